@@ -1,0 +1,31 @@
+// Export: the whole text table is built in memory and written in one piece,
+// so a failure while building it leaves any existing file untouched.
+#include <cstdio>
+
+#include "HufCsv/HufCsv.h"
+#include "HufCsv/TextEscapes.h"
+#include "huf/FileSystem.h"
+
+namespace HufCsv {
+
+void HufToCsv(const huf::THufFile& table, const std::string& fileName) {
+    static constexpr std::string_view kHeaderLine = "Do not remove first line\r\n";
+    std::size_t estimate = kHeaderLine.size();
+    for (std::size_t i = 0; i < table.ids.size(); ++i) {
+        estimate += 15 + 3 * table.texts[i].size();
+    }
+    std::string out;
+    out.reserve(estimate);
+    out += kHeaderLine;
+    for (std::size_t i = 0; i < table.ids.size(); ++i) {
+        char idField[16];
+        const int length = std::snprintf(idField, sizeof idField, "%12u;", static_cast<unsigned>(table.ids[i]));
+        out.append(idField, static_cast<std::size_t>(length));
+        appendEscapedText(out, table.texts[i]);
+        out += "\r\n";
+    }
+    huf::platform::replaceFileContents(
+        fileName, std::span(reinterpret_cast<const std::uint8_t*>(out.data()), out.size()));
+}
+
+}  // namespace HufCsv

@@ -1,0 +1,41 @@
+// The few operating-system services the converter needs, behind one small
+// interface so that the modules stay the same on every platform. Each failure
+// is raised with the user's message text.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace huf::platform {
+
+// Reads the whole file; others may read it meanwhile. Fails with
+// "Cannot open file \"<absolute path>\". <system text>".
+std::vector<std::uint8_t> readWholeFile(const std::string& fileName);
+
+// Replaces the file with exactly these bytes, atomically: the content goes to
+// a temporary file beside the target, which is renamed over it only once it
+// is complete and flushed. On failure the old file is left as it was and no
+// temporary file remains. Fails with "Cannot create file ..." or
+// "Stream write error".
+void replaceFileContents(const std::string& fileName, std::span<const std::uint8_t> bytes);
+
+// The name resolved against the current directory, as the messages show it.
+std::string absolutePath(const std::string& fileName);
+
+// The system's text for an error code, without trailing control characters,
+// blanks and full stops.
+std::string systemErrorText(int errorCode);
+
+// The full path of the running executable, or an empty string.
+std::string executablePath();
+
+// Characters that end the directory part of a path on this platform.
+std::string_view directorySeparators();
+
+// Widens an 8-bit text through the platform's ANSI code page.
+std::u16string widenAnsi(std::string_view text);
+
+}  // namespace huf::platform

@@ -1,0 +1,212 @@
+// POSIX form of the platform layer. There are no sharing modes here: a file
+// being read may be written by others, and that is accepted. Outputs are
+// replaced atomically through a temporary file in the target's own folder,
+// because rename() is atomic only within one file system.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <utility>
+
+#include "huf/FileSystem.h"
+#include "huf/HufError.h"
+
+namespace huf::platform {
+namespace {
+
+[[noreturn]] void failOpen(const std::string& fileName, int errorCode) {
+    throw HufError("Cannot open file \"" + absolutePath(fileName) + "\". " + systemErrorText(errorCode));
+}
+
+[[noreturn]] void failCreate(const std::string& fileName, int errorCode) {
+    throw HufError("Cannot create file \"" + absolutePath(fileName) + "\". " + systemErrorText(errorCode));
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+// Removes the temporary file unless the rename has taken it over.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() {
+        if (!path_.empty()) {
+            ::unlink(path_.c_str());
+        }
+    }
+    const std::string& path() const { return path_; }
+    void keep() { path_.clear(); }
+
+private:
+    std::string path_;
+};
+
+bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes = bytes.subspan(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// A symbolic link is followed, so that the file it names is replaced and the
+// link itself stays in place.
+std::string resolveTarget(const std::string& fileName) {
+    struct stat info {};
+    if (::lstat(fileName.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        char resolved[PATH_MAX];
+        if (::realpath(fileName.c_str(), resolved) != nullptr) {
+            return resolved;
+        }
+    }
+    return fileName;
+}
+
+mode_t newFileMode(const std::string& target) {
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0) {
+        return info.st_mode & 07777;
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> readWholeFile(const std::string& fileName) {
+    FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) {
+        failOpen(fileName, errno);
+    }
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) {
+        failOpen(fileName, errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        failOpen(fileName, EISDIR);
+    }
+    std::vector<std::uint8_t> bytes;
+    std::size_t filled = 0;
+    bytes.resize(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0);
+    for (;;) {
+        if (filled == bytes.size()) {
+            // Regular files end here at once; pipes and growing files read on.
+            bytes.resize(bytes.size() + 65536);
+        }
+        const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            throw HufError("Stream read error");
+        }
+        if (got == 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+void replaceFileContents(const std::string& fileName, std::span<const std::uint8_t> bytes) {
+    const std::string target = resolveTarget(fileName);
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) {
+            failCreate(fileName, EISDIR);
+        }
+        // Replacing by rename would bypass the file's own write protection.
+        if (::access(target.c_str(), W_OK) != 0) {
+            failCreate(fileName, errno);
+        }
+    }
+    const std::filesystem::path targetPath(target);
+    const std::filesystem::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : ".";
+    std::string hiddenName = targetPath.filename().string();
+    hiddenName.insert(0, 1, '.');
+    hiddenName.append(".tmp-XXXXXX");
+    std::string pattern = (folder / hiddenName).string();
+    FileDescriptor file(::mkstemp(pattern.data()));
+    if (file.get() < 0) {
+        failCreate(fileName, errno);
+    }
+    TemporaryFile temporary(pattern);
+    ::fchmod(file.get(), newFileMode(target));
+    if (!writeAll(file.get(), bytes) || ::fsync(file.get()) != 0 || ::close(file.release()) != 0) {
+        throw HufError("Stream write error");
+    }
+    if (::rename(temporary.path().c_str(), target.c_str()) != 0) {
+        failCreate(fileName, errno);
+    }
+    temporary.keep();
+}
+
+std::string absolutePath(const std::string& fileName) {
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(fileName, error);
+    return error ? fileName : path.lexically_normal().string();
+}
+
+std::string systemErrorText(int errorCode) {
+    std::string text = std::strerror(errorCode);
+    while (!text.empty()) {
+        const unsigned char last = static_cast<unsigned char>(text.back());
+        if (last > 0x20 && last != '.') {
+            break;
+        }
+        text.pop_back();
+    }
+    return text;
+}
+
+std::string executablePath() {
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
+}
+
+std::string_view directorySeparators() {
+    return "\\:/";
+}
+
+// No ANSI code page is in force here; ISO 8859-1 maps each byte to the code
+// unit of the same value, which keeps every ASCII text unchanged.
+std::u16string widenAnsi(std::string_view text) {
+    std::u16string wide;
+    wide.reserve(text.size());
+    for (const char c : text) {
+        wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+    }
+    return wide;
+}
+
+}  // namespace huf::platform

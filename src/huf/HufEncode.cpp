@@ -1,0 +1,111 @@
+// Packing the texts. Each code is worked out once per distinct code unit by
+// walking from its leaf to the root, and the bits go through a 64-bit buffer,
+// which holds any code a valid tree can have (weights below 2^31 bound the
+// depth to well under 57 bits) next to the 7 bits still pending.
+#include <string>
+
+#include "huf/HufError.h"
+#include "huf/HufFile.h"
+
+namespace huf {
+namespace {
+
+// Bit offsets are 32-bit, and readers compute dataSize * 8 in 32 bits.
+constexpr std::uint64_t kMaxPackedBytes = 0x1FFFFFFF;
+constexpr std::uint8_t kMaxCodeLength = 57;
+
+HufCode codeFromLeaf(const HufNodeTable& nodes, std::size_t leaf) {
+    HufCode code;
+    std::size_t node = leaf;
+    while (nodes[node].parent != -1) {
+        if (code.length == kMaxCodeLength) {
+            throw HufError("Table too large: a code is longer than 57 bits");
+        }
+        const auto parent = static_cast<std::size_t>(nodes[node].parent);
+        if (parent >= nodes.size()) {
+            throw HufError("Not a huf file: invalid Huffman tree");
+        }
+        code.value = (code.value << 1) | (nodes[parent].child1 == static_cast<std::int16_t>(node) ? 1 : 0);
+        ++code.length;
+        node = parent;
+    }
+    return code;
+}
+
+// One code per code unit; length 0 where the tree has no leaf for it.
+std::vector<HufCode> codeTable(const HufNodeTable& nodes) {
+    std::vector<HufCode> codes(0x10000);
+    std::vector<bool> seen(0x10000, false);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].isLeaf() && !seen[nodes[i].symbol]) {
+            seen[nodes[i].symbol] = true;
+            codes[nodes[i].symbol] = codeFromLeaf(nodes, i);
+        }
+    }
+    return codes;
+}
+
+// The final byte is always written, and its unused bits would decode as more
+// code units at the end of the last text. Filling them with the start of the
+// longest code (of equal lengths, the one whose leaf comes first) leaves the
+// decoder inside an unfinished code, which it drops. Codes no longer than the
+// gap cannot do that; the gap then stays zero, as before.
+std::uint64_t finalBytePadding(const HufNodeTable& nodes, const std::vector<HufCode>& codes, unsigned pending) {
+    const unsigned unused = 8 - pending;
+    HufCode longest;
+    for (const HufNode& node : nodes) {
+        if (node.isLeaf() && codes[node.symbol].length > longest.length) {
+            longest = codes[node.symbol];
+        }
+    }
+    if (longest.length <= unused) {
+        return 0;
+    }
+    return longest.value & ((std::uint64_t{1} << unused) - 1);
+}
+
+}  // namespace
+
+HufCode THufFile::getCode(std::uint16_t symbol) const {
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].symbol == symbol && nodes[i].isLeaf()) {
+            return codeFromLeaf(nodes, i);
+        }
+    }
+    return HufCode{};
+}
+
+void THufFile::encodeStrings() {
+    const std::vector<HufCode> codes = codeTable(nodes);
+    std::vector<std::uint8_t> packed;
+    std::uint64_t buffer = 0;
+    std::uint64_t bitCount = 0;
+    unsigned pending = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(stringCount); ++i) {
+        table[i].bitOffset = static_cast<std::uint32_t>(bitCount);
+        for (const char16_t unit : texts[i]) {
+            const HufCode code = codes[unit];
+            if (code.length == 0) {
+                throw HufError("Text of id " + std::to_string(table[i].id) +
+                               " holds a character that has no code in the tree");
+            }
+            buffer |= code.value << pending;
+            pending += code.length;
+            bitCount += code.length;
+            while (pending >= 8) {
+                packed.push_back(static_cast<std::uint8_t>(buffer));
+                buffer >>= 8;
+                pending -= 8;
+            }
+        }
+        if (bitCount / 8 + 1 > kMaxPackedBytes) {
+            throw HufError("Table too large: the packed texts would exceed " + std::to_string(kMaxPackedBytes) +
+                           " bytes");
+        }
+    }
+    buffer |= finalBytePadding(nodes, codes, pending) << pending;
+    packed.push_back(static_cast<std::uint8_t>(buffer));
+    packedData.assign(std::move(packed));
+}
+
+}  // namespace huf

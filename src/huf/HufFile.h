@@ -1,0 +1,114 @@
+// One HUF string table held in memory: the three headers, the Huffman tree,
+// the opaque second table, the packed stream and the entries, together with
+// the decoded texts. The members keep the file's field order so that reading
+// and writing a header is one block each.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "huf/HufCode.h"
+#include "huf/MemoryStream.h"
+
+namespace huf {
+
+constexpr std::uint32_t kFileMagic = 0x42464C43;     // "CLFB"
+constexpr std::uint32_t kArchiveMagic = 0x48554646;  // "FFUH"
+constexpr std::uint32_t kDataMagic = 0x4D425354;     // "TSBM"
+
+constexpr std::size_t kFileHeaderSize = 16;
+constexpr std::size_t kArchiveHeaderSize = 10;
+constexpr std::size_t kDataHeaderSize = 12;
+constexpr std::size_t kNodeRecordSize = 12;
+constexpr std::size_t kNode2RecordSize = 8;
+constexpr std::size_t kEntryRecordSize = 8;
+
+// Ids whose text is always replaced by the converter's notice.
+constexpr std::uint32_t kReservedId1 = 0x3F513540;
+constexpr std::uint32_t kReservedId2 = 0x640855A4;
+
+struct HufNode {
+    std::int32_t weight = 0;
+    std::uint16_t symbol = 0;
+    std::int16_t parent = 0;
+    std::int16_t child0 = 0;
+    std::int16_t child1 = 0;
+
+    bool isLeaf() const { return child0 == -1 && child1 == -1; }
+    friend bool operator==(const HufNode&, const HufNode&) = default;
+};
+
+struct HufEntry {
+    std::uint32_t id = 0;
+    std::uint32_t bitOffset = 0;
+    friend bool operator==(const HufEntry&, const HufEntry&) = default;
+};
+
+// Carried through unread: the converter never interprets these records.
+struct HufNode2 {
+    std::array<std::uint8_t, kNode2RecordSize> bytes{};
+    friend bool operator==(const HufNode2&, const HufNode2&) = default;
+};
+
+using HufNodeTable = std::vector<HufNode>;
+using HufNode2Table = std::vector<HufNode2>;
+using HufTable = std::vector<HufEntry>;
+using LongwordArray = std::vector<std::uint32_t>;
+using WideStringArray = std::vector<std::u16string>;
+
+class THufFile {
+public:
+    // --- public operations ---
+    void Open(MemoryStream& stream);
+    void OpenFromFile(const std::string& fileName);
+    void Save(MemoryStream& stream);
+    void SaveToFile(const std::string& fileName);
+    void setStringTable(const LongwordArray& newIds, const WideStringArray& newTexts);
+    // Takes the arrays over instead of copying them; otherwise the same.
+    void setStringTable(LongwordArray&& newIds, WideStringArray&& newTexts);
+    std::u16string getStringByLngId(std::uint32_t id) const;
+    std::int32_t getStringIdxByLngId(std::uint32_t id) const;
+    static std::uint32_t getLngIdByStrId(const std::string& key);
+    std::u16string getStringByStrId(const std::string& key) const;
+
+    // --- internal steps, public so that tests can pin each one down ---
+    std::u16string decodeString(std::int32_t index);
+    void decodeStrings();
+    void decodeStream();
+    void buildTree();
+    void buildTreeLiteral();
+    HufCode getCode(std::uint16_t symbol) const;
+    void encodeStrings();
+    void initHeader();
+
+    // --- members, in the file's field order ---
+    std::uint32_t fileMagic = 0;
+    std::uint32_t headerValue1 = 0;
+    std::uint32_t headerValue2 = 0;
+    std::uint32_t headerValue3 = 0;
+    std::uint32_t archiveMagic = 0;
+    std::uint16_t nodeCount = 0;
+    std::uint16_t rootIndex = 0;
+    std::uint16_t node2Count = 0;
+    HufNodeTable nodes;
+    HufNode2Table nodes2;
+    std::uint32_t dataMagic = 0;
+    std::uint32_t dataReserved = 0;
+    std::int32_t dataSize = 0;
+    MemoryStream packedData;
+    MemoryStream plainData;
+    std::int32_t stringCount = 0;
+    HufTable table;
+    LongwordArray ids;
+    WideStringArray texts;
+
+private:
+    // True while packedData holds exactly the texts, packed with the tree
+    // that buildTree gives for plainData; an opened file need not.
+    bool packedFromTexts_ = false;
+    void repackTexts();
+};
+
+}  // namespace huf
