@@ -1,0 +1,189 @@
+// The converter as users meet it: exact console bytes, exit codes and files.
+#include <gtest/gtest.h>
+
+#include "support/BitWriter.h"
+#include "support/HufImage.h"
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+
+using namespace testing_support;
+
+namespace {
+
+const std::string kBanner = expectedBanner();
+
+std::string failed(const std::string& progress, const std::string& message) {
+    return kBanner + progress + "\r\nFatal error!\r\n" + message + "\r\n";
+}
+
+std::string done(const std::string& progress, std::size_t count) {
+    return kBanner + progress + "\r\n\r\nDone, " + std::to_string(count) + " strings processed\r\n\r\n";
+}
+
+std::vector<std::uint8_t> baCaFile(std::vector<huf::HufEntry> entries) {
+    HufImage image;
+    image.nodes = abcTree();
+    image.rootIndex = 4;
+    image.packed = {0x12};
+    image.entries = std::move(entries);
+    return image.bytes();
+}
+
+class Cli : public ::testing::Test {
+protected:
+    TempDir dir;
+    RunResult run(const std::vector<std::string>& parameters, RunOptions options = {}) {
+        options.workingDirectory = dir.path().string();
+        return runConverter(parameters, options);
+    }
+};
+
+}  // namespace
+
+TEST_F(Cli, TooFewParameters) {
+    for (const auto& parameters : {std::vector<std::string>{}, {"-txt", "a.huf"}}) {
+        const RunResult result = run(parameters);
+        EXPECT_EQ(result.output, kBanner + "Too few parameters\r\n");
+        EXPECT_EQ(result.exitCode, 1);
+    }
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{});
+}
+
+TEST_F(Cli, UnknownModeRunsNothing) {
+    const RunResult result = run({"-TXT", "a.huf", "b.cvs"});
+    EXPECT_EQ(result.output, kBanner + "\r\n");
+    EXPECT_EQ(result.exitCode, 0);
+}
+
+TEST_F(Cli, UnpacksAGoodFile) {
+    writeBytes(dir.file("translations.huf"), baCaFile({{42, 0}, {4294967295u, 5}}));
+    const RunResult result = run({"-txt", "translations.huf", "out.cvs", "extra"});
+    EXPECT_EQ(result.output, done("Unpacking translations.huf...", 2));
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(readText(dir.file("out.cvs")), "Do not remove first line\r\n          42;BAC\r\n  4294967295;A\r\n");
+}
+
+TEST_F(Cli, ProgressLineShowsTheFileNamePart) {
+    writeBytes(dir.file("C:\\data\\translations.huf"), baCaFile({}));
+    EXPECT_EQ(run({"-txt", "C:\\data\\translations.huf", "o.cvs"}).output, done("Unpacking translations.huf...", 0));
+    writeBytes(dir.file("D:x.huf"), baCaFile({}));
+    EXPECT_EQ(run({"-txt", "D:x.huf", "o.cvs"}).output, done("Unpacking x.huf...", 0));
+    EXPECT_EQ(run({"-txt", dir.file("D:x.huf"), "o.cvs"}).output, done("Unpacking x.huf...", 0));
+    EXPECT_EQ(readText(dir.file("o.cvs")), "Do not remove first line\r\n");
+}
+
+TEST_F(Cli, DamagedFilesFailWithTheirMessage) {
+    const auto good = baCaFile({{1, 0}});
+    auto badArchive = good;
+    badArchive[17] = 0;
+    auto badData = good;
+    badData[86] = 0;
+    auto cutStream = good;
+    cutStream.resize(98);  // in the packed stream's byte
+    cutStream[94] = 5;     // dataSize 5
+    const struct {
+        std::vector<std::uint8_t> bytes;
+        const char* message;
+    } cases[] = {
+        {{'C', 'L', 'F', 'X'}, "Not a huf file: invalid header"},
+        {badArchive, "Not a huf file: invalid archive header"},
+        {badData, "Not a huf file: invalid data header"},
+        {cutStream, "Stream read error"},
+    };
+    for (const auto& c : cases) {
+        writeBytes(dir.file("bad.huf"), c.bytes);
+        const RunResult result = run({"-txt", "bad.huf", "out.cvs"});
+        EXPECT_EQ(result.output, failed("Unpacking bad.huf...", c.message));
+        EXPECT_EQ(result.exitCode, 1);
+    }
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"bad.huf"});
+}
+
+TEST_F(Cli, MissingInputFile) {
+    const RunResult result = run({"-txt", "none.huf", "out.cvs"});
+    EXPECT_EQ(result.output, failed("Unpacking none.huf...", "Cannot open file \"" + dir.file("none.huf") +
+                                                                   "\". No such file or directory"));
+    EXPECT_EQ(result.exitCode, 1);
+}
+
+TEST_F(Cli, PacksATextTableAndUnpacksItAgain) {
+    const std::string table =
+        "Do not remove first line\r\n"
+        "          42;Hello, world!\r\n"
+        "           7;caf\xC3\xA9 #35 #9 two#10lines \xE4\xB8\xAD\r\n"
+        "  1062286656;\r\n"
+        "          99;The quick brown fox jumps over the lazy dog, 0123456789\r\n";
+    writeText(dir.file("in.cvs"), table);
+    const RunResult packed = run({"-packtxt", "in.cvs", "out.huf"});
+    EXPECT_EQ(packed.output, done("Packing in.cvs...", 4));
+    EXPECT_EQ(packed.exitCode, 0);
+    const RunResult unpacked = run({"-txt", "out.huf", "back.cvs"});
+    EXPECT_EQ(unpacked.exitCode, 0);
+    EXPECT_EQ(readText(dir.file("back.cvs")),
+              "Do not remove first line\r\n"
+              "          42;Hello, world!\r\n"
+              "           7;caf\xC3\xA9 # #9 two#10lines \xE4\xB8\xAD\r\n"
+              "  1062286656;This table was packed by Vellicord, a translation converter#0\r\n"
+              "          99;The quick brown fox jumps over the lazy dog, 0123456789\r\n");
+}
+
+TEST_F(Cli, RefusedTablesLeaveTheHufFileUntouched) {
+    std::string many = "H\r\n1;";
+    for (unsigned unit = 0x4E00; unit < 0x4E00 + 16385; ++unit) {
+        many += static_cast<char>(0xE0 | (unit >> 12));
+        many += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+        many += static_cast<char>(0x80 | (unit & 0x3F));
+    }
+    const struct {
+        std::string table;
+        const char* message;
+    } cases[] = {
+        {"H\r\n1;ab\r\ny2;cd\r\n", "Error in line 1: 'y2' is not a valid integer value"},
+        {"H\r\n1;aaa\r\n2;a\r\n", "Cannot pack a table whose texts use only one distinct character"},
+        {"H\r\n1;ab\r\n2;\xEF\xBF\xBF\r\n", "Error in line 1: the character U+FFFF cannot be packed"},
+        {"H\r\n1;ab\xFF\r\n", "Error in line 0: invalid UTF-8 lead byte at column 5"},
+        {many, "Too many distinct characters: 16385 (the limit is 16384)"},
+    };
+    writeBytes(dir.file("game.huf"), {1, 2, 3});
+    for (const auto& c : cases) {
+        writeText(dir.file("in.cvs"), c.table);
+        const RunResult result = run({"-packtxt", "in.cvs", "game.huf"});
+        EXPECT_EQ(result.output, failed("Packing in.cvs...", c.message));
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(readBytes(dir.file("game.huf")), (std::vector<std::uint8_t>{1, 2, 3}));
+    }
+    writeText(dir.file("in.cvs"), "H\r\nbad;x\r\n");
+    EXPECT_EQ(run({"-packtxt", "in.cvs", "new.huf"}).exitCode, 1);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"game.huf", "in.cvs"}));
+}
+
+TEST_F(Cli, FailedWriteKeepsThePreviousFile) {
+    std::string table = "Do not remove first line\r\n";
+    for (int i = 0; i < 400; ++i) table += std::to_string(i) + ";some text to make the file large enough\r\n";
+    writeText(dir.file("in.cvs"), table);
+    const std::vector<std::uint8_t> previous(50000, 0x5A);
+    writeBytes(dir.file("game.huf"), previous);
+    writeBytes(dir.file("out.cvs"), previous);
+    writeBytes(dir.file("small.huf"), baCaFile({{1, 0}}));
+
+    RunOptions limited;
+    limited.fileSizeLimit = 4096;
+    const RunResult packed = run({"-packtxt", "in.cvs", "game.huf"}, limited);
+    EXPECT_EQ(packed.output, failed("Packing in.cvs...", "Stream write error"));
+    EXPECT_EQ(packed.exitCode, 1);
+    EXPECT_EQ(readBytes(dir.file("game.huf")), previous);
+
+    limited.fileSizeLimit = 20;
+    const RunResult unpacked = run({"-txt", "small.huf", "out.cvs"}, limited);
+    EXPECT_EQ(unpacked.output, failed("Unpacking small.huf...", "Stream write error"));
+    EXPECT_EQ(readBytes(dir.file("out.cvs")), previous);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"game.huf", "in.cvs", "out.cvs", "small.huf"}));
+}
+
+TEST_F(Cli, UncreatableOutputNamesTheTarget) {
+    writeBytes(dir.file("small.huf"), baCaFile({{1, 0}}));
+    const RunResult result = run({"-txt", "small.huf", "no/such/dir/out.cvs"});
+    EXPECT_EQ(result.output, failed("Unpacking small.huf...", "Cannot create file \"" + dir.file("no/such/dir/out.cvs") +
+                                                                    "\". No such file or directory"));
+    EXPECT_EQ(result.exitCode, 1);
+}

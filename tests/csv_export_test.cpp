@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "HufCsv/HufCsv.h"
+#include "huf/HufFile.h"
+#include "support/TempDir.h"
+
+using namespace testing_support;
+
+namespace {
+
+std::string exported(const huf::LongwordArray& ids, const huf::WideStringArray& texts) {
+    huf::THufFile table;
+    table.ids = ids;
+    table.texts = texts;
+    TempDir dir;
+    HufCsv::HufToCsv(table, dir.file("out.cvs"));
+    return readText(dir.file("out.cvs"));
+}
+
+const std::string kHeader = "Do not remove first line\r\n";
+
+}  // namespace
+
+TEST(CsvExport, EmptyTableIsTheHeaderLineAlone) {
+    EXPECT_EQ(exported({}, {}), kHeader);
+    EXPECT_EQ(kHeader.size(), 26u);
+}
+
+TEST(CsvExport, LinesOfSingleEntries) {
+    const struct {
+        std::uint32_t id;
+        std::u16string text;
+        std::string line;
+    } cases[] = {
+        {0, u"", "           0;"},
+        {42, u"a\tb", "          42;a#9b"},
+        {4294967295u, u"\u00E9", "  4294967295;\xC3\xA9"},
+        {1, std::u16string(u"\0\t", 2), "           1;#0#9"},
+        {2, u"\U0001F600", "           2;\xED\xA0\xBD\xED\xB8\x80"},
+        {3, u"\xDC00", "           3;\xED\xB0\x80"},
+        {4, u"x;y #1 #", "           4;x;y #1 #"},
+        {5, u"a\r\nb", "           5;a#13#10b"},
+        {6, u"#0 #9 #10 #13 #35 ##", "           6;#350 #359 #3510 #3513 #3535 ##"},
+        {7, u"\u20AC\u0800\u07FF\u0080\u007F", "           7;\xE2\x82\xAC\xE0\xA0\x80\xDF\xBF\xC2\x80\x7F"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(exported({c.id}, {c.text}), kHeader + c.line + "\r\n") << c.line;
+    }
+}
+
+TEST(CsvExport, LongLinesAreNeverCut) {
+    const std::u16string text(5000, u'\u4E2D');
+    const std::string csv = exported({1}, {text});
+    EXPECT_EQ(csv.size(), 26 + 15 + 15000u);
+}
+
+TEST(CsvExport, ReplacesALongerFileWhole) {
+    TempDir dir;
+    const std::string name = dir.file("out.cvs");
+    writeText(name, std::string(10000, 'z'));
+    huf::THufFile table;
+    table.ids = {9};
+    table.texts = {u"x"};
+    HufCsv::HufToCsv(table, name);
+    EXPECT_EQ(readText(name), kHeader + "           9;x\r\n");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"out.cvs"}));
+}

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "huf/HufError.h"
+#include "huf/HufFile.h"
+#include "huf/Notice.h"
+
+namespace {
+
+const std::u16string kNotice = [] {
+    const std::string notice = huf::getNoticeText();
+    return std::u16string(notice.begin(), notice.end());
+}();
+
+std::string setFailure(const huf::LongwordArray& ids, const huf::WideStringArray& texts) {
+    huf::THufFile table;
+    try {
+        table.setStringTable(ids, texts);
+    } catch (const huf::HufError& error) {
+        return error.what();
+    }
+    return "(set)";
+}
+
+}  // namespace
+
+TEST(HufTable, SetStringTableFillsEveryMember) {
+    huf::THufFile table;
+    table.setStringTable({5, 7}, {u"x", u"yz"});
+    EXPECT_EQ(table.stringCount, 2);
+    EXPECT_EQ(table.ids, (huf::LongwordArray{5, 7}));
+    EXPECT_EQ(table.table[0].id, 5u);
+    EXPECT_EQ(table.table[1].id, 7u);
+    EXPECT_EQ(table.texts, (huf::WideStringArray{u"x", u"yz"}));
+    const auto plain = table.plainData.bytes();
+    EXPECT_EQ(std::vector<std::uint8_t>(plain.begin(), plain.end()),
+              (std::vector<std::uint8_t>{0x78, 0, 0x79, 0, 0x7A, 0}));
+}
+
+TEST(HufTable, ReservedIdsReceiveTheNotice) {
+    huf::THufFile table;
+    const std::u16string withNul(u"\0x", 2);
+    table.setStringTable({1062286656, 3, 1678267812, 9}, {u"", u"keep", u"mine", withNul});
+    EXPECT_EQ(table.texts, (huf::WideStringArray{kNotice, u"keep", kNotice, withNul}));
+    EXPECT_EQ(table.ids, (huf::LongwordArray{1062286656, 3, 1678267812, 9}));
+    EXPECT_EQ(table.plainData.size(), 2 * (60 + 4 + 60 + 2));
+}
+
+TEST(HufTable, NoticeIsA59CharacterSentenceEndedByNul) {
+    const std::string notice = huf::getNoticeText();
+    ASSERT_EQ(notice.size(), 60u);
+    EXPECT_EQ(notice.back(), '\0');
+    EXPECT_EQ(notice.substr(0, 59), "This table was packed by Vellicord, a translation converter");
+}
+
+TEST(HufTable, ExtraIdsAreIgnoredAndMissingOnesRefused) {
+    huf::THufFile table;
+    table.setStringTable({1, 2, 3}, {u"ab", u"ba"});
+    EXPECT_EQ(table.ids, (huf::LongwordArray{1, 2}));
+    EXPECT_EQ(setFailure({1}, {u"ab", u"ba"}), "Cannot set a table of 2 texts with only 1 ids");
+}
+
+TEST(HufTable, RefusesTextsWithUFFFF) {
+    EXPECT_EQ(setFailure({4, 12}, {u"ab", u"b\uFFFF"}),
+              "Text of id 12 holds the character U+FFFF, which cannot be packed");
+}
+
+TEST(HufTable, LookupsFindTheFirstMatch) {
+    huf::THufFile table;
+    EXPECT_EQ(table.getStringByLngId(1), u"NOMATCH");
+    EXPECT_EQ(table.getStringIdxByLngId(1), -1);
+    table.setStringTable({97, 807794786, 97}, {u"first", u"abc", u"second"});
+    EXPECT_EQ(table.getStringByLngId(97), u"first");
+    EXPECT_EQ(table.getStringIdxByLngId(97), 0);
+    EXPECT_EQ(table.getStringIdxByLngId(807794786), 1);
+    EXPECT_EQ(table.getStringByLngId(98), u"NOMATCH");
+    EXPECT_EQ(table.getStringByStrId("abc"), u"abc");
+    EXPECT_EQ(table.getStringByStrId("a"), u"first");
+}
+
+TEST(HufTable, KeyHash) {
+    EXPECT_EQ(huf::THufFile::getLngIdByStrId(""), 0u);
+    EXPECT_EQ(huf::THufFile::getLngIdByStrId("a"), 97u);
+    EXPECT_EQ(huf::THufFile::getLngIdByStrId("abc"), 807794786u);
+    EXPECT_EQ(huf::THufFile::getLngIdByStrId("\xE9"), 233u);
+}

@@ -1,0 +1,144 @@
+// Properties over random tables: whatever is packed reads back, and a text
+// table survives any number of unpack/pack rounds byte for byte.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include "HufCsv/HufCsv.h"
+#include "huf/HufFile.h"
+#include "support/TempDir.h"
+
+using namespace testing_support;
+
+namespace {
+
+struct RandomTable {
+    huf::LongwordArray ids;
+    huf::WideStringArray texts;
+};
+
+// Texts full of what tends to break a text table: line breaks, escapes and
+// "#" before digits, separators, surrogates paired and alone.
+RandomTable randomTable(std::mt19937& random) {
+    static const std::u16string pieces[] = {
+        u"a", u"b", u"#", u"0", u"1", u"3", u"5", u"9", u"\r", u"\n", u"\t", std::u16string(1, u'\0'),
+        u";", u" ", u"\u00E9", u"\u4E2D", u"\U0001F600", u"\U0010FFFF", u"\xD800", u"\xDFFF", u"#35", u"#10",
+    };
+    const auto pick = [&random](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    RandomTable table;
+    const std::size_t entries = pick(30);
+    const std::size_t alphabet = 2 + pick(std::size(pieces) - 1);
+    for (std::size_t i = 0; i < entries; ++i) {
+        const std::size_t kind = pick(20);
+        table.ids.push_back(kind == 0 ? huf::kReservedId1 : kind == 1 ? huf::kReservedId2 : static_cast<std::uint32_t>(random()));
+        std::u16string text;
+        const std::size_t length = pick(4) == 0 ? 0 : pick(25);
+        for (std::size_t k = 0; k < length; ++k) text += pieces[pick(alphabet)];
+        table.texts.push_back(text);
+    }
+    std::set<char16_t> distinct;
+    for (const auto& text : table.texts) distinct.insert(text.begin(), text.end());
+    if (distinct.size() == 1) {
+        table.ids.push_back(7);
+        table.texts.push_back(u"ab");
+    }
+    return table;
+}
+
+huf::WideStringArray withNotice(RandomTable table) {
+    huf::THufFile notice;
+    notice.setStringTable({huf::kReservedId1}, {u""});
+    for (std::size_t i = 0; i < table.ids.size(); ++i) {
+        if (table.ids[i] == huf::kReservedId1 || table.ids[i] == huf::kReservedId2) table.texts[i] = notice.texts[0];
+    }
+    return table.texts;
+}
+
+// Whether the final byte's spare bits hold an unfinished code: only when
+// some code is longer than they are. Otherwise zero bits may decode into
+// further code units at the end of the last text.
+bool paddingIsDropped(const huf::THufFile& packed) {
+    if (packed.nodes.empty()) return true;
+    std::uint64_t bits = 0;
+    for (const auto& text : packed.texts) {
+        for (const char16_t unit : text) bits += packed.getCode(unit).length;
+    }
+    std::uint8_t longest = 0;
+    for (const huf::HufNode& node : packed.nodes) {
+        if (node.isLeaf()) longest = std::max(longest, packed.getCode(node.symbol).length);
+    }
+    return longest > 8 - bits % 8;
+}
+
+}  // namespace
+
+TEST(RoundTrip, PackedTablesOpenWithTheirTexts) {
+    std::mt19937 random(20261213);
+    for (int round = 0; round < 300; ++round) {
+        const RandomTable generated = randomTable(random);
+        huf::THufFile packed;
+        packed.setStringTable(generated.ids, generated.texts);
+        huf::MemoryStream file;
+        packed.Save(file);
+        huf::THufFile opened;
+        opened.Open(file);
+        ASSERT_EQ(opened.ids, generated.ids);
+        const huf::WideStringArray expected = withNotice(generated);
+        if (paddingIsDropped(packed)) {
+            ASSERT_EQ(opened.texts, expected) << "round " << round;
+        } else {
+            ASSERT_EQ(opened.texts.size(), expected.size());
+            ASSERT_TRUE(opened.texts.back().starts_with(expected.back())) << "round " << round;
+            ASSERT_EQ(huf::WideStringArray(opened.texts.begin(), opened.texts.end() - 1),
+                      huf::WideStringArray(expected.begin(), expected.end() - 1));
+        }
+    }
+}
+
+TEST(RoundTrip, TextTablesSurviveRepeatedUnpackAndPack) {
+    std::mt19937 random(7);
+    TempDir dir;
+    const std::string huf = dir.file("t.huf"), first = dir.file("1.cvs"), second = dir.file("2.cvs");
+    int compared = 0;
+    for (int round = 0; round < 150; ++round) {
+        const RandomTable generated = randomTable(random);
+        huf::THufFile packed;
+        packed.setStringTable(generated.ids, generated.texts);
+        packed.SaveToFile(huf);
+        if (!paddingIsDropped(packed)) {
+            continue;  // zero padding may decode into the last text
+        }
+
+        huf::THufFile opened;
+        opened.OpenFromFile(huf);
+        HufCsv::HufToCsv(opened, first);
+        huf::THufFile imported;
+        HufCsv::CsvToHuf(imported, first);
+        ASSERT_EQ(imported.texts, opened.texts) << "round " << round;
+        imported.SaveToFile(huf);
+        if (!paddingIsDropped(imported)) {
+            continue;  // zero padding may decode into the last text
+        }
+        ++compared;
+
+        huf::THufFile reopened;
+        reopened.OpenFromFile(huf);
+        HufCsv::HufToCsv(reopened, second);
+        ASSERT_EQ(readText(second), readText(first)) << "round " << round;
+    }
+    EXPECT_GT(compared, 50);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"1.cvs", "2.cvs", "t.huf"}));
+}
+
+TEST(RoundTrip, FourByteUtf8ReadsAsSurrogatePairs) {
+    TempDir dir;
+    writeText(dir.file("in.cvs"), "H\r\n1;\xF0\x9F\x98\x80 smile\r\n2;\xF4\x8F\xBF\xBF\r\n3;last\r\n");
+    huf::THufFile imported;
+    HufCsv::CsvToHuf(imported, dir.file("in.cvs"));
+    imported.SaveToFile(dir.file("t.huf"));
+    huf::THufFile opened;
+    opened.OpenFromFile(dir.file("t.huf"));
+    EXPECT_EQ(opened.texts[0], u"\U0001F600 smile");
+    EXPECT_EQ(opened.texts[1], u"\U0010FFFF");
+}

@@ -1,0 +1,45 @@
+// A HUF file laid out by hand, field by field, so that tests can build good
+// and damaged files without going through the writer under test.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "huf/HufFile.h"
+
+namespace testing_support {
+
+struct HufImage {
+    std::uint32_t fileMagic = huf::kFileMagic;
+    std::uint32_t headerValue1 = 1;
+    std::uint32_t headerValue2 = 1;
+    std::uint32_t headerValue3 = 2048;
+    std::uint32_t archiveMagic = huf::kArchiveMagic;
+    std::uint16_t rootIndex = 0;
+    std::vector<huf::HufNode> nodes;
+    std::vector<huf::HufNode2> nodes2;
+    std::uint32_t dataMagic = huf::kDataMagic;
+    std::uint32_t dataReserved = 0;
+    std::vector<std::uint8_t> packed;
+    std::vector<huf::HufEntry> entries;
+
+    std::vector<std::uint8_t> bytes() const;
+};
+
+// The tree of the three code units A (00), B (01) and C (1).
+std::vector<huf::HufNode> abcTree();
+
+// The tree built for the word abracadabra: a 0, b 110, r 111, d 100, c 101.
+std::vector<huf::HufNode> abracadabraTree();
+
+}  // namespace testing_support
+
+namespace testing_support {
+
+// Opens the image's bytes into a new table, as OpenFromFile would.
+void openBytes(huf::THufFile& table, const std::vector<std::uint8_t>& bytes);
+
+// The bytes a table is saved as.
+std::vector<std::uint8_t> saveBytes(huf::THufFile& table);
+
+}  // namespace testing_support

@@ -1,0 +1,35 @@
+// Runs the built converter as a user does and captures exactly what it
+// writes to standard output, with its exit code.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct RunResult {
+    std::string output;
+    int exitCode = -1;
+    bool timedOut = false;
+};
+
+struct RunOptions {
+    std::string workingDirectory;              // empty: the current one
+    std::optional<std::uint64_t> fileSizeLimit;  // RLIMIT_FSIZE, SIGXFSZ ignored
+    unsigned timeoutSeconds = 60;
+};
+
+// The path of the converter under test.
+std::string converterPath();
+
+// Runs the converter with these parameters (the program's name excluded).
+// When the environment names a launcher in VELLICORD_TEST_LAUNCHER (an
+// emulator, say), the converter is started through it.
+RunResult runConverter(const std::vector<std::string>& parameters, const RunOptions& options = {});
+
+// The banner and the empty line after it, as every run begins.
+std::string expectedBanner();
+
+}  // namespace testing_support
