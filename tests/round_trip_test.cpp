@@ -71,6 +71,29 @@ bool paddingIsDropped(const huf::THufFile& packed) {
     return longest > 8 - bits % 8;
 }
 
+// The table as an editor would save it: each surrogate pair, which the export
+// writes as two three-byte sequences, becomes one four-byte sequence.
+std::string withFourByteSequences(const std::string& csv) {
+    std::string out;
+    for (std::size_t i = 0; i < csv.size(); ++i) {
+        const auto byte = [&csv, i](std::size_t k) { return static_cast<unsigned char>(csv[i + k]); };
+        if (i + 5 < csv.size() && byte(0) == 0xED && (byte(1) & 0xF0) == 0xA0 && byte(3) == 0xED &&
+            (byte(4) & 0xF0) == 0xB0) {
+            const unsigned high = ((byte(1) & 0x0Fu) << 6) | (byte(2) & 0x3Fu);
+            const unsigned low = ((byte(4) & 0x0Fu) << 6) | (byte(5) & 0x3Fu);
+            const unsigned codePoint = 0x10000 + (high << 10) + low;
+            out += static_cast<char>(0xF0 | (codePoint >> 18));
+            out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (codePoint & 0x3F));
+            i += 5;
+        } else {
+            out += csv[i];
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 TEST(RoundTrip, PackedTablesOpenWithTheirTexts) {
@@ -113,8 +136,10 @@ TEST(RoundTrip, TextTablesSurviveRepeatedUnpackAndPack) {
         huf::THufFile opened;
         opened.OpenFromFile(huf);
         HufCsv::HufToCsv(opened, first);
+        const std::string edited = dir.file("edited.cvs");
+        writeText(edited, round % 2 == 0 ? readText(first) : withFourByteSequences(readText(first)));
         huf::THufFile imported;
-        HufCsv::CsvToHuf(imported, first);
+        HufCsv::CsvToHuf(imported, edited);
         ASSERT_EQ(imported.texts, opened.texts) << "round " << round;
         imported.SaveToFile(huf);
         if (!paddingIsDropped(imported)) {
@@ -128,7 +153,7 @@ TEST(RoundTrip, TextTablesSurviveRepeatedUnpackAndPack) {
         ASSERT_EQ(readText(second), readText(first)) << "round " << round;
     }
     EXPECT_GT(compared, 50);
-    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"1.cvs", "2.cvs", "t.huf"}));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"1.cvs", "2.cvs", "edited.cvs", "t.huf"}));
 }
 
 TEST(RoundTrip, FourByteUtf8ReadsAsSurrogatePairs) {

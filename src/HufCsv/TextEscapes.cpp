@@ -3,8 +3,23 @@
 namespace HufCsv {
 namespace {
 
-bool startsWith(std::string_view text, std::size_t at, std::string_view prefix) {
-    return text.substr(at, prefix.size()) == prefix;
+struct Escape {
+    std::string_view digits;
+    char16_t unit;
+};
+
+// No escape's digits begin another's, so the order does not matter.
+constexpr Escape kEscapes[] = {{"0", u'\0'}, {"9", u'\t'}, {"10", u'\n'}, {"13", u'\r'}, {"35", u'#'}};
+
+// The escape that the "#" at position hash starts, if any.
+const Escape* escapeAt(std::string_view field, std::size_t hash) {
+    const std::string_view rest = field.substr(hash + 1);
+    for (const Escape& escape : kEscapes) {
+        if (rest.starts_with(escape.digits)) {
+            return &escape;
+        }
+    }
+    return nullptr;
 }
 
 // A literal "#" needs escaping only where it would otherwise start one.
@@ -57,25 +72,9 @@ TextFieldResult decodeTextField(std::string_view field, std::u16string& out) {
     while (i < size) {
         const auto lead = static_cast<unsigned char>(field[i]);
         if (lead == '#') {
-            if (startsWith(field, i + 1, "10")) {
-                out.push_back(u'\n');
-                i += 3;
-            } else if (startsWith(field, i + 1, "13")) {
-                out.push_back(u'\r');
-                i += 3;
-            } else if (startsWith(field, i + 1, "35")) {
-                out.push_back(u'#');
-                i += 3;
-            } else if (startsWith(field, i + 1, "0")) {
-                out.push_back(u'\0');
-                i += 2;
-            } else if (startsWith(field, i + 1, "9")) {
-                out.push_back(u'\t');
-                i += 2;
-            } else {
-                out.push_back(u'#');
-                ++i;
-            }
+            const Escape* escape = escapeAt(field, i);
+            out.push_back(escape != nullptr ? escape->unit : u'#');
+            i += escape != nullptr ? 1 + escape->digits.size() : 1;
             continue;
         }
         if (lead < 0x80) {
