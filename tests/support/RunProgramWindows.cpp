@@ -99,7 +99,7 @@ RunResult runConverter(const std::vector<std::string>& parameters, const RunOpti
         throw std::runtime_error("CreateProcess failed for " + commandLine);
     }
     WindowsHandle process(created.hProcess);
-    WindowsHandle(created.hThread).close();
+    ::CloseHandle(created.hThread);
     // Closed here so that the pipe ends when the child's copy goes.
     childOutput.close();
 
