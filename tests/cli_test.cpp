@@ -4,7 +4,13 @@
 #include "support/BitWriter.h"
 #include "support/HufImage.h"
 #include "support/RunProgram.h"
+#include "support/SystemTexts.h"
 #include "support/TempDir.h"
+
+#ifdef _WIN32
+#include "huf/FileSystem.h"
+#include "support/HeldOpen.h"
+#endif
 
 using namespace testing_support;
 
@@ -63,6 +69,22 @@ TEST_F(Cli, UnpacksAGoodFile) {
     EXPECT_EQ(readText(dir.file("out.cvs")), "Do not remove first line\r\n          42;BAC\r\n  4294967295;A\r\n");
 }
 
+#ifdef _WIN32
+// On Windows only "\" and ":" end the directory part; a "/" stays in the name.
+TEST_F(Cli, ProgressLineShowsTheFileNamePart) {
+    std::filesystem::create_directory(dir.path() / "data");
+    writeBytes(dir.file("data\\translations.huf"), baCaFile({}));
+    EXPECT_EQ(run({"-txt", dir.file("data\\translations.huf"), "o.cvs"}).output,
+              done("Unpacking translations.huf...", 0));
+    // Relative to the drive's current folder, which is the working directory.
+    writeBytes(dir.file("x.huf"), baCaFile({}));
+    EXPECT_EQ(run({"-txt", dir.path().root_name().string() + "x.huf", "o.cvs"}).output,
+              done("Unpacking x.huf...", 0));
+    EXPECT_EQ(run({"-txt", "data/translations.huf", "o.cvs"}).output,
+              done("Unpacking data/translations.huf...", 0));
+    EXPECT_EQ(readText(dir.file("o.cvs")), "Do not remove first line\r\n");
+}
+#else
 TEST_F(Cli, ProgressLineShowsTheFileNamePart) {
     writeBytes(dir.file("C:\\data\\translations.huf"), baCaFile({}));
     EXPECT_EQ(run({"-txt", "C:\\data\\translations.huf", "o.cvs"}).output, done("Unpacking translations.huf...", 0));
@@ -71,6 +93,7 @@ TEST_F(Cli, ProgressLineShowsTheFileNamePart) {
     EXPECT_EQ(run({"-txt", dir.file("D:x.huf"), "o.cvs"}).output, done("Unpacking x.huf...", 0));
     EXPECT_EQ(readText(dir.file("o.cvs")), "Do not remove first line\r\n");
 }
+#endif
 
 TEST_F(Cli, DamagedFilesFailWithTheirMessage) {
     const auto good = baCaFile({{1, 0}});
@@ -101,8 +124,8 @@ TEST_F(Cli, DamagedFilesFailWithTheirMessage) {
 
 TEST_F(Cli, MissingInputFile) {
     const RunResult result = run({"-txt", "none.huf", "out.cvs"});
-    EXPECT_EQ(result.output, failed("Unpacking none.huf...", "Cannot open file \"" + dir.file("none.huf") +
-                                                                   "\". No such file or directory"));
+    EXPECT_EQ(result.output,
+              failed("Unpacking none.huf...", "Cannot open file \"" + dir.file("none.huf") + "\". " + fileNotFoundText()));
     EXPECT_EQ(result.exitCode, 1);
 }
 
@@ -158,6 +181,10 @@ TEST_F(Cli, RefusedTablesLeaveTheHufFileUntouched) {
 }
 
 TEST_F(Cli, FailedWriteKeepsThePreviousFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no file size limit per process with which to make a write fail part-way; "
+                    "the sharing tests make a replace fail there instead";
+#endif
     std::string table = "Do not remove first line\r\n";
     for (int i = 0; i < 400; ++i) table += std::to_string(i) + ";some text to make the file large enough\r\n";
     writeText(dir.file("in.cvs"), table);
@@ -183,7 +210,77 @@ TEST_F(Cli, FailedWriteKeepsThePreviousFile) {
 TEST_F(Cli, UncreatableOutputNamesTheTarget) {
     writeBytes(dir.file("small.huf"), baCaFile({{1, 0}}));
     const RunResult result = run({"-txt", "small.huf", "no/such/dir/out.cvs"});
-    EXPECT_EQ(result.output, failed("Unpacking small.huf...", "Cannot create file \"" + dir.file("no/such/dir/out.cvs") +
-                                                                    "\". No such file or directory"));
+    const std::string target = (dir.path() / "no" / "such" / "dir" / "out.cvs").string();
+    EXPECT_EQ(result.output,
+              failed("Unpacking small.huf...", "Cannot create file \"" + target + "\". " + pathNotFoundText()));
     EXPECT_EQ(result.exitCode, 1);
 }
+
+#ifdef _WIN32
+// Windows' sharing rules as another program meets them: the converter reads
+// no file that someone is writing, replaces no file that someone has open,
+// and readers do not lock each other out.
+class CliSharing : public Cli {
+protected:
+    const std::string sharingViolation = huf::platform::systemErrorText(ERROR_SHARING_VIOLATION);
+};
+
+TEST_F(CliSharing, InputsOpenForWritingElsewhereAreNotRead) {
+    writeBytes(dir.file("game.huf"), baCaFile({{1, 0}}));
+    writeText(dir.file("in.cvs"), "H\r\n1;ab\r\n");
+    {
+        const auto writer = heldOpen(dir.file("game.huf"), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        ASSERT_TRUE(writer.valid());
+        const RunResult result = run({"-txt", "game.huf", "out.cvs"});
+        EXPECT_EQ(result.output, failed("Unpacking game.huf...", "Cannot open file \"" + dir.file("game.huf") +
+                                                                      "\". " + sharingViolation));
+        EXPECT_EQ(result.exitCode, 1);
+    }
+    {
+        const auto writer = heldOpen(dir.file("in.cvs"), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        ASSERT_TRUE(writer.valid());
+        const RunResult result = run({"-packtxt", "in.cvs", "new.huf"});
+        EXPECT_EQ(result.output,
+                  failed("Packing in.cvs...", "Cannot open file \"" + dir.file("in.cvs") + "\". " + sharingViolation));
+        EXPECT_EQ(result.exitCode, 1);
+    }
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"game.huf", "in.cvs"}));
+}
+
+TEST_F(CliSharing, InputsOpenForReadingElsewhereAreRead) {
+    writeBytes(dir.file("game.huf"), baCaFile({{1, 0}}));
+    const auto reader = heldOpen(dir.file("game.huf"), GENERIC_READ, FILE_SHARE_READ);
+    ASSERT_TRUE(reader.valid());
+    const RunResult result = run({"-txt", "game.huf", "out.cvs"});
+    EXPECT_EQ(result.output, done("Unpacking game.huf...", 1));
+    EXPECT_EQ(result.exitCode, 0);
+}
+
+TEST_F(CliSharing, OutputsOpenElsewhereAreNotReplaced) {
+    writeBytes(dir.file("small.huf"), baCaFile({{1, 0}}));
+    writeText(dir.file("in.cvs"), "H\r\n1;ab\r\n");
+    const std::vector<std::uint8_t> previous = {1, 2, 3};
+    writeBytes(dir.file("game.huf"), previous);
+    writeBytes(dir.file("out.cvs"), previous);
+    {
+        // Even a reader that shares everything, deletion included, keeps the
+        // output in place: the converter writes only what nobody has open.
+        const DWORD everything = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+        const auto cvsReader = heldOpen(dir.file("out.cvs"), GENERIC_READ, everything);
+        const auto hufReader = heldOpen(dir.file("game.huf"), GENERIC_READ, everything);
+        ASSERT_TRUE(cvsReader.valid());
+        ASSERT_TRUE(hufReader.valid());
+        const RunResult unpacked = run({"-txt", "small.huf", "out.cvs"});
+        EXPECT_EQ(unpacked.output, failed("Unpacking small.huf...", "Cannot create file \"" + dir.file("out.cvs") +
+                                                                          "\". " + sharingViolation));
+        EXPECT_EQ(unpacked.exitCode, 1);
+        const RunResult packed = run({"-packtxt", "in.cvs", "game.huf"});
+        EXPECT_EQ(packed.output, failed("Packing in.cvs...", "Cannot create file \"" + dir.file("game.huf") +
+                                                                  "\". " + sharingViolation));
+        EXPECT_EQ(packed.exitCode, 1);
+    }
+    EXPECT_EQ(readBytes(dir.file("out.cvs")), previous);
+    EXPECT_EQ(readBytes(dir.file("game.huf")), previous);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"game.huf", "in.cvs", "out.cvs", "small.huf"}));
+}
+#endif

@@ -3,6 +3,7 @@
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
 #include "support/HufImage.h"
+#include "support/SystemTexts.h"
 #include "support/TempDir.h"
 
 using namespace testing_support;
@@ -127,6 +128,6 @@ TEST(HufContainer, OpenFromFileNamesTheAbsolutePathOfAMissingFile) {
         table.OpenFromFile(name);
         FAIL() << "opened a missing file";
     } catch (const huf::HufError& error) {
-        EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + name + "\". No such file or directory");
+        EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + name + "\". " + fileNotFoundText());
     }
 }

@@ -25,7 +25,8 @@ void replaceFileContents(const std::string& fileName, std::span<const std::uint8
 // The name resolved against the current directory, as the messages show it.
 std::string absolutePath(const std::string& fileName);
 
-// The system's text for an error code, without trailing control characters,
+// The system's text for an error code (errno, or GetLastError() on Windows),
+// without trailing control characters,
 // blanks and full stops.
 std::string systemErrorText(int errorCode);
 
@@ -37,5 +38,9 @@ std::string_view directorySeparators();
 
 // Widens an 8-bit text through the platform's ANSI code page.
 std::u16string widenAnsi(std::string_view text);
+
+// Makes standard output pass bytes through unchanged, so that the CR LF line
+// ends the program writes itself are not translated a second time.
+void useBinaryStandardOutput();
 
 }  // namespace huf::platform

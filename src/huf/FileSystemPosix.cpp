@@ -13,19 +13,12 @@
 #include <filesystem>
 #include <utility>
 
+#include "huf/FileMessages.h"
 #include "huf/FileSystem.h"
 #include "huf/HufError.h"
 
 namespace huf::platform {
 namespace {
-
-[[noreturn]] void failOpen(const std::string& fileName, int errorCode) {
-    throw HufError("Cannot open file \"" + absolutePath(fileName) + "\". " + systemErrorText(errorCode));
-}
-
-[[noreturn]] void failCreate(const std::string& fileName, int errorCode) {
-    throw HufError("Cannot create file \"" + absolutePath(fileName) + "\". " + systemErrorText(errorCode));
-}
 
 class FileDescriptor {
 public:
@@ -177,15 +170,7 @@ std::string absolutePath(const std::string& fileName) {
 }
 
 std::string systemErrorText(int errorCode) {
-    std::string text = std::strerror(errorCode);
-    while (!text.empty()) {
-        const unsigned char last = static_cast<unsigned char>(text.back());
-        if (last > 0x20 && last != '.') {
-            break;
-        }
-        text.pop_back();
-    }
-    return text;
+    return withoutTrailingPunctuation(std::strerror(errorCode));
 }
 
 std::string executablePath() {
@@ -197,6 +182,9 @@ std::string executablePath() {
 std::string_view directorySeparators() {
     return "\\:/";
 }
+
+// POSIX streams never translate line ends; the program writes its own CR LF.
+void useBinaryStandardOutput() {}
 
 // No ANSI code page is in force here; ISO 8859-1 maps each byte to the code
 // unit of the same value, which keeps every ASCII text unchanged.

@@ -17,12 +17,19 @@ struct RunResult {
 
 struct RunOptions {
     std::string workingDirectory;              // empty: the current one
-    std::optional<std::uint64_t> fileSizeLimit;  // RLIMIT_FSIZE, SIGXFSZ ignored
+    // RLIMIT_FSIZE with SIGXFSZ ignored; POSIX only, as Windows has no such
+    // limit per process (asking for one there throws).
+    std::optional<std::uint64_t> fileSizeLimit;
     unsigned timeoutSeconds = 60;
 };
 
-// The path of the converter under test.
+// The path of the converter under test (on Windows the one beside the test
+// program, so that no build-time path of the host is needed).
 std::string converterPath();
+
+// The command that runConverter starts: the launcher, if any, the converter
+// and the parameters.
+std::vector<std::string> converterCommand(const std::vector<std::string>& parameters);
 
 // Runs the converter with these parameters (the program's name excluded).
 // When the environment names a launcher in VELLICORD_TEST_LAUNCHER (an

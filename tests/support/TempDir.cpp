@@ -1,4 +1,11 @@
+// Test directories under the system's temporary folder. Files are written
+// and read in binary mode, so that tests see the very bytes on disk on every
+// platform.
 #include "support/TempDir.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,14 +14,36 @@
 #include <stdexcept>
 
 namespace testing_support {
+namespace {
 
-TempDir::TempDir() {
+#ifdef _WIN32
+// Windows has no mkdtemp: names are tried until one is new, the process id
+// keeping concurrent test programs apart.
+std::filesystem::path makeUniqueDirectory() {
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    static unsigned counter = 0;
+    for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+        const std::filesystem::path candidate =
+            base / ("vellicord-test-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(counter++));
+        if (std::filesystem::create_directory(candidate)) {
+            return candidate;
+        }
+    }
+    throw std::runtime_error("cannot create a test directory");
+}
+#else
+std::filesystem::path makeUniqueDirectory() {
     std::string pattern = (std::filesystem::temp_directory_path() / "vellicord-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("mkdtemp failed");
     }
-    path_ = pattern;
+    return pattern;
 }
+#endif
+
+}  // namespace
+
+TempDir::TempDir() : path_(makeUniqueDirectory()) {}
 
 TempDir::~TempDir() {
     std::error_code ignored;

@@ -1,0 +1,36 @@
+#!/bin/bash
+# CI, Windows leg: cross-builds the converter and its tests with MinGW-w64
+# and runs every test under Wine. One persistent wineserver serves the whole
+# run, so that each test starts in a moment instead of booting Wine anew.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(cmake g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 googletest)
+missing=()
+for package in "${packages[@]}"; do
+    dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+done
+if ((${#missing[@]})); then
+    sudo_cmd=""
+    [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+    $sudo_cmd apt-get update -qq
+    # Wine's recommendations (fonts, sound, graphics) are of no use to console tests.
+    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+export WINEPREFIX="$PWD/build/wine-prefix"
+export WINEDEBUG=-all
+# No Mono or Gecko installer and no window: the tests are console programs.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY
+
+echo "== Wine prefix"
+mkdir -p "$WINEPREFIX"
+wineserver -p </dev/null >/dev/null
+trap 'wineserver -k || true' EXIT
+# Booting here starts Wine's service processes with no pipe of CTest's, which
+# they would otherwise hold open, and CTest wait on, as long as they live.
+wineboot -i </dev/null >/dev/null 2>&1
+
+echo "== Windows cross build, tests under Wine"
+cmake --workflow --preset windows

@@ -1,0 +1,16 @@
+// A file held open the way another program holds it, with the access and
+// sharing that program asked for, for tests of Windows' sharing rules.
+#pragma once
+
+#include <string>
+
+#include "huf/WindowsHandle.h"
+
+namespace testing_support {
+
+inline huf::platform::WindowsHandle heldOpen(const std::string& fileName, DWORD access, DWORD sharing) {
+    return huf::platform::WindowsHandle(
+        ::CreateFileA(fileName.c_str(), access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+}  // namespace testing_support

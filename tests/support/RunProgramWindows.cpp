@@ -1,0 +1,126 @@
+// Windows form of running the converter: CreateProcess with a pipe for its
+// standard output. A second thread drains the pipe while this one waits for
+// the process, so a child that writes more than the pipe holds never stalls,
+// and a hung child is ended after the timeout.
+#include "support/RunProgram.h"
+
+#include <windows.h>
+
+#include <stdexcept>
+#include <thread>
+
+#include "huf/WindowsHandle.h"
+
+using huf::platform::WindowsHandle;
+
+namespace testing_support {
+namespace {
+
+// Quotes one argument so that the C runtime's splitting of the command line
+// gives it back unchanged: backslashes count only before a double quote.
+std::string quoted(const std::string& argument) {
+    if (!argument.empty() && argument.find_first_of(" \t\n\v\"") == std::string::npos) {
+        return argument;
+    }
+    std::string result = "\"";
+    std::size_t backslashes = 0;
+    for (const char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        result.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        result += c;
+        backslashes = 0;
+    }
+    result.append(2 * backslashes, '\\');
+    result += '"';
+    return result;
+}
+
+// A copy of one of this process's handles that the child inherits.
+HANDLE inheritableCopy(HANDLE handle) {
+    HANDLE copy = INVALID_HANDLE_VALUE;
+    const HANDLE self = ::GetCurrentProcess();
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+        !::DuplicateHandle(self, handle, self, &copy, 0, TRUE, DUPLICATE_SAME_ACCESS)) {
+        return INVALID_HANDLE_VALUE;
+    }
+    return copy;
+}
+
+}  // namespace
+
+std::string converterPath() {
+    std::string path(MAX_PATH, '\0');
+    const DWORD length = ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0 || length == path.size()) {
+        throw std::runtime_error("cannot find the test program's own path");
+    }
+    path.resize(length);
+    return path.substr(0, path.find_last_of("\\/") + 1) + VELLICORD_BINARY_NAME;
+}
+
+RunResult runConverter(const std::vector<std::string>& parameters, const RunOptions& options) {
+    if (options.fileSizeLimit) {
+        throw std::runtime_error("Windows has no file size limit per process");
+    }
+    std::string commandLine;
+    for (const std::string& part : converterCommand(parameters)) {
+        commandLine += (commandLine.empty() ? "" : " ") + quoted(part);
+    }
+
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE readEnd = INVALID_HANDLE_VALUE;
+    HANDLE writeEnd = INVALID_HANDLE_VALUE;
+    if (!::CreatePipe(&readEnd, &writeEnd, &inherited, 0)) {
+        throw std::runtime_error("CreatePipe failed");
+    }
+    WindowsHandle output(readEnd);
+    WindowsHandle childOutput(writeEnd);
+    // Only the child's end is inherited: a copy of the read end in the child
+    // would keep the pipe open.
+    ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    WindowsHandle childInput(::CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                                           OPEN_EXISTING, 0, nullptr));
+    // The converter's error stream stays the test's, as a crash report goes there.
+    WindowsHandle childErrors(inheritableCopy(::GetStdHandle(STD_ERROR_HANDLE)));
+
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = childInput.get();
+    startup.hStdOutput = childOutput.get();
+    startup.hStdError = childErrors.valid() ? childErrors.get() : childInput.get();
+    PROCESS_INFORMATION created{};
+    const char* workingDirectory = options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
+    if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, workingDirectory, &startup,
+                          &created)) {
+        throw std::runtime_error("CreateProcess failed for " + commandLine);
+    }
+    WindowsHandle process(created.hProcess);
+    ::CloseHandle(created.hThread);
+    // Closed here so that the pipe ends when the child's copy goes.
+    childOutput.close();
+
+    RunResult result;
+    std::thread reader([&output, &result] {
+        char buffer[65536];
+        DWORD got = 0;
+        while (::ReadFile(output.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) {
+            result.output.append(buffer, got);
+        }
+    });
+    if (::WaitForSingleObject(process.get(), options.timeoutSeconds * 1000) == WAIT_TIMEOUT) {
+        result.timedOut = true;
+        ::TerminateProcess(process.get(), 1);
+        ::WaitForSingleObject(process.get(), INFINITE);
+    }
+    reader.join();
+    DWORD exitCode = 0;
+    ::GetExitCodeProcess(process.get(), &exitCode);
+    result.exitCode = static_cast<int>(exitCode);
+    return result;
+}
+
+}  // namespace testing_support

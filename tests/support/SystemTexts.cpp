@@ -1,0 +1,31 @@
+// One place for the system texts that differ between the platforms, so that
+// the tests themselves read the same everywhere.
+#include "support/SystemTexts.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "huf/FileSystem.h"
+#endif
+
+namespace testing_support {
+
+#ifdef _WIN32
+std::string fileNotFoundText() {
+    return huf::platform::systemErrorText(ERROR_FILE_NOT_FOUND);
+}
+
+std::string pathNotFoundText() {
+    return huf::platform::systemErrorText(ERROR_PATH_NOT_FOUND);
+}
+#else
+std::string fileNotFoundText() {
+    return "No such file or directory";
+}
+
+std::string pathNotFoundText() {
+    return "No such file or directory";
+}
+#endif
+
+}  // namespace testing_support
