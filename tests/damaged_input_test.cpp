@@ -1,6 +1,7 @@
-// Damaged and hostile HUF files: every one ends in the user's message, never
-// in a crash, a hang, a table sized from a count the file cannot back, or a
-// half-written output file. The fuzz corpora add the inputs fuzzing found.
+// Damaged and hostile HUF files: each ends in the user's message, at once
+// and without a half-written output file. Extreme values go into every
+// field by hand here; the fuzz corpora, replayed as tests of their own, keep
+// what fuzzing turns up.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -51,9 +52,8 @@ TEST(DamagedInput, ExtremeCountsOffsetsAndLinks) {
     const std::vector<std::uint8_t> good = baCaImage().bytes();
     const std::size_t nodeCountAt = 20, node2CountAt = 24;
     const std::size_t dataSizeAt = 26 + 5 * 12 + 8, stringCountAt = dataSizeAt + 4 + 1;
-    const std::vector<huf::HufNode> leafOnly = {{1, u'A', -1, -1, -1}};
     HufImage singleLeaf = withRoot(baCaImage(), 0);
-    singleLeaf.nodes = leafOnly;
+    singleLeaf.nodes = {{1, u'A', -1, -1, -1}};
     HufImage noNodes = withRoot(baCaImage(), 0xFFFF);
     noNodes.nodes.clear();
 
