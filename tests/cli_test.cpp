@@ -27,10 +27,7 @@ std::string done(const std::string& progress, std::size_t count) {
 }
 
 std::vector<std::uint8_t> baCaFile(std::vector<huf::HufEntry> entries) {
-    HufImage image;
-    image.nodes = abcTree();
-    image.rootIndex = 4;
-    image.packed = {0x12};
+    HufImage image = baCaImage();
     image.entries = std::move(entries);
     return image.bytes();
 }

@@ -8,34 +8,6 @@
 
 using namespace testing_support;
 
-namespace {
-
-HufImage baCaImage() {
-    HufImage image;
-    image.nodes = abcTree();
-    image.rootIndex = 4;
-    image.packed = {0x12};
-    image.entries = {{77, 0}};
-    return image;
-}
-
-std::string openFailure(const std::vector<std::uint8_t>& bytes) {
-    huf::THufFile table;
-    try {
-        openBytes(table, bytes);
-    } catch (const huf::HufError& error) {
-        return error.what();
-    }
-    return "(opened)";
-}
-
-std::vector<std::uint8_t> withStringCount(std::vector<std::uint8_t> bytes, std::size_t at, std::uint32_t count) {
-    for (int k = 0; k < 4; ++k) bytes[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(count >> (8 * k));
-    return bytes;
-}
-
-}  // namespace
-
 TEST(HufContainer, OpensAGoodFileIntoMembersAndTexts) {
     HufImage image = baCaImage();
     image.headerValue1 = 7;
@@ -112,11 +84,11 @@ TEST(HufContainer, HeaderFailuresCarryTheirMessages) {
          "Not a huf file: invalid data header"},
         {"wrong data magic", badDataMagic, "Not a huf file: invalid data header"},
         {"packed stream cut", longData, "Stream read error"},
-        {"negative stringCount", withStringCount(good, stringCountAt, 0xFFFFFFFF), "Range check error"},
-        {"stringCount 2^28", withStringCount(good, stringCountAt, 1u << 28), "Range check error"},
+        {"negative stringCount", with32(good, stringCountAt, 0xFFFFFFFF), "Range check error"},
+        {"stringCount 2^28", with32(good, stringCountAt, 1u << 28), "Range check error"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(openFailure(c.bytes), c.message) << c.name;
+        EXPECT_EQ(openOutcome(c.bytes), c.message) << c.name;
     }
 }
 

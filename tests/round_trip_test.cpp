@@ -7,6 +7,7 @@
 
 #include "HufCsv/HufCsv.h"
 #include "huf/HufFile.h"
+#include "support/PaddingRule.h"
 #include "support/TempDir.h"
 
 using namespace testing_support;
@@ -55,22 +56,6 @@ huf::WideStringArray withNotice(RandomTable table) {
     return table.texts;
 }
 
-// Whether the final byte's spare bits hold an unfinished code: only when
-// some code is longer than they are. Otherwise zero bits may decode into
-// further code units at the end of the last text.
-bool paddingIsDropped(const huf::THufFile& packed) {
-    if (packed.nodes.empty()) return true;
-    std::uint64_t bits = 0;
-    for (const auto& text : packed.texts) {
-        for (const char16_t unit : text) bits += packed.getCode(unit).length;
-    }
-    std::uint8_t longest = 0;
-    for (const huf::HufNode& node : packed.nodes) {
-        if (node.isLeaf()) longest = std::max(longest, packed.getCode(node.symbol).length);
-    }
-    return longest > 8 - bits % 8;
-}
-
 // The table as an editor would save it: each surrogate pair, which the export
 // writes as two three-byte sequences, becomes one four-byte sequence.
 std::string withFourByteSequences(const std::string& csv) {
@@ -108,7 +93,7 @@ TEST(RoundTrip, PackedTablesOpenWithTheirTexts) {
         opened.Open(file);
         ASSERT_EQ(opened.ids, generated.ids);
         const huf::WideStringArray expected = withNotice(generated);
-        if (paddingIsDropped(packed)) {
+        if (finalPaddingIsDropped(packed)) {
             ASSERT_EQ(opened.texts, expected) << "round " << round;
         } else {
             ASSERT_EQ(opened.texts.size(), expected.size());
@@ -129,7 +114,7 @@ TEST(RoundTrip, TextTablesSurviveRepeatedUnpackAndPack) {
         huf::THufFile packed;
         packed.setStringTable(generated.ids, generated.texts);
         packed.SaveToFile(huf);
-        if (!paddingIsDropped(packed)) {
+        if (!finalPaddingIsDropped(packed)) {
             continue;  // zero padding may decode into the last text
         }
 
@@ -142,7 +127,7 @@ TEST(RoundTrip, TextTablesSurviveRepeatedUnpackAndPack) {
         HufCsv::CsvToHuf(imported, edited);
         ASSERT_EQ(imported.texts, opened.texts) << "round " << round;
         imported.SaveToFile(huf);
-        if (!paddingIsDropped(imported)) {
+        if (!finalPaddingIsDropped(imported)) {
             continue;  // zero padding may decode into the last text
         }
         ++compared;

@@ -8,22 +8,27 @@
 
 namespace HufCsv {
 
-void HufToCsv(const huf::THufFile& table, const std::string& fileName) {
+std::string formatTextTable(const huf::LongwordArray& ids, const huf::WideStringArray& texts) {
     static constexpr std::string_view kHeaderLine = "Do not remove first line\r\n";
     std::size_t estimate = kHeaderLine.size();
-    for (std::size_t i = 0; i < table.ids.size(); ++i) {
-        estimate += 15 + 3 * table.texts[i].size();
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        estimate += 15 + 3 * texts[i].size();
     }
     std::string out;
     out.reserve(estimate);
     out += kHeaderLine;
-    for (std::size_t i = 0; i < table.ids.size(); ++i) {
+    for (std::size_t i = 0; i < ids.size(); ++i) {
         char idField[16];
-        const int length = std::snprintf(idField, sizeof idField, "%12u;", static_cast<unsigned>(table.ids[i]));
+        const int length = std::snprintf(idField, sizeof idField, "%12u;", static_cast<unsigned>(ids[i]));
         out.append(idField, static_cast<std::size_t>(length));
-        appendEscapedText(out, table.texts[i]);
+        appendEscapedText(out, texts[i]);
         out += "\r\n";
     }
+    return out;
+}
+
+void HufToCsv(const huf::THufFile& table, const std::string& fileName) {
+    const std::string out = formatTextTable(table.ids, table.texts);
     huf::platform::replaceFileContents(
         fileName, std::span(reinterpret_cast<const std::uint8_t*>(out.data()), out.size()));
 }

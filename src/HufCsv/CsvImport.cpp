@@ -49,9 +49,7 @@ void rejectNulBytes(const std::vector<std::string_view>& lines) {
 
 }  // namespace
 
-void CsvToHuf(huf::THufFile& table, const std::string& fileName) {
-    const std::vector<std::uint8_t> bytes = huf::platform::readWholeFile(fileName);
-    const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+TextTable parseTextTable(std::string_view content) {
     if (content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF")) {
         throw huf::HufError("The text table file is saved as UTF-16; save it as UTF-8");
     }
@@ -61,8 +59,8 @@ void CsvToHuf(huf::THufFile& table, const std::string& fileName) {
     }
     rejectNulBytes(lines);
 
-    huf::LongwordArray ids(lines.size() - 1);
-    huf::WideStringArray texts(lines.size() - 1);
+    const std::size_t entries = lines.size() - 1;
+    TextTable table{huf::LongwordArray(entries), huf::WideStringArray(entries)};
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
         const std::string_view line = lines[i + 1];
         const std::size_t semicolon = line.find(';');
@@ -72,17 +70,23 @@ void CsvToHuf(huf::THufFile& table, const std::string& fileName) {
         if (!id) {
             failLine(i, "'" + std::string(trimmed) + "' is not a valid integer value");
         }
-        ids[i] = *id;
+        table.ids[i] = *id;
         if (semicolon == std::string_view::npos) continue;
-        const TextFieldResult result = decodeTextField(line.substr(semicolon + 1), texts[i]);
+        const TextFieldResult result = decodeTextField(line.substr(semicolon + 1), table.texts[i]);
         if (!result.ok) {
             failLine(i, std::string(result.error) + " at column " + std::to_string(semicolon + 2 + result.errorPosition));
         }
-        if (texts[i].find(u'\uFFFF') != std::u16string::npos) {
+        if (table.texts[i].find(u'\uFFFF') != std::u16string::npos) {
             failLine(i, "the character U+FFFF cannot be packed");
         }
     }
-    table.setStringTable(std::move(ids), std::move(texts));
+    return table;
+}
+
+void CsvToHuf(huf::THufFile& table, const std::string& fileName) {
+    const std::vector<std::uint8_t> bytes = huf::platform::readWholeFile(fileName);
+    TextTable parsed = parseTextTable(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    table.setStringTable(std::move(parsed.ids), std::move(parsed.texts));
 }
 
 }  // namespace HufCsv

@@ -1,5 +1,8 @@
 #include "support/HufImage.h"
 
+#include "huf/ByteOrder.h"
+#include "huf/HufError.h"
+
 namespace testing_support {
 namespace {
 
@@ -55,6 +58,15 @@ std::vector<huf::HufNode> abcTree() {
     };
 }
 
+HufImage baCaImage() {
+    HufImage image;
+    image.nodes = abcTree();
+    image.rootIndex = 4;
+    image.packed = {0x12};
+    image.entries = {{77, 0}};
+    return image;
+}
+
 std::vector<huf::HufNode> abracadabraTree() {
     return {
         {5, u'a', 8, -1, -1}, {2, u'b', 6, -1, -1}, {2, u'r', 6, -1, -1}, {1, u'd', 5, -1, -1},
@@ -71,6 +83,31 @@ void openBytes(huf::THufFile& table, const std::vector<std::uint8_t>& bytes) {
     huf::MemoryStream stream;
     stream.assign(std::vector<std::uint8_t>(bytes));
     table.Open(stream);
+}
+
+std::vector<std::uint8_t> with16(std::vector<std::uint8_t> bytes, std::size_t at, std::uint16_t value) {
+    huf::storeLe16(&bytes[at], value);
+    return bytes;
+}
+
+std::vector<std::uint8_t> with32(std::vector<std::uint8_t> bytes, std::size_t at, std::uint32_t value) {
+    huf::storeLe32(&bytes[at], value);
+    return bytes;
+}
+
+std::string openOutcome(const std::vector<std::uint8_t>& bytes) {
+    huf::THufFile table;
+    try {
+        openBytes(table, bytes);
+    } catch (const huf::HufError& error) {
+        return error.what();
+    }
+    std::string outcome = "opened: ";
+    for (std::size_t i = 0; i < table.texts.size(); ++i) {
+        if (i != 0) outcome += '|';
+        for (const char16_t unit : table.texts[i]) outcome += static_cast<char>(unit);
+    }
+    return outcome;
 }
 
 std::vector<std::uint8_t> saveBytes(huf::THufFile& table) {

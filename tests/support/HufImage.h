@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "huf/HufFile.h"
@@ -29,6 +30,10 @@ struct HufImage {
 // The tree of the three code units A (00), B (01) and C (1).
 std::vector<huf::HufNode> abcTree();
 
+// The abc tree and the one packed byte 0x12, which decodes as "BACA" (bit 7
+// is an unfinished code), with one entry, id 77, that owns all of it.
+HufImage baCaImage();
+
 // The tree built for the word abracadabra: a 0, b 110, r 111, d 100, c 101.
 std::vector<huf::HufNode> abracadabraTree();
 
@@ -38,6 +43,14 @@ namespace testing_support {
 
 // Opens the image's bytes into a new table, as OpenFromFile would.
 void openBytes(huf::THufFile& table, const std::vector<std::uint8_t>& bytes);
+
+// The bytes with one little-endian field overwritten, to damage a file.
+std::vector<std::uint8_t> with16(std::vector<std::uint8_t> bytes, std::size_t at, std::uint16_t value);
+std::vector<std::uint8_t> with32(std::vector<std::uint8_t> bytes, std::size_t at, std::uint32_t value);
+
+// The message that opening these bytes fails with, or "opened: " and the
+// texts (ASCII only) joined by "|".
+std::string openOutcome(const std::vector<std::uint8_t>& bytes);
 
 // The bytes a table is saved as.
 std::vector<std::uint8_t> saveBytes(huf::THufFile& table);

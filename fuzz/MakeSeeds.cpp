@@ -1,0 +1,176 @@
+// Writes the seed corpora of the three harnesses, all made by the converter's
+// own writer and export from a handful of tables, plus hand-made damage at
+// the places the reader must refuse, so that fuzzing starts from inputs that
+// already reach deep into each format. Run it as
+//     make_fuzz_seeds fuzz/corpus
+// after a change to a format; inputs that fuzzing found are kept beside the
+// seeds under their own names and are not touched.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "HufCsv/HufCsv.h"
+#include "TableInput.h"
+#include "huf/ByteOrder.h"
+#include "huf/HufFile.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct NamedTable {
+    const char* name;
+    HufCsv::TextTable table;
+};
+
+std::vector<NamedTable> tables() {
+    std::u16string skewed;
+    std::size_t count = 1, previous = 0;
+    for (char16_t letter = u'a'; letter <= u'j'; ++letter) {
+        skewed.append(count, letter);
+        count += std::exchange(previous, count);
+    }
+    std::u16string wide;
+    for (char16_t unit = 0x4E00; unit < 0x4E00 + 120; ++unit) wide.push_back(unit);
+    return {
+        {"greetings",
+         {{42, 7, huf::kReservedId1, 99},
+          {u"Hello, world!", u"caf\u00E9 # two\nlines \u4E2D", u"",
+           u"The quick brown fox jumps over the lazy dog, 0123456789"}}},
+        {"abracadabra", {{1}, {u"abracadabra"}}},
+        {"empty-texts", {{1, 2}, {u"", u""}}},
+        {"controls",
+         {{5, 6, 0xFFFFFFFF, huf::kReservedId2},
+          {std::u16string(u"\0\t\r\n#0#35;x", 11), u"\U0001F600\xD800 #9#10#13", u"ab", u"reserved"}}},
+        {"one-bit-codes", {{1}, {u"abba"}}},
+        {"skewed", {{1, 2}, {skewed, u"jihgfedcba"}}},
+        {"wide", {{1, 2, 3}, {wide.substr(0, 40), wide.substr(40, 40), wide.substr(80)}}},
+    };
+}
+
+Bytes packed(const HufCsv::TextTable& table, std::uint16_t node2Records = 0) {
+    huf::THufFile file;
+    file.setStringTable(table.ids, table.texts);
+    file.node2Count = node2Records;
+    file.nodes2.resize(node2Records);
+    for (std::uint16_t i = 0; i < node2Records; ++i) file.nodes2[i].bytes.fill(static_cast<std::uint8_t>(i + 1));
+    huf::MemoryStream stream;
+    file.Save(stream);
+    return {stream.bytes().begin(), stream.bytes().end()};
+}
+
+// Where the fields of a saved file lie (it has no HufNode2 records).
+struct Layout {
+    std::size_t rootIndex = 22;
+    std::size_t nodes = 26;
+    std::size_t dataSize, stringCount, entries;
+    explicit Layout(const Bytes& file) {
+        const std::size_t dataHeader = nodes + huf::kNodeRecordSize * huf::loadLe16(&file[20]);
+        dataSize = dataHeader + 8;
+        stringCount = dataSize + 4 + huf::loadLe32(&file[dataSize]);
+        entries = stringCount + 4;
+    }
+    std::size_t node(std::size_t index) const { return nodes + huf::kNodeRecordSize * index; }
+    std::size_t bitOffset(std::size_t entry) const { return entries + huf::kEntryRecordSize * entry + 4; }
+};
+
+Bytes with16(Bytes file, std::size_t at, std::uint16_t value) {
+    huf::storeLe16(&file[at], value);
+    return file;
+}
+
+Bytes with32(Bytes file, std::size_t at, std::uint32_t value) {
+    huf::storeLe32(&file[at], value);
+    return file;
+}
+
+void write(const std::filesystem::path& file, const void* data, std::size_t size) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out) {
+        std::fprintf(stderr, "cannot write %s\n", file.c_str());
+        std::exit(1);
+    }
+}
+
+void writeHufSeeds(const std::filesystem::path& folder) {
+    for (const NamedTable& named : tables()) {
+        const Bytes file = packed(named.table);
+        write(folder / ("seed-" + std::string(named.name) + ".huf"), file.data(), file.size());
+    }
+    const Bytes node2 = packed(tables()[1].table, 2);
+    write(folder / "seed-node2-records.huf", node2.data(), node2.size());
+
+    const Bytes word = packed(tables()[1].table);
+    const Layout wordAt(word);
+    const std::uint16_t root = huf::loadLe16(&word[wordAt.rootIndex]);
+    const std::uint16_t nodeCount = huf::loadLe16(&word[20]);
+    const Bytes greetings = packed(tables()[0].table);
+    const Layout greetingsAt(greetings);
+    const std::uint32_t streamBits = 8 * huf::loadLe32(&greetings[greetingsAt.dataSize]);
+    const std::vector<std::pair<const char*, Bytes>> damaged = {
+        {"root-is-leaf", with16(word, wordAt.rootIndex, 0)},
+        {"root-out-of-range", with16(word, wordAt.rootIndex, nodeCount)},
+        {"link-minus-one", with16(word, wordAt.node(root) + 10, 0xFFFF)},
+        {"link-out-of-range", with16(word, wordAt.node(root) + 8, nodeCount)},
+        {"offsets-decrease", with32(greetings, greetingsAt.bitOffset(2), 1)},
+        {"offset-beyond-stream", with32(greetings, greetingsAt.bitOffset(3), streamBits + 1)},
+        {"entry-table-cut", Bytes(greetings.begin(), greetings.end() - 3)},
+        {"string-count-huge", with32(greetings, greetingsAt.stringCount, (1u << 28) - 1)},
+        {"data-size-huge", with32(greetings, greetingsAt.dataSize, 0x80000000u)},
+        {"node-count-huge", with16(word, 20, 0xFFFF)},
+    };
+    for (const auto& [name, file] : damaged) {
+        write(folder / ("damaged-" + std::string(name) + ".huf"), file.data(), file.size());
+    }
+}
+
+void writeCsvSeeds(const std::filesystem::path& folder) {
+    for (const NamedTable& named : tables()) {
+        const std::string text = HufCsv::formatTextTable(named.table.ids, named.table.texts);
+        write(folder / ("seed-" + std::string(named.name) + ".cvs"), text.data(), text.size());
+    }
+    const std::vector<std::pair<const char*, std::string>> handMade = {
+        {"header-only", "Do not remove first line"},
+        {"ids", "H\r\n  $2A;hex\r\n0x2a ;hex\r\nx2A;hex\r\n-1;minus\r\n+42;plus\r\n-9223372036854775808;least\r\n"},
+        {"line-breaks", "H\r1;cr\n2;lf\r\n3;crlf"},
+        {"escapes", "H\r\n1;#0#9#10#13#35 #1 # #\r\n2; ; blanks ; \r\n"},
+        {"four-byte-utf8", "H\n1;\xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF\n2;\xC0\x80\xED\xA0\x80\n"},
+        {"bad-id", "H\r\n1;ok\r\nabc;bad\r\n"},
+        {"bad-utf8", "H\r\n1;ab\xFF\r\n2;\xE4\xB8\r\n"},
+        {"unpackable", "H\r\n1;\xEF\xBF\xBF\r\n"},
+        {"utf16", std::string("\xFF\xFEH\0\r\0\n\0", 8)},
+        {"nul-byte", std::string("H\r\n1;a\0b\r\n", 10)},
+    };
+    for (const auto& [name, text] : handMade) {
+        write(folder / ("seed-" + std::string(name) + ".cvs"), text.data(), text.size());
+    }
+}
+
+void writeRoundTripSeeds(const std::filesystem::path& folder) {
+    for (const NamedTable& named : tables()) {
+        const std::vector<std::uint8_t> input = fuzzing::encodeTableInput(named.table);
+        write(folder / ("seed-" + std::string(named.name)), input.data(), input.size());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds <corpus folder>\n");
+        return 2;
+    }
+    const std::filesystem::path root = argv[1];
+    for (const char* harness : {"huf_open", "csv_import", "pack_round_trip"}) {
+        std::filesystem::create_directories(root / harness);
+    }
+    writeHufSeeds(root / "huf_open");
+    writeCsvSeeds(root / "csv_import");
+    writeRoundTripSeeds(root / "pack_round_trip");
+    return 0;
+}

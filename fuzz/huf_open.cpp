@@ -1,0 +1,48 @@
+// Proves that opening any bytes as a HUF file either fails with the user's
+// message or gives a consistent table: never a crash, a hang, or memory out
+// of proportion to the file. What opens goes on along the -txt road into a
+// text table, which must read back as the same entries.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "FuzzCheck.h"
+#include "HufCsv/HufCsv.h"
+#include "huf/HufError.h"
+#include "huf/HufFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    huf::MemoryStream file;
+    file.assign(std::vector<std::uint8_t>(data, data + size));
+    huf::THufFile table;
+    try {
+        table.Open(file);
+    } catch (const huf::HufError&) {
+        return 0;
+    }
+
+    const auto entries = static_cast<std::size_t>(table.stringCount);
+    FUZZ_CHECK(table.table.size() == entries && table.ids.size() == entries && table.texts.size() == entries);
+    FUZZ_CHECK(table.packedData.size() == static_cast<std::size_t>(table.dataSize));
+    // Every code is at least one bit long, so no decoding can yield more code
+    // units than the packed stream has bits.
+    const std::size_t streamBits = table.packedData.size() * 8;
+    std::size_t units = 0;
+    for (const std::u16string& text : table.texts) {
+        units += text.size();
+    }
+    FUZZ_CHECK(units <= streamBits);
+    FUZZ_CHECK(table.plainData.size() <= streamBits * 2);
+
+    // U+FFFF is the one code unit a text table cannot carry back.
+    const bool exportable = std::none_of(table.texts.begin(), table.texts.end(), [](const std::u16string& text) {
+        return text.find(u'\uFFFF') != std::u16string::npos;
+    });
+    const std::string exported = HufCsv::formatTextTable(table.ids, table.texts);
+    if (exportable) {
+        const HufCsv::TextTable imported = HufCsv::parseTextTable(exported);
+        FUZZ_CHECK(imported.ids == table.ids && imported.texts == table.texts);
+    }
+    return 0;
+}

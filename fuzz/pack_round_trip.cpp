@@ -1,0 +1,46 @@
+// Proves that any table the packer accepts is saved as a HUF file that opens
+// with the same ids and texts (the reserved ids carrying the notice). The
+// only difference allowed is the one the final byte's spare bits can make:
+// further code units at the end of the last text, and only when no code is
+// longer than those bits.
+#include <algorithm>
+#include <cstdint>
+
+#include "FuzzCheck.h"
+#include "TableInput.h"
+#include "huf/FileSystem.h"
+#include "huf/HufError.h"
+#include "huf/HufFile.h"
+#include "huf/Notice.h"
+#include "support/PaddingRule.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const HufCsv::TextTable given = fuzzing::decodeTableInput({data, size});
+    huf::THufFile packed;
+    try {
+        packed.setStringTable(given.ids, given.texts);
+    } catch (const huf::HufError&) {
+        return 0;
+    }
+    huf::MemoryStream file;
+    packed.Save(file);
+    huf::THufFile opened;
+    opened.Open(file);
+
+    huf::WideStringArray expected = given.texts;
+    const std::u16string notice = huf::platform::widenAnsi(huf::getNoticeText());
+    for (std::size_t i = 0; i < given.ids.size(); ++i) {
+        if (given.ids[i] == huf::kReservedId1 || given.ids[i] == huf::kReservedId2) {
+            expected[i] = notice;
+        }
+    }
+    FUZZ_CHECK(opened.ids == given.ids);
+    FUZZ_CHECK(opened.texts.size() == expected.size());
+    if (testing_support::finalPaddingIsDropped(packed)) {
+        FUZZ_CHECK(opened.texts == expected);
+    } else {
+        FUZZ_CHECK(std::equal(expected.begin(), expected.end() - 1, opened.texts.begin()));
+        FUZZ_CHECK(opened.texts.back().starts_with(expected.back()));
+    }
+    return 0;
+}
