@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         for (const std::filesystem::path& input : inputsOf(argv[i])) {
             std::ifstream in(input, std::ios::binary);
             if (!in) {
-                std::fprintf(stderr, "cannot read %s\n", input.c_str());
+                std::fprintf(stderr, "cannot read %s\n", input.string().c_str());
                 return 1;
             }
             const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
