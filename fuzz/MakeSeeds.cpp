@@ -92,7 +92,7 @@ void write(const std::filesystem::path& file, const void* data, std::size_t size
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
     if (!out) {
-        std::fprintf(stderr, "cannot write %s\n", file.c_str());
+        std::fprintf(stderr, "cannot write %s\n", file.string().c_str());
         std::exit(1);
     }
 }
