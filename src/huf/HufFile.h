@@ -109,6 +109,7 @@ private:
     // that buildTree gives for plainData; an opened file need not.
     bool packedFromTexts_ = false;
     void repackTexts();
+    void setTree(HufNodeTable&& built);
 };
 
 }  // namespace huf
