@@ -46,13 +46,15 @@ RandomTable randomTable(std::mt19937& random) {
     return table;
 }
 
-huf::WideStringArray withNotice(RandomTable table) {
+huf::WideStringArray withNotice(const RandomTable& table) {
     huf::THufFile notice;
     notice.setStringTable({huf::kReservedId1}, {u""});
+    huf::WideStringArray texts;
     for (std::size_t i = 0; i < table.ids.size(); ++i) {
-        if (table.ids[i] == huf::kReservedId1 || table.ids[i] == huf::kReservedId2) table.texts[i] = notice.texts[0];
+        const bool reserved = table.ids[i] == huf::kReservedId1 || table.ids[i] == huf::kReservedId2;
+        texts.push_back(reserved ? notice.texts[0] : table.texts[i]);
     }
-    return table.texts;
+    return texts;
 }
 
 // Whether the final byte's spare bits hold an unfinished code: only when

@@ -1,4 +1,10 @@
+// Both directions run over a whole table of texts, so plain ASCII (nearly
+// every byte of most tables) takes one test and one store per character;
+// escapes and multi-byte sequences take the slower path.
 #include "HufCsv/TextEscapes.h"
+
+#include <array>
+#include <cstdint>
 
 namespace HufCsv {
 namespace {
@@ -14,17 +20,31 @@ bool hashNeedsEscape(std::u16string_view text, std::size_t hash) {
            rest.starts_with(u"13") || rest.starts_with(u"35");
 }
 
-void appendUtf8(std::string& out, char16_t unit) {
+// ASCII code units written as they are, without an escape.
+constexpr std::array<bool, 128> kPlainAscii = [] {
+    std::array<bool, 128> plain{};
+    for (std::size_t c = 0; c < plain.size(); ++c) plain[c] = true;
+    for (const char special : {'\0', '\t', '\n', '\r', '#'}) plain[static_cast<std::size_t>(special)] = false;
+    return plain;
+}();
+
+char* put(char* out, std::string_view text) {
+    for (const char c : text) *out++ = c;
+    return out;
+}
+
+char* putUtf8(char* out, char16_t unit) {
     if (unit < 0x80) {
-        out.push_back(static_cast<char>(unit));
+        *out++ = static_cast<char>(unit);
     } else if (unit < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (unit >> 6)));
-        out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+        *out++ = static_cast<char>(0xC0 | (unit >> 6));
+        *out++ = static_cast<char>(0x80 | (unit & 0x3F));
     } else {
-        out.push_back(static_cast<char>(0xE0 | (unit >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+        *out++ = static_cast<char>(0xE0 | (unit >> 12));
+        *out++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (unit & 0x3F));
     }
+    return out;
 }
 
 bool isContinuation(unsigned char byte) {
@@ -37,50 +57,60 @@ TextFieldResult failAt(std::size_t position, const char* error) {
 
 }  // namespace
 
-void appendEscapedText(std::string& out, std::u16string_view text) {
+char* writeEscapedText(char* out, std::u16string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
-        switch (const char16_t unit = text[i]) {
-            case 0x00: out += "#0"; break;
-            case 0x09: out += "#9"; break;
-            case 0x0A: out += "#10"; break;
-            case 0x0D: out += "#13"; break;
-            case u'#': out += hashNeedsEscape(text, i) ? "#35" : "#"; break;
-            default: appendUtf8(out, unit); break;
+        const char16_t unit = text[i];
+        if (unit < 0x80 && kPlainAscii[unit]) {
+            *out++ = static_cast<char>(unit);
+            continue;
+        }
+        switch (unit) {
+            case 0x00: out = put(out, "#0"); break;
+            case 0x09: out = put(out, "#9"); break;
+            case 0x0A: out = put(out, "#10"); break;
+            case 0x0D: out = put(out, "#13"); break;
+            case u'#': out = put(out, hashNeedsEscape(text, i) ? "#35" : "#"); break;
+            default: out = putUtf8(out, unit); break;
         }
     }
+    return out;
 }
 
-TextFieldResult decodeTextField(std::string_view field, std::u16string& out) {
-    out.clear();
+TextFieldResult decodeTextField(std::string_view field, huf::CodeUnitBuffer& out) {
     const std::size_t size = field.size();
+    // No byte gives more than one code unit, a four-byte sequence aside,
+    // which gives two.
+    char16_t* const start = out.room(size);
+    char16_t* written = start;
+    bool holdsUFFFF = false;
     std::size_t i = 0;
     while (i < size) {
         const auto lead = static_cast<unsigned char>(field[i]);
-        if (lead == '#') {
-            if (startsWith(field, i + 1, "10")) {
-                out.push_back(u'\n');
-                i += 3;
-            } else if (startsWith(field, i + 1, "13")) {
-                out.push_back(u'\r');
-                i += 3;
-            } else if (startsWith(field, i + 1, "35")) {
-                out.push_back(u'#');
-                i += 3;
-            } else if (startsWith(field, i + 1, "0")) {
-                out.push_back(u'\0');
-                i += 2;
-            } else if (startsWith(field, i + 1, "9")) {
-                out.push_back(u'\t');
-                i += 2;
-            } else {
-                out.push_back(u'#');
-                ++i;
-            }
+        if (lead < 0x80 && lead != '#') {
+            *written++ = lead;
+            ++i;
             continue;
         }
-        if (lead < 0x80) {
-            out.push_back(lead);
-            ++i;
+        if (lead == '#') {
+            if (startsWith(field, i + 1, "10")) {
+                *written++ = u'\n';
+                i += 3;
+            } else if (startsWith(field, i + 1, "13")) {
+                *written++ = u'\r';
+                i += 3;
+            } else if (startsWith(field, i + 1, "35")) {
+                *written++ = u'#';
+                i += 3;
+            } else if (startsWith(field, i + 1, "0")) {
+                *written++ = u'\0';
+                i += 2;
+            } else if (startsWith(field, i + 1, "9")) {
+                *written++ = u'\t';
+                i += 2;
+            } else {
+                *written++ = u'#';
+                ++i;
+            }
             continue;
         }
         std::size_t length = 0;
@@ -112,14 +142,18 @@ TextFieldResult decodeTextField(std::string_view field, std::u16string& out) {
         }
         if (codePoint >= 0x10000) {
             codePoint -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (codePoint >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
+            *written++ = static_cast<char16_t>(0xD800 + (codePoint >> 10));
+            *written++ = static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF));
         } else {
-            out.push_back(static_cast<char16_t>(codePoint));
+            holdsUFFFF = holdsUFFFF || codePoint == 0xFFFF;
+            *written++ = static_cast<char16_t>(codePoint);
         }
         i += length;
     }
-    return TextFieldResult{};
+    out.extend(static_cast<std::size_t>(written - start));
+    TextFieldResult result;
+    result.holdsUFFFF = holdsUFFFF;
+    return result;
 }
 
 }  // namespace HufCsv

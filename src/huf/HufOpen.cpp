@@ -131,8 +131,7 @@ void THufFile::Open(MemoryStream& stream) {
     stream.setPosition(stream.position() + entries * kEntryRecordSize);
     validateEntryOffsets(table, dataSize);
 
-    decodeStream();
-    decodeStrings();
+    decodeTextsAndStream();
 }
 
 void THufFile::OpenFromFile(const std::string& fileName) {
