@@ -7,6 +7,7 @@
 #include "HufCsv/HufCsv.h"
 #include "HufCsv/TextEscapes.h"
 #include "huf/FileSystem.h"
+#include "huf/HugePages.h"
 
 namespace HufCsv {
 namespace {
@@ -37,6 +38,7 @@ void HufToCsv(const huf::THufFile& table, const std::string& fileName) {
         bound += kLineFrame + maxEscapedSize(table.texts[i].size());
     }
     const std::unique_ptr<char[]> block(new char[bound]);
+    huf::preferHugePages(block.get(), bound);
     char* out = block.get();
     for (const char c : kHeaderLine) *out++ = c;
     for (std::size_t i = 0; i < table.ids.size(); ++i) {

@@ -11,7 +11,35 @@ namespace {
     throw HufError("Not a huf file: invalid Huffman tree");
 }
 
-constexpr std::uint64_t kLookupMask = (std::uint64_t{1} << CodeDecoder::kLookupBits) - 1;
+// The depth of the shallowest leaf reachable from the root: no code is
+// shorter. A breadth-first search that visits each node once, so cycles and
+// bad links in a damaged tree cannot hold it up.
+std::uint64_t shortestCodeLength(const HufNodeTable& nodes, std::size_t root) {
+    std::vector<std::uint32_t> depth(nodes.size(), 0);
+    std::vector<std::size_t> queue{root};
+    depth[root] = 1;
+    for (std::size_t next = 0; next < queue.size(); ++next) {
+        const std::size_t node = queue[next];
+        for (const std::int16_t child : {nodes[node].child0, nodes[node].child1}) {
+            if (child < 0 || static_cast<std::size_t>(child) >= nodes.size() || depth[static_cast<std::size_t>(child)] != 0) {
+                continue;
+            }
+            const auto index = static_cast<std::size_t>(child);
+            if (nodes[index].isLeaf()) return depth[node];
+            depth[index] = depth[node] + 1;
+            queue.push_back(index);
+        }
+    }
+    return 1;
+}
+
+// Enough tables for the deepest codes of any usable tree; a damaged tree that
+// would need more decodes the rest bit by bit.
+constexpr std::size_t kMaxTables = 8192;
+
+bool validLink(const HufNodeTable& nodes, std::int16_t link) {
+    return link >= 0 && static_cast<std::size_t>(link) < nodes.size();
+}
 
 // The stream's bits from position on, at least 57 of them, in the low bits.
 std::uint64_t loadBits(const std::uint8_t* stream, std::uint64_t position) {
@@ -35,14 +63,32 @@ std::uint64_t loadBitsNearEnd(std::span<const std::uint8_t> stream, std::uint64_
 
 CodeDecoder::CodeDecoder(const HufNodeTable& nodes, std::uint16_t rootIndex) : nodes_(nodes), root_(rootIndex) {
     if (root_ >= nodes_.size()) return;
-    lookups_.resize(std::size_t{1} << kLookupBits);
-    for (std::size_t window = 0; window < lookups_.size(); ++window) {
-        Lookup& lookup = lookups_[window];
-        lookup = Lookup{{0, 0, 0}, 0, 0};
-        std::size_t node = root_;
-        for (unsigned bit = 0; bit < kLookupBits && lookup.codes < 3; ++bit) {
+    shortestCode_ = shortestCodeLength(nodes_, root_);
+    buildTables();
+}
+
+void CodeDecoder::buildTables() {
+    std::vector<std::int32_t> tableOfNode(nodes_.size(), -1);
+    tableOfNode[root_] = 0;
+    tables_.push_back(Table{0, kRootBits, root_});
+    // Filling a table may add tables for the nodes its long codes reach.
+    for (std::size_t index = 0; index < tables_.size(); ++index) fillTable(index, tableOfNode);
+}
+
+void CodeDecoder::fillTable(std::size_t index, std::vector<std::int32_t>& tableOfNode) {
+    const Table table = tables_[index];
+    lookups_.resize(table.first + (std::size_t{1} << table.width));
+    for (std::size_t window = 0; window < (std::size_t{1} << table.width); ++window) {
+        Lookup lookup{{0, 0, 0}, 0, 0};
+        std::size_t node = table.node;
+        unsigned bit = 0;
+        bool valid = true;
+        for (; bit < table.width && lookup.codes < 3; ++bit) {
             const std::int16_t next = ((window >> bit) & 1) != 0 ? nodes_[node].child1 : nodes_[node].child0;
-            if (next < 0 || static_cast<std::size_t>(next) >= nodes_.size()) break;
+            if (!validLink(nodes_, next)) {
+                valid = false;
+                break;
+            }
             node = static_cast<std::size_t>(next);
             if (nodes_[node].isLeaf()) {
                 lookup.symbols[lookup.codes++] = static_cast<char16_t>(nodes_[node].symbol);
@@ -50,22 +96,31 @@ CodeDecoder::CodeDecoder(const HufNodeTable& nodes, std::uint16_t rootIndex) : n
                 node = root_;
             }
         }
+        if (lookup.codes == 0 && valid) {
+            if (tableOfNode[node] < 0 && tables_.size() < kMaxTables) {
+                tableOfNode[node] = static_cast<std::int32_t>(tables_.size());
+                const std::size_t first = tables_.back().first + (std::size_t{1} << tables_.back().width);
+                tables_.push_back(Table{first, kInnerBits, node});
+            }
+            if (tableOfNode[node] >= 0) {
+                const auto next = static_cast<std::uint32_t>(tableOfNode[node]);
+                lookup.symbols[0] = static_cast<char16_t>(next & 0xFFFF);
+                lookup.symbols[1] = static_cast<char16_t>(next >> 16);
+                lookup.bits = static_cast<std::uint8_t>(table.width);
+            }
+        }
+        lookups_[table.first + window] = lookup;
     }
 }
 
-std::size_t CodeDecoder::nextNode(std::size_t node, bool one) const {
-    const std::int16_t next = one ? nodes_[node].child1 : nodes_[node].child0;
-    if (next < 0 || static_cast<std::size_t>(next) >= nodes_.size()) failTree();
-    return static_cast<std::size_t>(next);
-}
-
-CodeDecoder::Step CodeDecoder::walkOneCode(std::span<const std::uint8_t> stream, std::uint64_t& position,
-                                           std::uint64_t end, char16_t& symbol) const {
-    std::size_t node = root_;
+CodeDecoder::Step CodeDecoder::walkOneCode(std::size_t node, std::span<const std::uint8_t> stream,
+                                           std::uint64_t& position, std::uint64_t end, char16_t& symbol) const {
     while (position < end) {
         const bool one = ((stream[static_cast<std::size_t>(position >> 3)] >> (position & 7)) & 1) != 0;
         ++position;
-        node = nextNode(node, one);
+        const std::int16_t next = one ? nodes_[node].child1 : nodes_[node].child0;
+        if (!validLink(nodes_, next)) failTree();
+        node = static_cast<std::size_t>(next);
         if (nodes_[node].isLeaf()) {
             symbol = static_cast<char16_t>(nodes_[node].symbol);
             return Step::symbol;
@@ -82,30 +137,36 @@ bool CodeDecoder::decode(std::span<const std::uint8_t> stream, std::uint64_t sta
     const std::uint64_t end = start + count;
     // While 64 bits remain in the range, a whole word can be loaded.
     const std::uint64_t fastEnd = end >= 64 ? end - 63 : 0;
-    constexpr std::size_t kBatch = 256;
+    const Table* table = tables_.data();
     while (position < end) {
-        char16_t* room = out.room(3 * kBatch);
+        char16_t* room = out.room(kBatchRoom);
         char16_t* written = room;
         for (std::size_t step = 0; step < kBatch && position < end; ++step) {
             const std::uint64_t bits =
                 position < fastEnd ? loadBits(stream.data(), position) : loadBitsNearEnd(stream, position);
-            const Lookup& lookup = lookups_[bits & kLookupMask];
-            if (lookup.codes != 0 && lookup.bits <= end - position) {
-                std::memcpy(written, lookup.symbols, sizeof lookup.symbols);
-                written += lookup.codes;
+            const Lookup& lookup = lookups_[table->first + (bits & ((std::uint64_t{1} << table->width) - 1))];
+            if (lookup.bits != 0 && lookup.bits <= end - position) {
                 position += lookup.bits;
+                if (lookup.codes != 0) {
+                    std::memcpy(written, lookup.symbols, sizeof lookup.symbols);
+                    written += lookup.codes;
+                    table = tables_.data();
+                } else {
+                    table = &tables_[lookup.next()];
+                }
                 continue;
             }
             char16_t symbol = 0;
-            if (walkOneCode(stream, position, end, symbol) == Step::unfinished) {
+            if (walkOneCode(table->node, stream, position, end, symbol) == Step::unfinished) {
                 out.extend(static_cast<std::size_t>(written - room));
                 return false;
             }
             *written++ = symbol;
+            table = tables_.data();
         }
         out.extend(static_cast<std::size_t>(written - room));
     }
-    return true;
+    return table == tables_.data();
 }
 
 }  // namespace huf

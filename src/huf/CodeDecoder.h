@@ -1,11 +1,14 @@
 // Decoding a bit range of the packed stream through the tree, several codes
-// per step. A table indexed by the next kLookupBits bits says which whole
-// codes start there; codes longer than that, bits near the end of a range
-// and trees that a file may have damaged (links of -1, indexes outside the
-// table, cycles) fall back to a walk of one bit at a time, which refuses a
-// link outside the node table when it gets to it, as the plain walk does.
+// per step. A table at the root, indexed by the next kRootBits bits, says
+// which whole codes start there; a code longer than that continues in a
+// smaller table for the node it has reached, and so on. Bits near the end of
+// a range and trees that a file may have damaged (links of -1, indexes
+// outside the table, cycles) fall back to a walk of one bit at a time, which
+// refuses a link outside the node table when it gets to it, as the plain walk
+// does. Tables are made once per node at most, so no tree can make them loop.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -17,7 +20,11 @@ namespace huf {
 
 class CodeDecoder {
 public:
-    static constexpr unsigned kLookupBits = 11;
+    static constexpr unsigned kRootBits = 11;
+    static constexpr unsigned kInnerBits = 6;
+    // Lookups made between two checks of the output's room.
+    static constexpr std::size_t kBatch = 256;
+    static constexpr std::size_t kBatchRoom = 3 * kBatch;
 
     CodeDecoder(const HufNodeTable& nodes, std::uint16_t rootIndex);
 
@@ -28,22 +35,38 @@ public:
     bool decode(std::span<const std::uint8_t> stream, std::uint64_t start, std::uint64_t count,
                 CodeUnitBuffer& out) const;
 
+    // Room enough to decode ranges of this many bits in all into one buffer
+    // without growing it: the most code units they can give, and the slack
+    // that decode() asks for beyond what it writes.
+    std::uint64_t roomFor(std::uint64_t bits) const { return bits / shortestCode_ + kBatchRoom; }
+
 private:
-    // Up to three whole codes at the start of a window of kLookupBits bits.
+    // What the next bits of a window, walked from a table's node, give: up
+    // to three whole codes, or (codes 0, bits > 0) a code that goes on in
+    // the table numbered by next, or (codes 0, bits 0) a walk bit by bit.
     struct Lookup {
         char16_t symbols[3];
-        std::uint8_t codes;  // 0: the first code is not whole in the window
-        std::uint8_t bits;   // the bits those codes take
+        std::uint8_t codes;
+        std::uint8_t bits;
+        std::uint32_t next() const { return symbols[0] | (static_cast<std::uint32_t>(symbols[1]) << 16); }
+    };
+    struct Table {
+        std::size_t first;  // its first lookup
+        unsigned width;     // bits it is indexed by
+        std::size_t node;   // the node its walks start from
     };
 
+    void buildTables();
+    void fillTable(std::size_t index, std::vector<std::int32_t>& tableOfNode);
     enum class Step { symbol, unfinished };
-    // One code from the root, bit by bit, within [position, end).
-    Step walkOneCode(std::span<const std::uint8_t> stream, std::uint64_t& position, std::uint64_t end,
-                     char16_t& symbol) const;
-    std::size_t nextNode(std::size_t node, bool one) const;
+    // The rest of a code from the given node, bit by bit, within [position, end).
+    Step walkOneCode(std::size_t node, std::span<const std::uint8_t> stream, std::uint64_t& position,
+                     std::uint64_t end, char16_t& symbol) const;
 
     const HufNodeTable& nodes_;
     std::size_t root_;
+    std::uint64_t shortestCode_ = 1;
+    std::vector<Table> tables_;
     std::vector<Lookup> lookups_;
 };
 

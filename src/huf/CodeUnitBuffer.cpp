@@ -1,5 +1,7 @@
 #include "huf/CodeUnitBuffer.h"
 
+#include "huf/HugePages.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +63,7 @@ void CodeUnitBuffer::reallocate(std::size_t capacity) {
     if (moved == nullptr) throw std::bad_alloc();
     data_ = static_cast<char16_t*>(moved);
     capacity_ = capacity;
+    preferHugePages(data_, capacity_ * sizeof(char16_t));
 }
 
 }  // namespace huf

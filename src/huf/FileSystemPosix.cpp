@@ -15,6 +15,7 @@
 
 #include "huf/FileSystem.h"
 #include "huf/HufError.h"
+#include "huf/HugePages.h"
 
 namespace huf::platform {
 namespace {
@@ -115,7 +116,11 @@ std::vector<std::uint8_t> readWholeFile(const std::string& fileName) {
     }
     std::vector<std::uint8_t> bytes;
     std::size_t filled = 0;
-    bytes.resize(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0);
+    // One byte more than the file, so that reading up to its end never grows
+    // (and copies) the buffer just to see that nothing follows.
+    const std::size_t expected = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) + 1 : 0;
+    reserveLarge(bytes, expected);
+    bytes.resize(expected);
     for (;;) {
         if (filled == bytes.size()) {
             // Regular files end here at once; pipes and growing files read on.

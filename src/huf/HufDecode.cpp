@@ -7,12 +7,16 @@
 // well-formed file the entries follow one another code for code from bit 0
 // to the end of the stream, and then the whole stream decodes to exactly
 // those texts joined: plainData shares them instead of a second decode.
+#include <algorithm>
+
 #include "huf/CodeDecoder.h"
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
 
 namespace huf {
 namespace {
+
+constexpr std::uint64_t kMaxReservedUnits = std::uint64_t{1} << 30;
 
 struct BitRange {
     std::uint64_t start = 0;
@@ -51,7 +55,9 @@ bool THufFile::decodeTexts() {
     const CodeDecoder decoder(nodes, rootIndex);
     const auto count = static_cast<std::size_t>(stringCount);
     WideStringArray decoded;
-    decoded.reserve(count, 0);
+    // Reserved once for the most the stream can hold, so the block never
+    // moves while it fills; pages that are never written cost nothing.
+    decoded.reserve(count, static_cast<std::size_t>(std::min(decoder.roomFor(packedData.size() * 8), kMaxReservedUnits)));
     bool tiled = count > 0 && table[0].bitOffset == 0 &&
                  static_cast<std::uint64_t>(dataSize) * 8 == packedData.size() * 8;
     for (std::int32_t i = 0; i < stringCount; ++i) {
@@ -65,8 +71,10 @@ bool THufFile::decodeTexts() {
 }
 
 void THufFile::decodeStream() {
+    const CodeDecoder decoder(nodes, rootIndex);
     auto plain = std::make_shared<CodeUnitBuffer>();
-    CodeDecoder(nodes, rootIndex).decode(packedData.bytes(), 0, packedData.size() * 8, *plain);
+    plain->room(static_cast<std::size_t>(std::min(decoder.roomFor(packedData.size() * 8), kMaxReservedUnits)));
+    decoder.decode(packedData.bytes(), 0, packedData.size() * 8, *plain);
     plainData.assignCodeUnits(std::move(plain));
 }
 

@@ -44,6 +44,9 @@ void THufFile::Save(MemoryStream& stream) {
     initHeader();
 
     stream.setPosition(0);
+    stream.reserve(kFileHeaderSize + kArchiveHeaderSize + nodeCount * kNodeRecordSize + node2Count * kNode2RecordSize +
+                   kDataHeaderSize + static_cast<std::size_t>(dataSize) + 4 +
+                   static_cast<std::size_t>(stringCount) * kEntryRecordSize);
     put32(stream, fileMagic);
     put32(stream, headerValue1);
     put32(stream, headerValue2);

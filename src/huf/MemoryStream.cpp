@@ -1,5 +1,7 @@
 #include "huf/MemoryStream.h"
 
+#include "huf/HugePages.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -21,10 +23,18 @@ void MemoryStream::write(const void* source, std::size_t count) {
     }
     ownBytes();
     if (position_ + count > bytes_.size()) {
+        if (position_ + count > bytes_.capacity()) {
+            reserveLarge(bytes_, std::max(position_ + count, bytes_.capacity() * 2));
+        }
         bytes_.resize(position_ + count);
     }
     std::memcpy(bytes_.data() + position_, source, count);
     position_ += count;
+}
+
+void MemoryStream::reserve(std::size_t bytes) {
+    ownBytes();
+    reserveLarge(bytes_, bytes);
 }
 
 void MemoryStream::clear() {

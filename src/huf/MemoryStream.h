@@ -29,6 +29,9 @@ public:
     std::size_t size() const { return bytes().size(); }
     std::size_t remaining() const { return position_ < size() ? size() - position_ : 0; }
     void clear();
+    // Room for this many bytes in all, so that writing up to them never
+    // moves the buffer.
+    void reserve(std::size_t bytes);
 
     std::span<const std::uint8_t> bytes() const;
     // Hands the buffer over whole, so large files are not copied once more.
