@@ -1,13 +1,13 @@
-// Export: the whole text table is built in memory and written in one piece,
-// so a failure while building it leaves any existing file untouched. The
-// lines go straight into one block sized for the longest form the texts can
-// take; the part never written is never touched, so it costs no memory.
+// Export: lines are built in a block of their own and go to a replacement
+// file, which takes the target's place only once the whole table is
+// written, so a failure leaves any existing file untouched. The table is
+// never held a second time as text: the block is written out whenever the
+// next line might not fit.
 #include <memory>
 
 #include "HufCsv/HufCsv.h"
 #include "HufCsv/TextEscapes.h"
 #include "huf/FileSystem.h"
-#include "huf/HugePages.h"
 
 namespace HufCsv {
 namespace {
@@ -15,6 +15,7 @@ namespace {
 constexpr std::string_view kHeaderLine = "Do not remove first line\r\n";
 // The id right-aligned in 12 places, ";" and the CR LF that ends the line.
 constexpr std::size_t kLineFrame = 15;
+constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 
 // "%12u;"
 char* writeIdField(char* out, std::uint32_t id) {
@@ -30,25 +31,58 @@ char* writeIdField(char* out, std::uint32_t id) {
     return out;
 }
 
+// Lines gathered in a block that is written out when the next line needs
+// more room than is left; a line longer than a block gets a block of its own.
+class LineWriter {
+public:
+    explicit LineWriter(const std::string& fileName) : file_(fileName), block_(new char[kBlockSize]) {}
+
+    // Room for a line of up to size bytes; advance() takes what was written.
+    char* room(std::size_t size) {
+        if (size > capacity_ - used_) {
+            flush();
+            if (size > capacity_) {
+                block_.reset(new char[size]);
+                capacity_ = size;
+            }
+        }
+        return block_.get() + used_;
+    }
+    void advance(char* end) { used_ = static_cast<std::size_t>(end - block_.get()); }
+    void commit() {
+        flush();
+        file_.commit();
+    }
+
+private:
+    void flush() {
+        file_.write(std::span(reinterpret_cast<const std::uint8_t*>(block_.get()), used_));
+        used_ = 0;
+    }
+
+    huf::platform::ReplacementFile file_;
+    std::unique_ptr<char[]> block_;
+    std::size_t capacity_ = kBlockSize;
+    std::size_t used_ = 0;
+};
+
 }  // namespace
 
 void HufToCsv(const huf::THufFile& table, const std::string& fileName) {
-    std::size_t bound = kHeaderLine.size();
-    for (std::size_t i = 0; i < table.ids.size(); ++i) {
-        bound += kLineFrame + maxEscapedSize(table.texts[i].size());
-    }
-    const std::unique_ptr<char[]> block(new char[bound]);
-    huf::preferHugePages(block.get(), bound);
-    char* out = block.get();
+    LineWriter lines(fileName);
+    char* out = lines.room(kHeaderLine.size());
     for (const char c : kHeaderLine) *out++ = c;
+    lines.advance(out);
     for (std::size_t i = 0; i < table.ids.size(); ++i) {
+        const std::u16string_view text = table.texts[i];
+        out = lines.room(kLineFrame + maxEscapedSize(text.size()));
         out = writeIdField(out, table.ids[i]);
-        out = writeEscapedText(out, table.texts[i]);
+        out = writeEscapedText(out, text);
         *out++ = '\r';
         *out++ = '\n';
+        lines.advance(out);
     }
-    huf::platform::replaceFileContents(
-        fileName, std::span(reinterpret_cast<const std::uint8_t*>(block.get()), static_cast<std::size_t>(out - block.get())));
+    lines.commit();
 }
 
 }  // namespace HufCsv

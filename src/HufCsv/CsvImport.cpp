@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "HufCsv/AsciiRuns.h"
 #include "HufCsv/HufCsv.h"
 #include "HufCsv/IdField.h"
 #include "HufCsv/TextEscapes.h"
@@ -26,8 +27,7 @@ public:
     bool next(std::string_view& line) {
         if (next_ >= content_.size()) return false;
         const char* const data = content_.data();
-        std::size_t end = next_;
-        while (end < content_.size() && data[end] != '\r' && data[end] != '\n') ++end;
+        std::size_t end = next_ + findLineBreak(data + next_, content_.size() - next_);
         line = content_.substr(next_, end - next_);
         if (end < content_.size() && data[end] == '\r') ++end;
         if (end < content_.size() && data[end] == '\n') ++end;

@@ -1,10 +1,11 @@
-// Both directions run over a whole table of texts, so plain ASCII (nearly
-// every byte of most tables) takes one test and one store per character;
-// escapes and multi-byte sequences take the slower path.
+// Both directions run over a whole table of texts, so runs of plain ASCII
+// (nearly every byte of most tables) are moved in blocks; escapes and
+// multi-byte sequences take the slower path one character at a time.
 #include "HufCsv/TextEscapes.h"
 
-#include <array>
 #include <cstdint>
+
+#include "HufCsv/AsciiRuns.h"
 
 namespace HufCsv {
 namespace {
@@ -19,14 +20,6 @@ bool hashNeedsEscape(std::u16string_view text, std::size_t hash) {
     return rest.starts_with(u"0") || rest.starts_with(u"9") || rest.starts_with(u"10") ||
            rest.starts_with(u"13") || rest.starts_with(u"35");
 }
-
-// ASCII code units written as they are, without an escape.
-constexpr std::array<bool, 128> kPlainAscii = [] {
-    std::array<bool, 128> plain{};
-    for (std::size_t c = 0; c < plain.size(); ++c) plain[c] = true;
-    for (const char special : {'\0', '\t', '\n', '\r', '#'}) plain[static_cast<std::size_t>(special)] = false;
-    return plain;
-}();
 
 char* put(char* out, std::string_view text) {
     for (const char c : text) *out++ = c;
@@ -59,12 +52,11 @@ TextFieldResult failAt(std::size_t position, const char* error) {
 
 char* writeEscapedText(char* out, std::u16string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        if (unit < 0x80 && kPlainAscii[unit]) {
-            *out++ = static_cast<char>(unit);
-            continue;
-        }
-        switch (unit) {
+        const std::size_t plain = narrowPlainAscii(out, text.data() + i, text.size() - i);
+        out += plain;
+        i += plain;
+        if (i == text.size()) break;
+        switch (const char16_t unit = text[i]) {
             case 0x00: out = put(out, "#0"); break;
             case 0x09: out = put(out, "#9"); break;
             case 0x0A: out = put(out, "#10"); break;
@@ -85,12 +77,11 @@ TextFieldResult decodeTextField(std::string_view field, huf::CodeUnitBuffer& out
     bool holdsUFFFF = false;
     std::size_t i = 0;
     while (i < size) {
+        const std::size_t plain = widenPlainAscii(written, field.data() + i, size - i);
+        written += plain;
+        i += plain;
+        if (i == size) break;
         const auto lead = static_cast<unsigned char>(field[i]);
-        if (lead < 0x80 && lead != '#') {
-            *written++ = lead;
-            ++i;
-            continue;
-        }
         if (lead == '#') {
             if (startsWith(field, i + 1, "10")) {
                 *written++ = u'\n';

@@ -1,5 +1,6 @@
 #include "huf/CodeDecoder.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "huf/HufError.h"
@@ -103,14 +104,21 @@ void CodeDecoder::fillTable(std::size_t index, std::vector<std::int32_t>& tableO
                 tables_.push_back(Table{first, kInnerBits, node});
             }
             if (tableOfNode[node] >= 0) {
-                const auto next = static_cast<std::uint32_t>(tableOfNode[node]);
-                lookup.symbols[0] = static_cast<char16_t>(next & 0xFFFF);
-                lookup.symbols[1] = static_cast<char16_t>(next >> 16);
+                const Table& next = tables_[static_cast<std::size_t>(tableOfNode[node])];
+                lookup.symbols[0] = static_cast<char16_t>(next.first & 0xFFFF);
+                lookup.symbols[1] = static_cast<char16_t>(next.first >> 16);
+                lookup.symbols[2] = static_cast<char16_t>(next.width);
                 lookup.bits = static_cast<std::uint8_t>(table.width);
             }
         }
         lookups_[table.first + window] = lookup;
     }
+}
+
+std::size_t CodeDecoder::nodeOfTable(std::size_t first) const {
+    const auto table = std::lower_bound(tables_.begin(), tables_.end(), first,
+                                        [](const Table& t, std::size_t value) { return t.first < value; });
+    return table->node;
 }
 
 CodeDecoder::Step CodeDecoder::walkOneCode(std::size_t node, std::span<const std::uint8_t> stream,
@@ -135,38 +143,71 @@ bool CodeDecoder::decode(std::span<const std::uint8_t> stream, std::uint64_t sta
     if (root_ >= nodes_.size()) failTree();
     std::uint64_t position = start;
     const std::uint64_t end = start + count;
-    // While 64 bits remain in the range, a whole word can be loaded.
+    // The table the next lookup is made in: its first lookup and width.
+    std::size_t first = 0;
+    unsigned width = kRootBits;
+    // While 64 bits remain in the range, every lookup lies within it, and
+    // the bits are taken from a word kept in a register between lookups.
     const std::uint64_t fastEnd = end >= 64 ? end - 63 : 0;
-    const Table* table = tables_.data();
+    while (position < fastEnd) {
+        char16_t* const room = out.room(kBatchRoom);
+        char16_t* written = room;
+        std::uint64_t bits = loadBits(stream.data(), position);
+        unsigned available = 57;
+        for (std::size_t step = 0; step < kBatch && position < fastEnd; ++step) {
+            if (available < kRootBits) {
+                bits = loadBits(stream.data(), position);
+                available = 57;
+            }
+            const Lookup& lookup = lookups_[first + (bits & ((std::uint64_t{1} << width) - 1))];
+            if (lookup.bits == 0) break;
+            position += lookup.bits;
+            bits >>= lookup.bits;
+            available -= lookup.bits;
+            // Without a branch: whether a code ended here is hard to predict
+            // in tables of many long codes.
+            std::memcpy(written, lookup.symbols, sizeof lookup.symbols);
+            written += lookup.codes;
+            first = lookup.codes != 0 ? 0 : lookup.nextFirst();
+            width = lookup.codes != 0 ? kRootBits : lookup.nextWidth();
+        }
+        out.extend(static_cast<std::size_t>(written - room));
+        if (position < fastEnd &&
+            lookups_[first + (loadBits(stream.data(), position) & ((std::uint64_t{1} << width) - 1))].bits == 0) {
+            break;
+        }
+    }
+    // The last bits of the range, and whatever the tables leave to a walk.
+    // A whole word can still be loaded unless the stream itself ends.
+    const std::uint64_t streamBits = stream.size() * 8;
+    const std::uint64_t wordEnd = streamBits >= 64 ? streamBits - 63 : 0;
     while (position < end) {
-        char16_t* room = out.room(kBatchRoom);
+        char16_t* const room = out.room(kBatchRoom);
         char16_t* written = room;
         for (std::size_t step = 0; step < kBatch && position < end; ++step) {
             const std::uint64_t bits =
-                position < fastEnd ? loadBits(stream.data(), position) : loadBitsNearEnd(stream, position);
-            const Lookup& lookup = lookups_[table->first + (bits & ((std::uint64_t{1} << table->width) - 1))];
+                position < wordEnd ? loadBits(stream.data(), position) : loadBitsNearEnd(stream, position);
+            const Lookup& lookup = lookups_[first + (bits & ((std::uint64_t{1} << width) - 1))];
             if (lookup.bits != 0 && lookup.bits <= end - position) {
                 position += lookup.bits;
-                if (lookup.codes != 0) {
-                    std::memcpy(written, lookup.symbols, sizeof lookup.symbols);
-                    written += lookup.codes;
-                    table = tables_.data();
-                } else {
-                    table = &tables_[lookup.next()];
-                }
+                std::memcpy(written, lookup.symbols, sizeof lookup.symbols);
+                written += lookup.codes;
+                first = lookup.codes != 0 ? 0 : lookup.nextFirst();
+                width = lookup.codes != 0 ? kRootBits : lookup.nextWidth();
                 continue;
             }
             char16_t symbol = 0;
-            if (walkOneCode(table->node, stream, position, end, symbol) == Step::unfinished) {
+            if (walkOneCode(nodeOfTable(first), stream, position, end, symbol) == Step::unfinished) {
                 out.extend(static_cast<std::size_t>(written - room));
                 return false;
             }
             *written++ = symbol;
-            table = tables_.data();
+            first = 0;
+            width = kRootBits;
         }
         out.extend(static_cast<std::size_t>(written - room));
     }
-    return table == tables_.data();
+    return first == 0;
 }
 
 }  // namespace huf

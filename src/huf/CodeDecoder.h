@@ -43,12 +43,15 @@ public:
 private:
     // What the next bits of a window, walked from a table's node, give: up
     // to three whole codes, or (codes 0, bits > 0) a code that goes on in
-    // the table numbered by next, or (codes 0, bits 0) a walk bit by bit.
+    // the table whose first lookup and width the entry holds, or (codes 0,
+    // bits 0) a walk bit by bit. The next table is in the entry itself so
+    // that a step waits for one load only.
     struct Lookup {
         char16_t symbols[3];
         std::uint8_t codes;
         std::uint8_t bits;
-        std::uint32_t next() const { return symbols[0] | (static_cast<std::uint32_t>(symbols[1]) << 16); }
+        std::size_t nextFirst() const { return symbols[0] | (static_cast<std::size_t>(symbols[1]) << 16); }
+        unsigned nextWidth() const { return symbols[2]; }
     };
     struct Table {
         std::size_t first;  // its first lookup
@@ -60,6 +63,8 @@ private:
     void fillTable(std::size_t index, std::vector<std::int32_t>& tableOfNode);
     enum class Step { symbol, unfinished };
     // The rest of a code from the given node, bit by bit, within [position, end).
+    // The node whose table starts at this lookup.
+    std::size_t nodeOfTable(std::size_t first) const;
     Step walkOneCode(std::size_t node, std::span<const std::uint8_t> stream, std::uint64_t& position,
                      std::uint64_t end, char16_t& symbol) const;
 

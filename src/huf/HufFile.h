@@ -109,6 +109,9 @@ private:
     // that buildTree gives for plainData; an opened file need not.
     bool packedFromTexts_ = false;
     void repackTexts();
+    // Open without the decoding: everything up to the entry table.
+    void readContainer(MemoryStream& stream);
+    void prepareToSave();
     // Decodes every entry and, when the entries cover the stream code for
     // code, lets plainData share their texts instead of decoding it again.
     void decodeTextsAndStream();
