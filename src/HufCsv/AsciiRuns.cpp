@@ -1,3 +1,6 @@
+// SSE2 compares and converts a block at once; the first block that holds
+// anything else says where the run ends. The scalar loop takes what is left
+// when fewer than a block's characters remain.
 #include "HufCsv/AsciiRuns.h"
 
 #if defined(__SSE2__)
@@ -42,8 +45,11 @@ std::size_t narrowPlainAscii(char* out, const char16_t* in, std::size_t count) {
         const __m128i special = _mm_or_si128(
             _mm_or_si128(equal16(units, 0x00), equal16(units, 0x09)),
             _mm_or_si128(_mm_or_si128(equal16(units, 0x0A), equal16(units, 0x0D)), equal16(units, u'#')));
-        if (_mm_movemask_epi8(_mm_andnot_si128(special, ascii)) != 0xFFFF) break;
+        // All eight bytes are stored; those past the run are written over
+        // later, and the caller's room covers them.
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(units, units));
+        const auto plain = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(special, ascii)));
+        if (plain != 0xFFFF) return i + static_cast<std::size_t>(__builtin_ctz(~plain)) / 2;
     }
 #endif
     for (; i < count && plainUnit(in[i]); ++i) out[i] = static_cast<char>(in[i]);
@@ -56,9 +62,10 @@ std::size_t widenPlainAscii(char16_t* out, const char* in, std::size_t count) {
     const __m128i zero = _mm_setzero_si128();
     for (; i + 16 <= count; i += 16) {
         const __m128i bytes = load(in + i);
-        if (_mm_movemask_epi8(_mm_or_si128(bytes, equal8(bytes, '#'))) != 0) break;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+        const int stop = _mm_movemask_epi8(_mm_or_si128(bytes, equal8(bytes, '#')));
+        if (stop != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(stop)));
     }
 #endif
     for (; i < count && plainByte(in[i]); ++i) out[i] = static_cast<char16_t>(in[i]);

@@ -10,10 +10,12 @@ namespace HufCsv {
 
 // Copies the leading code units of in that are ASCII and need no escape
 // (anything but NUL, TAB, LF, CR and "#") to out as bytes; returns how many.
+// It may write past them, though not past count bytes from out.
 std::size_t narrowPlainAscii(char* out, const char16_t* in, std::size_t count);
 
 // Copies the leading bytes of in that are ASCII other than "#" to out as
-// code units; returns how many.
+// code units; returns how many. It may write past them, though not past
+// count code units from out.
 std::size_t widenPlainAscii(char16_t* out, const char* in, std::size_t count);
 
 // The index of the first CR or LF in data, or count when there is none.

@@ -1,3 +1,7 @@
+// The decoder's two loops: one for the body of a range, where every lookup
+// is known to lie within it and the bits stay in a register, and one for its
+// last bits and for the walks that tables cannot take, which checks each
+// step against the end of the range and of the stream.
 #include "huf/CodeDecoder.h"
 
 #include <algorithm>
@@ -149,7 +153,8 @@ bool CodeDecoder::decode(std::span<const std::uint8_t> stream, std::uint64_t sta
     // While 64 bits remain in the range, every lookup lies within it, and
     // the bits are taken from a word kept in a register between lookups.
     const std::uint64_t fastEnd = end >= 64 ? end - 63 : 0;
-    while (position < fastEnd) {
+    bool walkNeeded = false;
+    while (!walkNeeded && position < fastEnd) {
         char16_t* const room = out.room(kBatchRoom);
         char16_t* written = room;
         std::uint64_t bits = loadBits(stream.data(), position);
@@ -160,7 +165,10 @@ bool CodeDecoder::decode(std::span<const std::uint8_t> stream, std::uint64_t sta
                 available = 57;
             }
             const Lookup& lookup = lookups_[first + (bits & ((std::uint64_t{1} << width) - 1))];
-            if (lookup.bits == 0) break;
+            if (lookup.bits == 0) {
+                walkNeeded = true;
+                break;
+            }
             position += lookup.bits;
             bits >>= lookup.bits;
             available -= lookup.bits;
@@ -172,10 +180,6 @@ bool CodeDecoder::decode(std::span<const std::uint8_t> stream, std::uint64_t sta
             width = lookup.codes != 0 ? kRootBits : lookup.nextWidth();
         }
         out.extend(static_cast<std::size_t>(written - room));
-        if (position < fastEnd &&
-            lookups_[first + (loadBits(stream.data(), position) & ((std::uint64_t{1} << width) - 1))].bits == 0) {
-            break;
-        }
     }
     // The last bits of the range, and whatever the tables leave to a walk.
     // A whole word can still be loaded unless the stream itself ends.

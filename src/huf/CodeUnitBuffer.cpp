@@ -1,3 +1,6 @@
+// Plain malloc and realloc rather than an allocator: realloc can move large
+// blocks without copying where the system remaps pages, and memory that is
+// reserved but never written is never touched.
 #include "huf/CodeUnitBuffer.h"
 
 #include "huf/HugePages.h"

@@ -1,3 +1,4 @@
+// madvise on Linux; a no-op wherever the hint does not exist.
 #include "huf/HugePages.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The block is changed only through writable(), which copies it first when
+// a stream or another array still shares it.
 #include "huf/WideStringArray.h"
 
 #include <algorithm>
