@@ -10,10 +10,6 @@
 namespace HufCsv {
 namespace {
 
-bool plainUnit(char16_t unit) {
-    return unit < 0x80 && unit != 0x00 && unit != 0x09 && unit != 0x0A && unit != 0x0D && unit != u'#';
-}
-
 bool plainByte(char byte) {
     return static_cast<unsigned char>(byte) < 0x80 && byte != '#';
 }
@@ -52,7 +48,7 @@ std::size_t narrowPlainAscii(char* out, const char16_t* in, std::size_t count) {
         if (plain != 0xFFFF) return i + static_cast<std::size_t>(__builtin_ctz(~plain)) / 2;
     }
 #endif
-    for (; i < count && plainUnit(in[i]); ++i) out[i] = static_cast<char>(in[i]);
+    for (; i < count && isPlainAscii(in[i]); ++i) out[i] = static_cast<char>(in[i]);
     return i;
 }
 

@@ -8,8 +8,14 @@
 
 namespace HufCsv {
 
-// Copies the leading code units of in that are ASCII and need no escape
-// (anything but NUL, TAB, LF, CR and "#") to out as bytes; returns how many.
+// Whether a code unit is ASCII that needs no escape: anything but NUL, TAB,
+// LF, CR and "#".
+inline bool isPlainAscii(char16_t unit) {
+    return unit < 0x80 && unit != 0x00 && unit != 0x09 && unit != 0x0A && unit != 0x0D && unit != u'#';
+}
+
+// Copies the leading code units of in that are plain ASCII to out as bytes;
+// returns how many.
 // It may write past them, though not past count bytes from out.
 std::size_t narrowPlainAscii(char* out, const char16_t* in, std::size_t count);
 

@@ -51,18 +51,22 @@ TextFieldResult failAt(std::size_t position, const char* error) {
 }  // namespace
 
 char* writeEscapedText(char* out, std::u16string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t i = 0;
+    while (i < text.size()) {
         const std::size_t plain = narrowPlainAscii(out, text.data() + i, text.size() - i);
         out += plain;
         i += plain;
-        if (i == text.size()) break;
-        switch (const char16_t unit = text[i]) {
-            case 0x00: out = put(out, "#0"); break;
-            case 0x09: out = put(out, "#9"); break;
-            case 0x0A: out = put(out, "#10"); break;
-            case 0x0D: out = put(out, "#13"); break;
-            case u'#': out = put(out, hashNeedsEscape(text, i) ? "#35" : "#"); break;
-            default: out = putUtf8(out, unit); break;
+        // Then the run of characters that are not plain ASCII, which in CJK
+        // tables is most of the text.
+        for (; i < text.size() && !isPlainAscii(text[i]); ++i) {
+            switch (const char16_t unit = text[i]) {
+                case 0x00: out = put(out, "#0"); break;
+                case 0x09: out = put(out, "#9"); break;
+                case 0x0A: out = put(out, "#10"); break;
+                case 0x0D: out = put(out, "#13"); break;
+                case u'#': out = put(out, hashNeedsEscape(text, i) ? "#35" : "#"); break;
+                default: out = putUtf8(out, unit); break;
+            }
         }
     }
     return out;
