@@ -29,14 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // units than the packed stream has bits.
     const std::size_t streamBits = table.packedData.size() * 8;
     std::size_t units = 0;
-    for (const std::u16string& text : table.texts) {
+    for (const std::u16string_view text : table.texts) {
         units += text.size();
     }
     FUZZ_CHECK(units <= streamBits);
     FUZZ_CHECK(table.plainData.size() <= streamBits * 2);
 
     // U+FFFF is the one code unit a text table cannot carry back.
-    const bool exportable = std::none_of(table.texts.begin(), table.texts.end(), [](const std::u16string& text) {
+    const bool exportable = std::none_of(table.texts.begin(), table.texts.end(), [](std::u16string_view text) {
         return text.find(u'\uFFFF') != std::u16string::npos;
     });
     const std::string exported = HufCsv::formatTextTable(table.ids, table.texts);

@@ -29,11 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     huf::WideStringArray expected = given.texts;
     const std::u16string notice = huf::platform::widenAnsi(huf::getNoticeText());
-    for (std::size_t i = 0; i < given.ids.size(); ++i) {
-        if (given.ids[i] == huf::kReservedId1 || given.ids[i] == huf::kReservedId2) {
-            expected[i] = notice;
-        }
-    }
+    expected.replaceWhere(
+        [&given](std::size_t i) { return given.ids[i] == huf::kReservedId1 || given.ids[i] == huf::kReservedId2; },
+        notice);
     FUZZ_CHECK(opened.ids == given.ids);
     FUZZ_CHECK(opened.texts.size() == expected.size());
     if (testing_support::finalPaddingIsDropped(packed)) {

@@ -39,7 +39,7 @@ Imported importContent(std::string content) {
 std::u16string textOf(std::string_view field) {
     const Imported imported = importContent("H\r\n1;" + std::string(field));
     EXPECT_EQ(imported.error, "");
-    return imported.texts.empty() ? u"(none)" : imported.texts[0];
+    return imported.texts.empty() ? u"(none)" : std::u16string(imported.texts[0]);
 }
 
 std::string errorOf(std::string_view content) {

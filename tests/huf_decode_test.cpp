@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
+#include "huf/HufError.h"
 #include "huf/HufFile.h"
 #include "support/BitWriter.h"
 #include "support/HufImage.h"
@@ -106,4 +110,114 @@ TEST(HufDecode, NodeTableWithoutNodesDecodesEveryTextEmpty) {
     image.entries = {{1, 0}, {2, 0}};
     huf::THufFile table = open(image);
     EXPECT_EQ(table.texts, (huf::WideStringArray{u"", u""}));
+}
+
+namespace {
+
+std::string openFailure(const HufImage& image) {
+    try {
+        open(image);
+    } catch (const huf::HufError& error) {
+        return error.what();
+    }
+    return "(opened)";
+}
+
+// The bit walk, one branch at a time, as the file format defines it: the
+// reference the table-driven decoder is held to.
+std::u16string walk(const std::vector<huf::HufNode>& nodes, std::size_t root, const std::vector<std::uint8_t>& stream,
+                    std::uint64_t start, std::uint64_t count) {
+    std::u16string text;
+    std::size_t node = root;
+    for (std::uint64_t bit = start; bit < start + count; ++bit) {
+        const bool one = (stream[bit / 8] >> (bit % 8)) & 1;
+        node = static_cast<std::size_t>(one ? nodes[node].child1 : nodes[node].child0);
+        if (nodes[node].isLeaf()) {
+            text.push_back(static_cast<char16_t>(nodes[node].symbol));
+            node = root;
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+TEST(HufDecode, DamagedTreesFailWhereTheWalkGoesAndOnlyThere) {
+    std::vector<huf::HufNode> oneChild = abcTree();
+    oneChild[3].child1 = -1;  // B can no longer be reached
+    std::vector<huf::HufNode> outside = abcTree();
+    outside[3].child1 = 9;
+    // Node 3 leads back to the root or to itself: no bit ever reaches a leaf.
+    const std::vector<huf::HufNode> cyclic = {{1, u'A', 3, -1, -1}, {0, 0, -1, 1, 1}};
+    const struct {
+        const char* name;
+        std::vector<huf::HufNode> nodes;
+        std::uint16_t root;
+        std::vector<std::uint8_t> packed;
+        std::vector<huf::HufEntry> entries;
+        std::string result;  // the texts joined by "|", or the failure
+    } cases[] = {
+        {"root outside the table", abcTree(), 5, {0x00}, {{1, 0}}, "Not a huf file: invalid Huffman tree"},
+        {"root outside, no bits", abcTree(), 5, {}, {{1, 0}}, ""},
+        {"root is a leaf", abcTree(), 2, {0x00}, {{1, 0}}, "Not a huf file: invalid Huffman tree"},
+        {"missing child on the path", oneChild, 4, {0x02}, {{1, 0}}, "Not a huf file: invalid Huffman tree"},
+        {"missing child off the path", oneChild, 4, {0xFF}, {{1, 0}}, "CCCCCCCC"},
+        {"child outside the table", outside, 4, {0x02}, {{1, 0}}, "Not a huf file: invalid Huffman tree"},
+        {"cycle without a leaf", cyclic, 1, std::vector<std::uint8_t>(4096, 0xFF), {{1, 0}, {2, 9000}}, "|"},
+    };
+    for (const auto& c : cases) {
+        HufImage image;
+        image.nodes = c.nodes;
+        image.rootIndex = c.root;
+        image.packed = c.packed;
+        image.entries = c.entries;
+        std::string result = openFailure(image);
+        if (result == "(opened)") {
+            const huf::THufFile table = open(image);
+            result.clear();
+            for (std::size_t i = 0; i < table.texts.size(); ++i) {
+                result += (i == 0 ? "" : "|") + std::string(table.texts[i].begin(), table.texts[i].end());
+            }
+        }
+        EXPECT_EQ(result, c.result) << c.name;
+    }
+}
+
+TEST(HufDecode, TableDecodingMatchesTheBitWalk) {
+    std::mt19937 random(11);
+    for (int round = 0; round < 200; ++round) {
+        // Fibonacci-like counts give codes far longer than one table step.
+        huf::WideStringArray texts;
+        const int distinct = std::uniform_int_distribution<int>(2, 40)(random);
+        std::uint32_t a = 1, b = 1;
+        for (int k = 0; k < distinct; ++k) {
+            const auto repeat = round % 2 == 0 ? std::min<std::uint32_t>(a, 5000) : 1 + random() % 50;
+            texts.push_back(std::u16string(repeat, static_cast<char16_t>(0x4E00 + k)));
+            const std::uint32_t next = a + b;
+            a = b;
+            b = next;
+        }
+        huf::THufFile packed;
+        packed.setStringTable(huf::LongwordArray(texts.size(), 1), texts);
+
+        HufImage image;
+        image.nodes = packed.nodes;
+        image.rootIndex = packed.rootIndex;
+        image.packed.resize(1 + random() % 300);
+        for (auto& byte : image.packed) byte = static_cast<std::uint8_t>(random());
+        const std::uint32_t bits = static_cast<std::uint32_t>(image.packed.size() * 8);
+        std::vector<std::uint32_t> offsets(random() % 12);
+        for (auto& offset : offsets) offset = static_cast<std::uint32_t>(random() % (bits + 1));
+        std::sort(offsets.begin(), offsets.end());
+        for (const std::uint32_t offset : offsets) image.entries.push_back({offset, offset});
+
+        const huf::THufFile table = open(image);
+        for (std::size_t i = 0; i < offsets.size(); ++i) {
+            const std::uint64_t end = i + 1 < offsets.size() ? offsets[i + 1] : bits;
+            const std::uint64_t start = i == 0 ? 0 : offsets[i];
+            ASSERT_EQ(table.texts[i], walk(image.nodes, image.rootIndex, image.packed, start, end - offsets[i]))
+                << "round " << round << ", entry " << i;
+        }
+        ASSERT_EQ(plainText(table), walk(image.nodes, image.rootIndex, image.packed, 0, bits)) << "round " << round;
+    }
 }

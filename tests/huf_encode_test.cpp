@@ -80,15 +80,16 @@ TEST(HufEncode, LongTextsArePackedWhole) {
 TEST(HufEncode, CodesLongerThan32BitsArePackedExactly) {
     // Fibonacci weights make the tree a chain: 34 code units give the
     // rarest ones codes of 33 bits.
-    huf::WideStringArray texts;
+    std::vector<std::u16string> chain;
     std::int64_t a = 1, b = 1;
     for (char16_t unit = u'A'; unit < u'A' + 34; ++unit) {
-        texts.insert(texts.begin(), std::u16string(static_cast<std::size_t>(a), unit));
+        chain.insert(chain.begin(), std::u16string(static_cast<std::size_t>(a), unit));
         const std::int64_t next = a + b;
         a = b;
         b = next;
     }
     // The last texts hold the deepest codes, A and B, of 33 bits each.
+    const huf::WideStringArray texts(chain.begin(), chain.end());
     huf::THufFile table;
     table.setStringTable(huf::LongwordArray(texts.size(), 1), texts);
     EXPECT_GT(table.getCode(u'A').length, 32);

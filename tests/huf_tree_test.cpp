@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <random>
+
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
+#include "huf/HufTreeBuild.h"
 #include "support/HufImage.h"
 #include "support/Plain.h"
 
@@ -78,4 +84,82 @@ TEST(HufTree, RefusesTablesNoTreeCanHold) {
     const huf::THufFile table = builtFrom(many);
     EXPECT_EQ(table.nodeCount, 32767);
     EXPECT_EQ(table.rootIndex, 32766);
+}
+
+namespace {
+
+// Counts giving these weights to code units in ascending order, spread over
+// the whole range so that gaps between code units play a part too.
+huf::CodeUnitCounts countsFor(const std::vector<std::int32_t>& weights, std::mt19937& random) {
+    std::vector<std::uint16_t> units(0xFFFF);
+    std::iota(units.begin(), units.end(), std::uint16_t{0});
+    std::shuffle(units.begin(), units.end(), random);
+    units.resize(weights.size());
+    std::sort(units.begin(), units.end());
+    huf::CodeUnitCounts counted;
+    counted.counts.assign(0xFFFF, 0);
+    for (std::size_t i = 0; i < weights.size(); ++i) counted.counts[units[i]] = weights[i];
+    counted.distinct = weights.size();
+    return counted;
+}
+
+// Weight patterns that stress the ties of the ordering pass and the picks.
+// Every total stays below 2^31.
+std::vector<std::int32_t> weightsOf(int pattern, std::size_t n, std::mt19937& random) {
+    const auto uniform = [&random](std::int32_t low, std::int32_t high) {
+        return std::uniform_int_distribution<std::int32_t>(low, high)(random);
+    };
+    std::vector<std::int32_t> weights(n);
+    const auto root = static_cast<std::size_t>(std::max(1.0, std::sqrt(static_cast<double>(n))));
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto k = static_cast<std::int32_t>(i);
+        switch (pattern) {
+            case 0: weights[i] = 7; break;                                        // all equal
+            case 1: weights[i] = uniform(1, 3); break;                            // many ties
+            case 2: weights[i] = uniform(1, 100000); break;                       // few ties
+            case 3: weights[i] = 1 + k % 2; break;                                // alternating
+            case 4: weights[i] = 1 + k; break;                                    // rising
+            case 5: weights[i] = static_cast<std::int32_t>(n) - k; break;         // falling
+            case 6: weights[i] = 1 + static_cast<std::int32_t>(i % root); break;  // interleaved groups
+            case 7: weights[i] = std::max(1, 100000 / (1 + k)); break;            // Zipf by code unit
+            case 8: weights[i] = k < 30 ? (1 << (k % 30)) : uniform(1, 4); break; // deep and shallow
+            default: weights[i] = uniform(1, 1 << uniform(0, 16)); break;         // mixed scales
+        }
+    }
+    if (pattern == 7 || pattern == 8) {
+        std::shuffle(weights.begin(), weights.end(), random);
+    }
+    return weights;
+}
+
+}  // namespace
+
+TEST(HufTree, FastBuildGivesTheLiteralTable) {
+    std::mt19937 random(6);
+    const auto check = [&random](int pattern, std::size_t n) {
+        const huf::CodeUnitCounts counted = countsFor(weightsOf(pattern, n, random), random);
+        ASSERT_EQ(huf::buildNodeTable(counted), huf::buildNodeTableLiteral(counted))
+            << "pattern " << pattern << ", " << n << " code units";
+    };
+    constexpr int kPatterns = 10;
+    for (int pattern = 0; pattern < kPatterns; ++pattern) {
+        for (const std::size_t n : {2u, 3u, 4u, 5u, 8u, 17u, 256u, 1000u}) check(pattern, n);
+        for (int round = 0; round < 30; ++round) {
+            check(pattern, std::uniform_int_distribution<std::size_t>(2, 120)(random));
+        }
+    }
+    for (const int pattern : {1, 2, 3, 6}) check(pattern, 4096);
+    for (const int pattern : {1, 6}) check(pattern, 16384);
+}
+
+TEST(HufTree, BuildTreeAndTheLiteralBuildAgreeThroughPlainData) {
+    huf::THufFile fast;
+    setPlain(fast.plainData, u"the quick brown fox jumps over the lazy dog \u4E2D\u6587 \u0000 again and again");
+    huf::THufFile literal;
+    literal.plainData = fast.plainData;
+    fast.buildTree();
+    literal.buildTreeLiteral();
+    EXPECT_EQ(fast.nodes, literal.nodes);
+    EXPECT_EQ(fast.nodeCount, literal.nodeCount);
+    EXPECT_EQ(fast.rootIndex, literal.rootIndex);
 }

@@ -47,13 +47,15 @@ RandomTable randomTable(std::mt19937& random) {
     return table;
 }
 
-huf::WideStringArray withNotice(RandomTable table) {
+huf::WideStringArray withNotice(const RandomTable& table) {
     huf::THufFile notice;
     notice.setStringTable({huf::kReservedId1}, {u""});
+    huf::WideStringArray texts;
     for (std::size_t i = 0; i < table.ids.size(); ++i) {
-        if (table.ids[i] == huf::kReservedId1 || table.ids[i] == huf::kReservedId2) table.texts[i] = notice.texts[0];
+        const bool reserved = table.ids[i] == huf::kReservedId1 || table.ids[i] == huf::kReservedId2;
+        texts.push_back(reserved ? notice.texts[0] : table.texts[i]);
     }
-    return table.texts;
+    return texts;
 }
 
 // The table as an editor would save it: each surrogate pair, which the export
@@ -151,4 +153,33 @@ TEST(RoundTrip, FourByteUtf8ReadsAsSurrogatePairs) {
     opened.OpenFromFile(dir.file("t.huf"));
     EXPECT_EQ(opened.texts[0], u"\U0001F600 smile");
     EXPECT_EQ(opened.texts[1], u"\U0010FFFF");
+}
+
+TEST(RoundTrip, LongTextsKeepEveryCharacterWhereverItStands) {
+    // Runs of plain ASCII of every length between the characters that need
+    // a closer look, so that each of them falls at every place of the
+    // blocks that plain runs are moved in.
+    static const std::u16string special[] = {std::u16string(1, u'\0'), u"\t", u"\n", u"\r", u"#", u"#35", u"#1",
+                                             u"\u00E9", u"\u4E2D", u"\U0001F600", u"\x7F", u"~"};
+    std::mt19937 random(3);
+    huf::LongwordArray ids;
+    huf::WideStringArray texts;
+    for (std::size_t entry = 0; entry < 200; ++entry) {
+        std::u16string text;
+        while (text.size() < 300) {
+            for (std::size_t run = random() % 41; run > 0; --run) text.push_back(static_cast<char16_t>(u' ' + random() % 94));
+            text += special[random() % std::size(special)];
+        }
+        ids.push_back(static_cast<std::uint32_t>(entry));
+        texts.push_back(text);
+    }
+    huf::THufFile table;
+    table.ids = ids;
+    table.texts = texts;
+    TempDir dir;
+    HufCsv::HufToCsv(table, dir.file("t.cvs"));
+    huf::THufFile imported;
+    HufCsv::CsvToHuf(imported, dir.file("t.cvs"));
+    EXPECT_EQ(imported.ids, ids);
+    EXPECT_EQ(imported.texts, texts);
 }

@@ -1,36 +1,118 @@
-// Export: the whole text table is built in memory and written in one piece,
-// so a failure while building it leaves any existing file untouched.
-#include <cstdio>
+// Export: lines are built in a block of their own and go to a replacement
+// file, which takes the target's place only once the whole table is
+// written, so a failure leaves any existing file untouched. The table is
+// never held a second time as text: the block is written out whenever the
+// next line might not fit.
+#include <memory>
 
 #include "HufCsv/HufCsv.h"
 #include "HufCsv/TextEscapes.h"
 #include "huf/FileSystem.h"
 
 namespace HufCsv {
+namespace {
 
-std::string formatTextTable(const huf::LongwordArray& ids, const huf::WideStringArray& texts) {
-    static constexpr std::string_view kHeaderLine = "Do not remove first line\r\n";
-    std::size_t estimate = kHeaderLine.size();
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        estimate += 15 + 3 * texts[i].size();
-    }
-    std::string out;
-    out.reserve(estimate);
-    out += kHeaderLine;
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        char idField[16];
-        const int length = std::snprintf(idField, sizeof idField, "%12u;", static_cast<unsigned>(ids[i]));
-        out.append(idField, static_cast<std::size_t>(length));
-        appendEscapedText(out, texts[i]);
-        out += "\r\n";
-    }
+constexpr std::string_view kHeaderLine = "Do not remove first line\r\n";
+// The id right-aligned in 12 places, ";" and the CR LF that ends the line.
+constexpr std::size_t kLineFrame = 15;
+constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+
+// "%12u;"
+char* writeIdField(char* out, std::uint32_t id) {
+    char digits[10];
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + id % 10);
+        id /= 10;
+    } while (id != 0);
+    for (std::size_t k = count; k < 12; ++k) *out++ = ' ';
+    while (count > 0) *out++ = digits[--count];
+    *out++ = ';';
     return out;
 }
 
+// Lines gathered in a block that is written out when the next line needs
+// more room than is left; a line longer than a block gets a block of its own.
+class LineWriter {
+public:
+    explicit LineWriter(const std::string& fileName) : file_(fileName), block_(new char[kBlockSize]) {}
+
+    // Room for a line of up to size bytes; advance() takes what was written.
+    char* room(std::size_t size) {
+        if (size > capacity_ - used_) {
+            flush();
+            if (size > capacity_) {
+                block_.reset(new char[size]);
+                capacity_ = size;
+            }
+        }
+        return block_.get() + used_;
+    }
+    void advance(char* end) { used_ = static_cast<std::size_t>(end - block_.get()); }
+    void commit() {
+        flush();
+        file_.commit();
+    }
+
+private:
+    void flush() {
+        file_.write(std::span(reinterpret_cast<const std::uint8_t*>(block_.get()), used_));
+        used_ = 0;
+    }
+
+    huf::platform::ReplacementFile file_;
+    std::unique_ptr<char[]> block_;
+    std::size_t capacity_ = kBlockSize;
+    std::size_t used_ = 0;
+};
+
+// The same lines gathered in one string, for callers that want the bytes.
+class StringWriter {
+public:
+    char* room(std::size_t size) {
+        text_.resize(used_ + size);
+        return text_.data() + used_;
+    }
+    void advance(char* end) { used_ = static_cast<std::size_t>(end - text_.data()); }
+    std::string take() {
+        text_.resize(used_);
+        return std::move(text_);
+    }
+
+private:
+    std::string text_;
+    std::size_t used_ = 0;
+};
+
+// Every line goes through writer.room(size), then writer.advance(end).
+template <typename Writer>
+void writeTextTable(const huf::LongwordArray& ids, const huf::WideStringArray& texts, Writer& lines) {
+    char* out = lines.room(kHeaderLine.size());
+    for (const char c : kHeaderLine) *out++ = c;
+    lines.advance(out);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const std::u16string_view text = texts[i];
+        out = lines.room(kLineFrame + maxEscapedSize(text.size()));
+        out = writeIdField(out, ids[i]);
+        out = writeEscapedText(out, text);
+        *out++ = '\r';
+        *out++ = '\n';
+        lines.advance(out);
+    }
+}
+
+}  // namespace
+
+std::string formatTextTable(const huf::LongwordArray& ids, const huf::WideStringArray& texts) {
+    StringWriter lines;
+    writeTextTable(ids, texts, lines);
+    return lines.take();
+}
+
 void HufToCsv(const huf::THufFile& table, const std::string& fileName) {
-    const std::string out = formatTextTable(table.ids, table.texts);
-    huf::platform::replaceFileContents(
-        fileName, std::span(reinterpret_cast<const std::uint8_t*>(out.data()), out.size()));
+    LineWriter lines(fileName);
+    writeTextTable(table.ids, table.texts, lines);
+    lines.commit();
 }
 
 }  // namespace HufCsv

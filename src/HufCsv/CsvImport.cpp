@@ -2,10 +2,14 @@
 // them are good is the table handed over to be packed. The first bad line
 // ends the import with its number (data lines counted from 0, after the
 // header line) and what is wrong with it.
-#include <cstring>
+//
+// Lines are taken one at a time straight from the file's bytes, and each text
+// is decoded straight into the joined block of the texts. The file's bytes
+// are released before the table is packed.
 #include <string>
 #include <vector>
 
+#include "HufCsv/AsciiRuns.h"
 #include "HufCsv/HufCsv.h"
 #include "HufCsv/IdField.h"
 #include "HufCsv/TextEscapes.h"
@@ -17,19 +21,26 @@ namespace {
 
 // CR LF, a lone CR and a lone LF each end a line; a break at the very end
 // does not start a further, empty line.
-std::vector<std::string_view> splitLines(std::string_view content) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < content.size()) {
-        std::size_t end = start;
-        while (end < content.size() && content[end] != '\r' && content[end] != '\n') ++end;
-        lines.push_back(content.substr(start, end - start));
-        if (end < content.size() && content[end] == '\r') ++end;
-        if (end < content.size() && content[end] == '\n') ++end;
-        start = end;
+class LineReader {
+public:
+    explicit LineReader(std::string_view content) : content_(content) {}
+    bool next(std::string_view& line) {
+        if (next_ >= content_.size()) return false;
+        const char* const data = content_.data();
+        std::size_t end = next_ + findLineBreak(data + next_, content_.size() - next_);
+        line = content_.substr(next_, end - next_);
+        if (end < content_.size() && data[end] == '\r') ++end;
+        if (end < content_.size() && data[end] == '\n') ++end;
+        next_ = end;
+        return true;
     }
-    return lines;
-}
+    // Where the next line begins.
+    std::size_t position() const { return next_; }
+
+private:
+    std::string_view content_;
+    std::size_t next_ = 0;
+};
 
 [[noreturn]] void failLine(std::size_t dataLine, const std::string& what) {
     throw huf::HufError("Error in line " + std::to_string(dataLine) + ": " + what);
@@ -37,14 +48,17 @@ std::vector<std::string_view> splitLines(std::string_view content) {
 
 // A NUL byte means the file is not the UTF-8 text it should be (often a file
 // saved as UTF-16); packing what precedes it would silently lose the rest.
-void rejectNulBytes(const std::vector<std::string_view>& lines) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].find('\0') == std::string_view::npos) continue;
-        if (i == 0) {
-            throw huf::HufError("Error in the header line: the file holds a NUL byte; save it as UTF-8");
-        }
-        failLine(i - 1, "NUL byte in the line; save the file as UTF-8");
+void rejectNulBytes(std::string_view content) {
+    const std::size_t nul = content.find('\0');
+    if (nul == std::string_view::npos) return;
+    LineReader lines(content);
+    std::string_view line;
+    std::size_t index = 0;
+    while (lines.next(line) && lines.position() <= nul) ++index;
+    if (index == 0) {
+        throw huf::HufError("Error in the header line: the file holds a NUL byte; save it as UTF-8");
     }
+    failLine(index - 1, "NUL byte in the line; save the file as UTF-8");
 }
 
 }  // namespace
@@ -53,16 +67,19 @@ TextTable parseTextTable(std::string_view content) {
     if (content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF")) {
         throw huf::HufError("The text table file is saved as UTF-16; save it as UTF-8");
     }
-    const std::vector<std::string_view> lines = splitLines(content);
-    if (lines.empty()) {
+    if (content.empty()) {
         throw huf::HufError("Range check error");
     }
-    rejectNulBytes(lines);
+    rejectNulBytes(content);
 
-    const std::size_t entries = lines.size() - 1;
-    TextTable table{huf::LongwordArray(entries), huf::WideStringArray(entries)};
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-        const std::string_view line = lines[i + 1];
+    TextTable parsed;
+    // No text has more code units than its line has bytes; reserved pages
+    // that are never written cost nothing.
+    parsed.texts.reserve(0, content.size());
+    LineReader lines(content);
+    std::string_view line;
+    lines.next(line);
+    for (std::size_t i = 0; lines.next(line); ++i) {
         const std::size_t semicolon = line.find(';');
         const std::string_view idField = semicolon == std::string_view::npos ? std::string_view() : line.substr(0, semicolon);
         const std::string_view trimmed = trimIdField(idField);
@@ -70,22 +87,28 @@ TextTable parseTextTable(std::string_view content) {
         if (!id) {
             failLine(i, "'" + std::string(trimmed) + "' is not a valid integer value");
         }
-        table.ids[i] = *id;
-        if (semicolon == std::string_view::npos) continue;
-        const TextFieldResult result = decodeTextField(line.substr(semicolon + 1), table.texts[i]);
-        if (!result.ok) {
-            failLine(i, std::string(result.error) + " at column " + std::to_string(semicolon + 2 + result.errorPosition));
+        parsed.ids.push_back(*id);
+        if (semicolon != std::string_view::npos) {
+            const TextFieldResult result = decodeTextField(line.substr(semicolon + 1), parsed.texts.appendable());
+            if (!result.ok) {
+                failLine(i, std::string(result.error) + " at column " + std::to_string(semicolon + 2 + result.errorPosition));
+            }
+            if (result.holdsUFFFF) {
+                failLine(i, "the character U+FFFF cannot be packed");
+            }
         }
-        if (table.texts[i].find(u'\uFFFF') != std::u16string::npos) {
-            failLine(i, "the character U+FFFF cannot be packed");
-        }
+        parsed.texts.closeText();
     }
-    return table;
+    return parsed;
 }
 
 void CsvToHuf(huf::THufFile& table, const std::string& fileName) {
-    const std::vector<std::uint8_t> bytes = huf::platform::readWholeFile(fileName);
-    TextTable parsed = parseTextTable(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    TextTable parsed;
+    {
+        // The file's bytes are let go before the texts are packed.
+        const std::vector<std::uint8_t> bytes = huf::platform::readWholeFile(fileName);
+        parsed = parseTextTable(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
     table.setStringTable(std::move(parsed.ids), std::move(parsed.texts));
 }
 

@@ -1,4 +1,11 @@
+// Both directions run over a whole table of texts, so runs of plain ASCII
+// (nearly every byte of most tables) are moved in blocks; escapes and
+// multi-byte sequences take the slower path one character at a time.
 #include "HufCsv/TextEscapes.h"
+
+#include <cstdint>
+
+#include "HufCsv/AsciiRuns.h"
 
 namespace HufCsv {
 namespace {
@@ -29,17 +36,23 @@ bool hashNeedsEscape(std::u16string_view text, std::size_t hash) {
            rest.starts_with(u"13") || rest.starts_with(u"35");
 }
 
-void appendUtf8(std::string& out, char16_t unit) {
+char* put(char* out, std::string_view text) {
+    for (const char c : text) *out++ = c;
+    return out;
+}
+
+char* putUtf8(char* out, char16_t unit) {
     if (unit < 0x80) {
-        out.push_back(static_cast<char>(unit));
+        *out++ = static_cast<char>(unit);
     } else if (unit < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (unit >> 6)));
-        out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+        *out++ = static_cast<char>(0xC0 | (unit >> 6));
+        *out++ = static_cast<char>(0x80 | (unit & 0x3F));
     } else {
-        out.push_back(static_cast<char>(0xE0 | (unit >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+        *out++ = static_cast<char>(0xE0 | (unit >> 12));
+        *out++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (unit & 0x3F));
     }
+    return out;
 }
 
 bool isContinuation(unsigned char byte) {
@@ -52,34 +65,46 @@ TextFieldResult failAt(std::size_t position, const char* error) {
 
 }  // namespace
 
-void appendEscapedText(std::string& out, std::u16string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        switch (const char16_t unit = text[i]) {
-            case 0x00: out += "#0"; break;
-            case 0x09: out += "#9"; break;
-            case 0x0A: out += "#10"; break;
-            case 0x0D: out += "#13"; break;
-            case u'#': out += hashNeedsEscape(text, i) ? "#35" : "#"; break;
-            default: appendUtf8(out, unit); break;
+char* writeEscapedText(char* out, std::u16string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t plain = narrowPlainAscii(out, text.data() + i, text.size() - i);
+        out += plain;
+        i += plain;
+        // Then the run of characters that are not plain ASCII, which in CJK
+        // tables is most of the text.
+        for (; i < text.size() && !isPlainAscii(text[i]); ++i) {
+            switch (const char16_t unit = text[i]) {
+                case 0x00: out = put(out, "#0"); break;
+                case 0x09: out = put(out, "#9"); break;
+                case 0x0A: out = put(out, "#10"); break;
+                case 0x0D: out = put(out, "#13"); break;
+                case u'#': out = put(out, hashNeedsEscape(text, i) ? "#35" : "#"); break;
+                default: out = putUtf8(out, unit); break;
+            }
         }
     }
+    return out;
 }
 
-TextFieldResult decodeTextField(std::string_view field, std::u16string& out) {
-    out.clear();
+TextFieldResult decodeTextField(std::string_view field, huf::CodeUnitBuffer& out) {
     const std::size_t size = field.size();
+    // No byte gives more than one code unit, a four-byte sequence aside,
+    // which gives two.
+    char16_t* const start = out.room(size);
+    char16_t* written = start;
+    bool holdsUFFFF = false;
     std::size_t i = 0;
     while (i < size) {
+        const std::size_t plain = widenPlainAscii(written, field.data() + i, size - i);
+        written += plain;
+        i += plain;
+        if (i == size) break;
         const auto lead = static_cast<unsigned char>(field[i]);
         if (lead == '#') {
             const Escape* escape = escapeAt(field, i);
-            out.push_back(escape != nullptr ? escape->unit : u'#');
+            *written++ = escape != nullptr ? escape->unit : u'#';
             i += escape != nullptr ? 1 + escape->digits.size() : 1;
-            continue;
-        }
-        if (lead < 0x80) {
-            out.push_back(lead);
-            ++i;
             continue;
         }
         std::size_t length = 0;
@@ -111,14 +136,18 @@ TextFieldResult decodeTextField(std::string_view field, std::u16string& out) {
         }
         if (codePoint >= 0x10000) {
             codePoint -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (codePoint >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
+            *written++ = static_cast<char16_t>(0xD800 + (codePoint >> 10));
+            *written++ = static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF));
         } else {
-            out.push_back(static_cast<char16_t>(codePoint));
+            holdsUFFFF = holdsUFFFF || codePoint == 0xFFFF;
+            *written++ = static_cast<char16_t>(codePoint);
         }
         i += length;
     }
-    return TextFieldResult{};
+    out.extend(static_cast<std::size_t>(written - start));
+    TextFieldResult result;
+    result.holdsUFFFF = holdsUFFFF;
+    return result;
 }
 
 }  // namespace HufCsv

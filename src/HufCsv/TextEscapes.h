@@ -6,13 +6,21 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
+
+#include "huf/CodeUnitBuffer.h"
 
 namespace HufCsv {
 
-// Appends the escaped UTF-8 form of text to out.
-void appendEscapedText(std::string& out, std::u16string_view text);
+// The most bytes the escaped UTF-8 form of a text of this many code units
+// can take: three per code unit, for an escape as for a UTF-8 sequence.
+constexpr std::size_t maxEscapedSize(std::size_t units) {
+    return 3 * units;
+}
+
+// Writes the escaped UTF-8 form of text at out, which has room for
+// maxEscapedSize(text.size()) bytes, and returns the end of what it wrote.
+char* writeEscapedText(char* out, std::u16string_view text);
 
 // Result of reading a text field: on failure, what went wrong and the byte
 // position in the field (from 0) where it did.
@@ -20,9 +28,12 @@ struct TextFieldResult {
     bool ok = true;
     std::size_t errorPosition = 0;
     const char* error = nullptr;
+    // Whether the text holds U+FFFF, which no table can pack.
+    bool holdsUFFFF = false;
 };
 
-// Decodes an escaped UTF-8 text field into out (which it clears first).
-TextFieldResult decodeTextField(std::string_view field, std::u16string& out);
+// Decodes an escaped UTF-8 text field and appends its code units to out;
+// on failure what was appended is unspecified.
+TextFieldResult decodeTextField(std::string_view field, huf::CodeUnitBuffer& out);
 
 }  // namespace HufCsv

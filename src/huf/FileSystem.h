@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,12 +16,26 @@ namespace huf::platform {
 // "Cannot open file \"<absolute path>\". <system text>".
 std::vector<std::uint8_t> readWholeFile(const std::string& fileName);
 
-// Replaces the file with exactly these bytes, atomically: the content goes to
-// a temporary file beside the target, which is renamed over it only once it
-// is complete and flushed. On failure the old file is left as it was and no
-// temporary file remains. Fails with "Cannot create file ..." or
-// "Stream write error".
-void replaceFileContents(const std::string& fileName, std::span<const std::uint8_t> bytes);
+// A file's new content, written piece by piece to a temporary file beside
+// it, which commit() flushes and renames over the target, atomically. Until
+// then the old file stays as it was, and a replacement destroyed without
+// commit() leaves no temporary file behind; so a large output need not be
+// held in memory whole to be written safely. Fails with "Cannot create
+// file ..." (on creation or commit) or "Stream write error".
+class ReplacementFile {
+public:
+    explicit ReplacementFile(const std::string& fileName);
+    ~ReplacementFile();
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    void write(std::span<const std::uint8_t> bytes);
+    void commit();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // The name resolved against the current directory, as the messages show it.
 std::string absolutePath(const std::string& fileName);

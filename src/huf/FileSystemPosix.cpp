@@ -16,6 +16,7 @@
 #include "huf/FileMessages.h"
 #include "huf/FileSystem.h"
 #include "huf/HufError.h"
+#include "huf/HugePages.h"
 
 namespace huf::platform {
 namespace {
@@ -32,6 +33,10 @@ public:
     }
     int get() const { return fd_; }
     int release() { return std::exchange(fd_, -1); }
+    void reset(int fd) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
 
 private:
     int fd_;
@@ -49,6 +54,7 @@ public:
         }
     }
     const std::string& path() const { return path_; }
+    void reset(std::string path) { path_ = std::move(path); }
     void keep() { path_.clear(); }
 
 private:
@@ -108,7 +114,11 @@ std::vector<std::uint8_t> readWholeFile(const std::string& fileName) {
     }
     std::vector<std::uint8_t> bytes;
     std::size_t filled = 0;
-    bytes.resize(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0);
+    // One byte more than the file, so that reading up to its end never grows
+    // (and copies) the buffer just to see that nothing follows.
+    const std::size_t expected = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) + 1 : 0;
+    reserveLarge(bytes, expected);
+    bytes.resize(expected);
     for (;;) {
         if (filled == bytes.size()) {
             // Regular files end here at once; pipes and growing files read on.
@@ -130,8 +140,17 @@ std::vector<std::uint8_t> readWholeFile(const std::string& fileName) {
     return bytes;
 }
 
-void replaceFileContents(const std::string& fileName, std::span<const std::uint8_t> bytes) {
-    const std::string target = resolveTarget(fileName);
+struct ReplacementFile::State {
+    std::string fileName;
+    std::string target;
+    FileDescriptor file{-1};
+    TemporaryFile temporary{""};
+};
+
+ReplacementFile::ReplacementFile(const std::string& fileName) : state_(std::make_unique<State>()) {
+    state_->fileName = fileName;
+    state_->target = resolveTarget(fileName);
+    const std::string& target = state_->target;
     struct stat info {};
     if (::stat(target.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) {
@@ -148,19 +167,31 @@ void replaceFileContents(const std::string& fileName, std::span<const std::uint8
     hiddenName.insert(0, 1, '.');
     hiddenName.append(".tmp-XXXXXX");
     std::string pattern = (folder / hiddenName).string();
-    FileDescriptor file(::mkstemp(pattern.data()));
-    if (file.get() < 0) {
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
         failCreate(fileName, errno);
     }
-    TemporaryFile temporary(pattern);
-    ::fchmod(file.get(), newFileMode(target));
-    if (!writeAll(file.get(), bytes) || ::fsync(file.get()) != 0 || ::close(file.release()) != 0) {
+    state_->file.reset(fd);
+    state_->temporary.reset(pattern);
+    ::fchmod(fd, newFileMode(target));
+}
+
+ReplacementFile::~ReplacementFile() = default;
+
+void ReplacementFile::write(std::span<const std::uint8_t> bytes) {
+    if (!writeAll(state_->file.get(), bytes)) {
         throw HufError("Stream write error");
     }
-    if (::rename(temporary.path().c_str(), target.c_str()) != 0) {
-        failCreate(fileName, errno);
+}
+
+void ReplacementFile::commit() {
+    if (::fsync(state_->file.get()) != 0 || ::close(state_->file.release()) != 0) {
+        throw HufError("Stream write error");
     }
-    temporary.keep();
+    if (::rename(state_->temporary.path().c_str(), state_->target.c_str()) != 0) {
+        failCreate(state_->fileName, errno);
+    }
+    state_->temporary.keep();
 }
 
 std::string absolutePath(const std::string& fileName) {

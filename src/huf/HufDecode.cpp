@@ -1,78 +1,89 @@
-// Walking the packed stream through the tree. Entry i owns the bits from its
-// offset to the next entry's; entry 0 is read from bit 0 whatever its offset
-// says, and a code still unfinished when an entry's bits run out is dropped.
-// A walk that would leave the node table is refused rather than followed.
+// Reading the packed stream back. Entry i owns the bits from its offset to
+// the next entry's; entry 0 is read from bit 0 whatever its offset says, and
+// a code still unfinished when an entry's bits run out is dropped. A walk
+// that would leave the node table is refused rather than followed.
+//
+// Every text is decoded straight into the joined block of the texts. In a
+// well-formed file the entries follow one another code for code from bit 0
+// to the end of the stream, and then the whole stream decodes to exactly
+// those texts joined: plainData shares them instead of a second decode.
+#include <algorithm>
+
+#include "huf/CodeDecoder.h"
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
 
 namespace huf {
 namespace {
 
-[[noreturn]] void failTree() {
-    throw HufError("Not a huf file: invalid Huffman tree");
-}
+constexpr std::uint64_t kMaxReservedUnits = std::uint64_t{1} << 30;
 
-// Calls emit(symbol) for every code completed in bits [start, start + count).
-template <typename Emit>
-void walkBits(const HufNodeTable& nodes, std::uint16_t rootIndex, std::span<const std::uint8_t> stream,
-              std::uint64_t start, std::uint64_t count, Emit&& emit) {
-    if (count == 0 || nodes.empty()) {
-        return;
+struct BitRange {
+    std::uint64_t start = 0;
+    std::uint64_t count = 0;
+};
+
+BitRange entryBits(const THufFile& file, std::int32_t index) {
+    const auto i = static_cast<std::size_t>(index);
+    const std::uint64_t offset = file.table[i].bitOffset;
+    const bool last = index == file.stringCount - 1;
+    const std::uint64_t end = last ? static_cast<std::uint64_t>(file.dataSize) * 8 : file.table[i + 1].bitOffset;
+    if (end < offset) {
+        throw HufError("Not a huf file: invalid entry offset");
     }
-    if (rootIndex >= nodes.size()) {
-        failTree();
+    const BitRange range{index == 0 ? 0 : offset, end - offset};
+    if (range.start + range.count > file.packedData.size() * 8) {
+        throw HufError("Not a huf file: invalid entry offset");
     }
-    std::size_t node = rootIndex;
-    const std::uint64_t end = start + count;
-    for (std::uint64_t bit = start; bit < end; ++bit) {
-        const bool one = (stream[bit >> 3] >> (bit & 7)) & 1;
-        const std::int16_t next = one ? nodes[node].child1 : nodes[node].child0;
-        if (next < 0 || static_cast<std::size_t>(next) >= nodes.size()) {
-            failTree();
-        }
-        node = static_cast<std::size_t>(next);
-        if (nodes[node].isLeaf()) {
-            emit(nodes[node].symbol);
-            node = rootIndex;
-        }
-    }
+    return range;
 }
 
 }  // namespace
 
 std::u16string THufFile::decodeString(std::int32_t index) {
-    const auto i = static_cast<std::size_t>(index);
-    const std::uint64_t offset = table[i].bitOffset;
-    const bool last = index == stringCount - 1;
-    const std::uint64_t end = last ? static_cast<std::uint64_t>(dataSize) * 8 : table[i + 1].bitOffset;
-    if (end < offset) {
-        throw HufError("Not a huf file: invalid entry offset");
-    }
-    const std::uint64_t count = end - offset;
-    const std::uint64_t start = index == 0 ? 0 : offset;
-    if (start + count > packedData.size() * 8) {
-        throw HufError("Not a huf file: invalid entry offset");
-    }
-    std::u16string text;
-    walkBits(nodes, rootIndex, packedData.bytes(), start, count,
-             [&text](std::uint16_t symbol) { text.push_back(static_cast<char16_t>(symbol)); });
-    return text;
+    const BitRange range = entryBits(*this, index);
+    CodeUnitBuffer text;
+    CodeDecoder(nodes, rootIndex).decode(packedData.bytes(), range.start, range.count, text);
+    return std::u16string(text.data(), text.size());
 }
 
 void THufFile::decodeStrings() {
-    texts.assign(static_cast<std::size_t>(stringCount), std::u16string());
+    decodeTexts();
+}
+
+bool THufFile::decodeTexts() {
+    const CodeDecoder decoder(nodes, rootIndex);
+    const auto count = static_cast<std::size_t>(stringCount);
+    WideStringArray decoded;
+    // Reserved once for the most the stream can hold, so the block never
+    // moves while it fills; pages that are never written cost nothing.
+    decoded.reserve(count, static_cast<std::size_t>(std::min(decoder.roomFor(packedData.size() * 8), kMaxReservedUnits)));
+    bool tiled = count > 0 && table[0].bitOffset == 0 &&
+                 static_cast<std::uint64_t>(dataSize) * 8 == packedData.size() * 8;
     for (std::int32_t i = 0; i < stringCount; ++i) {
-        texts[static_cast<std::size_t>(i)] = decodeString(i);
+        const BitRange range = entryBits(*this, i);
+        const bool whole = decoder.decode(packedData.bytes(), range.start, range.count, decoded.appendable());
+        decoded.closeText();
+        tiled = tiled && (whole || i == stringCount - 1);
     }
+    texts = std::move(decoded);
+    return tiled;
 }
 
 void THufFile::decodeStream() {
-    std::vector<std::uint8_t> plain;
-    walkBits(nodes, rootIndex, packedData.bytes(), 0, packedData.size() * 8, [&plain](std::uint16_t symbol) {
-        plain.push_back(static_cast<std::uint8_t>(symbol));
-        plain.push_back(static_cast<std::uint8_t>(symbol >> 8));
-    });
-    plainData.assign(std::move(plain));
+    const CodeDecoder decoder(nodes, rootIndex);
+    auto plain = std::make_shared<CodeUnitBuffer>();
+    plain->room(static_cast<std::size_t>(std::min(decoder.roomFor(packedData.size() * 8), kMaxReservedUnits)));
+    decoder.decode(packedData.bytes(), 0, packedData.size() * 8, *plain);
+    plainData.assignCodeUnits(std::move(plain));
+}
+
+void THufFile::decodeTextsAndStream() {
+    if (decodeTexts()) {
+        plainData.assignCodeUnits(texts.joined());
+    } else {
+        decodeStream();
+    }
 }
 
 }  // namespace huf

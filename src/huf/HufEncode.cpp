@@ -2,10 +2,14 @@
 // walking from its leaf to the root, and the bits go through a 64-bit buffer,
 // which holds any code a valid tree can have (weights below 2^31 bound the
 // depth to well under 57 bits) next to the 7 bits still pending.
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <string>
 
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
+#include "huf/HugePages.h"
 
 namespace huf {
 namespace {
@@ -64,6 +68,21 @@ std::uint64_t finalBytePadding(const HufNodeTable& nodes, const std::vector<HufC
     return longest.value & ((std::uint64_t{1} << unused) - 1);
 }
 
+// The packed size for texts made of exactly the code units the tree was
+// built from, whose leaves carry their counts: a first guess, not a bound.
+std::size_t expectedPackedSize(const HufNodeTable& nodes, const std::vector<HufCode>& codes) {
+    std::uint64_t bits = 0;
+    for (const HufNode& node : nodes) {
+        if (node.isLeaf() && node.weight > 0) bits += static_cast<std::uint64_t>(node.weight) * codes[node.symbol].length;
+    }
+    return static_cast<std::size_t>(std::min<std::uint64_t>(bits / 8 + 1, kMaxPackedBytes));
+}
+
+void storeLe64(std::uint8_t* out, std::uint64_t value) {
+    if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
+    std::memcpy(out, &value, sizeof value);
+}
+
 }  // namespace
 
 HufCode THufFile::getCode(std::uint16_t symbol) const {
@@ -77,26 +96,38 @@ HufCode THufFile::getCode(std::uint16_t symbol) const {
 
 void THufFile::encodeStrings() {
     const std::vector<HufCode> codes = codeTable(nodes);
+    // Eight bytes are stored at a time, of which only the whole bytes count,
+    // so the buffer keeps eight bytes of slack past the last one stored.
     std::vector<std::uint8_t> packed;
+    reserveLarge(packed, expectedPackedSize(nodes, codes) + 8);
+    packed.resize(packed.capacity());
+    std::size_t stored = 0;
     std::uint64_t buffer = 0;
     std::uint64_t bitCount = 0;
     unsigned pending = 0;
     for (std::size_t i = 0; i < static_cast<std::size_t>(stringCount); ++i) {
         table[i].bitOffset = static_cast<std::uint32_t>(bitCount);
-        for (const char16_t unit : texts[i]) {
+        const std::u16string_view text = texts[i];
+        const std::size_t most = (text.size() * kMaxCodeLength + 7) / 8 + 8;
+        if (packed.size() - stored < most) {
+            reserveLarge(packed, std::max(stored + most, packed.size() + packed.size() / 2));
+            packed.resize(packed.capacity());
+        }
+        for (const char16_t unit : text) {
             const HufCode code = codes[unit];
             if (code.length == 0) {
                 throw HufError("Text of id " + std::to_string(table[i].id) +
                                " holds a character that has no code in the tree");
             }
+            // pending < 8 and length <= 57: the buffer holds both.
             buffer |= code.value << pending;
             pending += code.length;
             bitCount += code.length;
-            while (pending >= 8) {
-                packed.push_back(static_cast<std::uint8_t>(buffer));
-                buffer >>= 8;
-                pending -= 8;
-            }
+            storeLe64(packed.data() + stored, buffer);
+            const unsigned whole = pending / 8;
+            stored += whole;
+            buffer = whole == 8 ? 0 : buffer >> (8 * whole);
+            pending -= 8 * whole;
         }
         if (bitCount / 8 + 1 > kMaxPackedBytes) {
             throw HufError("Table too large: the packed texts would exceed " + std::to_string(kMaxPackedBytes) +
@@ -104,7 +135,8 @@ void THufFile::encodeStrings() {
         }
     }
     buffer |= finalBytePadding(nodes, codes, pending) << pending;
-    packed.push_back(static_cast<std::uint8_t>(buffer));
+    packed[stored++] = static_cast<std::uint8_t>(buffer);
+    packed.resize(stored);
     packedData.assign(std::move(packed));
 }
 

@@ -11,6 +11,7 @@
 
 #include "huf/HufCode.h"
 #include "huf/MemoryStream.h"
+#include "huf/WideStringArray.h"
 
 namespace huf {
 
@@ -56,7 +57,6 @@ using HufNodeTable = std::vector<HufNode>;
 using HufNode2Table = std::vector<HufNode2>;
 using HufTable = std::vector<HufEntry>;
 using LongwordArray = std::vector<std::uint32_t>;
-using WideStringArray = std::vector<std::u16string>;
 
 class THufFile {
 public:
@@ -109,6 +109,14 @@ private:
     // that buildTree gives for plainData; an opened file need not.
     bool packedFromTexts_ = false;
     void repackTexts();
+    // Open without the decoding: everything up to the entry table.
+    void readContainer(MemoryStream& stream);
+    void prepareToSave();
+    // Decodes every entry and, when the entries cover the stream code for
+    // code, lets plainData share their texts instead of decoding it again.
+    void decodeTextsAndStream();
+    bool decodeTexts();
+    void setTree(HufNodeTable&& built);
 };
 
 }  // namespace huf

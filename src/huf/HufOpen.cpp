@@ -49,7 +49,7 @@ void validateEntryOffsets(const HufTable& table, std::int32_t dataSize) {
 
 }  // namespace
 
-void THufFile::Open(MemoryStream& stream) {
+void THufFile::readContainer(MemoryStream& stream) {
     packedFromTexts_ = false;
     stream.setPosition(0);
 
@@ -130,15 +130,21 @@ void THufFile::Open(MemoryStream& stream) {
     }
     stream.setPosition(stream.position() + entries * kEntryRecordSize);
     validateEntryOffsets(table, dataSize);
+}
 
-    decodeStream();
-    decodeStrings();
+void THufFile::Open(MemoryStream& stream) {
+    readContainer(stream);
+    decodeTextsAndStream();
 }
 
 void THufFile::OpenFromFile(const std::string& fileName) {
-    MemoryStream file;
-    file.assign(platform::readWholeFile(fileName));
-    Open(file);
+    {
+        MemoryStream file;
+        file.assign(platform::readWholeFile(fileName));
+        readContainer(file);
+    }
+    // The file's bytes are gone before the texts take their room.
+    decodeTextsAndStream();
 }
 
 }  // namespace huf

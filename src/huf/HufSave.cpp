@@ -1,6 +1,10 @@
-// Writing a HUF container. The whole file is laid out in memory first and
-// handed to the platform layer in one piece, which replaces the target
-// atomically.
+// Writing a HUF container. Everything that can fail is done before the file
+// is created; the container is then laid out in file order and handed over
+// in pieces, to a memory stream or to a replacement file that takes the
+// target's place atomically once complete. The packed stream goes out as it
+// is, so a large table is never held twice.
+#include <vector>
+
 #include "huf/ByteOrder.h"
 #include "huf/FileSystem.h"
 #include "huf/HufError.h"
@@ -9,16 +13,60 @@
 namespace huf {
 namespace {
 
-void put16(MemoryStream& stream, std::uint16_t value) {
+// Entry records are converted this many at a time.
+constexpr std::size_t kEntriesPerPiece = 8192;
+
+void put16(std::vector<std::uint8_t>& out, std::uint16_t value) {
     std::uint8_t bytes[2];
     storeLe16(bytes, value);
-    stream.write(bytes, sizeof bytes);
+    out.insert(out.end(), bytes, bytes + sizeof bytes);
 }
 
-void put32(MemoryStream& stream, std::uint32_t value) {
+void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     std::uint8_t bytes[4];
     storeLe32(bytes, value);
-    stream.write(bytes, sizeof bytes);
+    out.insert(out.end(), bytes, bytes + sizeof bytes);
+}
+
+// Calls put(bytes) with the container's bytes in file order.
+template <typename Put>
+void layOut(const THufFile& file, Put&& put) {
+    std::vector<std::uint8_t> piece;
+    put32(piece, file.fileMagic);
+    put32(piece, file.headerValue1);
+    put32(piece, file.headerValue2);
+    put32(piece, file.headerValue3);
+    put32(piece, file.archiveMagic);
+    put16(piece, file.nodeCount);
+    put16(piece, file.rootIndex);
+    put16(piece, file.node2Count);
+    for (std::size_t i = 0; i < file.nodeCount; ++i) {
+        const HufNode& node = file.nodes[i];
+        put32(piece, static_cast<std::uint32_t>(node.weight));
+        put16(piece, node.symbol);
+        put16(piece, static_cast<std::uint16_t>(node.parent));
+        put16(piece, static_cast<std::uint16_t>(node.child0));
+        put16(piece, static_cast<std::uint16_t>(node.child1));
+    }
+    for (std::size_t i = 0; i < file.node2Count; ++i) {
+        piece.insert(piece.end(), file.nodes2[i].bytes.begin(), file.nodes2[i].bytes.end());
+    }
+    put32(piece, file.dataMagic);
+    put32(piece, file.dataReserved);
+    put32(piece, static_cast<std::uint32_t>(file.dataSize));
+    put(std::span<const std::uint8_t>(piece));
+    put(file.packedData.bytes().first(static_cast<std::size_t>(file.dataSize)));
+    piece.clear();
+    put32(piece, static_cast<std::uint32_t>(file.stringCount));
+    for (std::size_t i = 0; i < static_cast<std::size_t>(file.stringCount); ++i) {
+        put32(piece, file.table[i].id);
+        put32(piece, file.table[i].bitOffset);
+        if (piece.size() >= kEntriesPerPiece * kEntryRecordSize) {
+            put(std::span<const std::uint8_t>(piece));
+            piece.clear();
+        }
+    }
+    put(std::span<const std::uint8_t>(piece));
 }
 
 }  // namespace
@@ -34,7 +82,7 @@ void THufFile::initHeader() {
     dataSize = static_cast<std::int32_t>(packedData.size());
 }
 
-void THufFile::Save(MemoryStream& stream) {
+void THufFile::prepareToSave() {
     // A file's own packed stream may not match the tree rebuilt from its
     // texts, so an opened table is packed again before it is written.
     if (!packedFromTexts_) {
@@ -42,42 +90,22 @@ void THufFile::Save(MemoryStream& stream) {
     }
     buildTree();
     initHeader();
+}
 
+void THufFile::Save(MemoryStream& stream) {
+    prepareToSave();
     stream.setPosition(0);
-    put32(stream, fileMagic);
-    put32(stream, headerValue1);
-    put32(stream, headerValue2);
-    put32(stream, headerValue3);
-    put32(stream, archiveMagic);
-    put16(stream, nodeCount);
-    put16(stream, rootIndex);
-    put16(stream, node2Count);
-    for (std::size_t i = 0; i < nodeCount; ++i) {
-        const HufNode& node = nodes[i];
-        put32(stream, static_cast<std::uint32_t>(node.weight));
-        put16(stream, node.symbol);
-        put16(stream, static_cast<std::uint16_t>(node.parent));
-        put16(stream, static_cast<std::uint16_t>(node.child0));
-        put16(stream, static_cast<std::uint16_t>(node.child1));
-    }
-    for (std::size_t i = 0; i < node2Count; ++i) {
-        stream.write(nodes2[i].bytes.data(), kNode2RecordSize);
-    }
-    put32(stream, dataMagic);
-    put32(stream, dataReserved);
-    put32(stream, static_cast<std::uint32_t>(dataSize));
-    stream.write(packedData.bytes().data(), static_cast<std::size_t>(dataSize));
-    put32(stream, static_cast<std::uint32_t>(stringCount));
-    for (std::size_t i = 0; i < static_cast<std::size_t>(stringCount); ++i) {
-        put32(stream, table[i].id);
-        put32(stream, table[i].bitOffset);
-    }
+    stream.reserve(kFileHeaderSize + kArchiveHeaderSize + nodeCount * kNodeRecordSize + node2Count * kNode2RecordSize +
+                   kDataHeaderSize + static_cast<std::size_t>(dataSize) + 4 +
+                   static_cast<std::size_t>(stringCount) * kEntryRecordSize);
+    layOut(*this, [&stream](std::span<const std::uint8_t> bytes) { stream.write(bytes.data(), bytes.size()); });
 }
 
 void THufFile::SaveToFile(const std::string& fileName) {
-    MemoryStream file;
-    Save(file);
-    platform::replaceFileContents(fileName, file.bytes());
+    prepareToSave();
+    platform::ReplacementFile file(fileName);
+    layOut(*this, [&file](std::span<const std::uint8_t> bytes) { file.write(bytes); });
+    file.commit();
 }
 
 }  // namespace huf

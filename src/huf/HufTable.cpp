@@ -1,5 +1,6 @@
 // Replacing the whole table and looking entries up. Lookups scan: the
 // converter itself never calls them, and a table is searched rarely.
+#include <algorithm>
 #include <string>
 
 #include "huf/FileSystem.h"
@@ -35,35 +36,27 @@ void THufFile::setStringTable(LongwordArray&& newIds, WideStringArray&& newTexts
     newIds.resize(n);
     ids = std::move(newIds);
     texts = std::move(newTexts);
+    texts.replaceWhere([this](std::size_t i) { return isReserved(ids[i]); }, notice);
     table.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         table[i].id = ids[i];
-        if (isReserved(ids[i])) {
-            texts[i] = notice;
-        }
-        if (texts[i].find(u'\uFFFF') != std::u16string::npos) {
-            throw HufError("Text of id " + std::to_string(ids[i]) +
-                           " holds the character U+FFFF, which cannot be packed");
+    }
+    const auto joined = texts.joined()->units();
+    if (std::find(joined.begin(), joined.end(), u'\uFFFF') != joined.end()) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (texts[i].find(u'\uFFFF') != std::u16string_view::npos) {
+                throw HufError("Text of id " + std::to_string(ids[i]) +
+                               " holds the character U+FFFF, which cannot be packed");
+            }
         }
     }
     stringCount = static_cast<std::int32_t>(n);
     repackTexts();
 }
 
+// plainData is the texts joined, which the texts already hold in one block.
 void THufFile::repackTexts() {
-    std::size_t units = 0;
-    for (const std::u16string& text : texts) {
-        units += text.size();
-    }
-    std::vector<std::uint8_t> plain;
-    plain.reserve(units * 2);
-    for (const std::u16string& text : texts) {
-        for (const char16_t unit : text) {
-            plain.push_back(static_cast<std::uint8_t>(unit));
-            plain.push_back(static_cast<std::uint8_t>(unit >> 8));
-        }
-    }
-    plainData.assign(std::move(plain));
+    plainData.assignCodeUnits(texts.joined());
     buildTree();
     encodeStrings();
     packedFromTexts_ = true;
@@ -71,7 +64,7 @@ void THufFile::repackTexts() {
 
 std::u16string THufFile::getStringByLngId(std::uint32_t id) const {
     const std::int32_t index = getStringIdxByLngId(id);
-    return index < 0 ? kNoMatch : texts[static_cast<std::size_t>(index)];
+    return index < 0 ? kNoMatch : std::u16string(texts[static_cast<std::size_t>(index)]);
 }
 
 std::int32_t THufFile::getStringIdxByLngId(std::uint32_t id) const {

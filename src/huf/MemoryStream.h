@@ -1,12 +1,19 @@
 // A growable byte buffer with a read/write position. Reads near the end take
 // fewer bytes instead of failing, which is what the container reader relies on
 // to notice short files only where the format says it must.
+//
+// A stream may also show a shared block of code units as its bytes (low
+// byte first), so plainData need not copy the texts it is made of. The first
+// change to such a stream gives it bytes of its own.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
+
+#include "huf/CodeUnitBuffer.h"
 
 namespace huf {
 
@@ -19,17 +26,24 @@ public:
 
     std::size_t position() const { return position_; }
     void setPosition(std::size_t position) { position_ = position; }
-    std::size_t size() const { return bytes_.size(); }
-    std::size_t remaining() const { return position_ < bytes_.size() ? bytes_.size() - position_ : 0; }
+    std::size_t size() const { return bytes().size(); }
+    std::size_t remaining() const { return position_ < size() ? size() - position_ : 0; }
     void clear();
+    // Room for this many bytes in all, so that writing up to them never
+    // moves the buffer.
+    void reserve(std::size_t bytes);
 
-    std::span<const std::uint8_t> bytes() const { return bytes_; }
+    std::span<const std::uint8_t> bytes() const;
     // Hands the buffer over whole, so large files are not copied once more.
     void assign(std::vector<std::uint8_t>&& bytes);
-    std::vector<std::uint8_t>& buffer() { return bytes_; }
+    // Shows these code units as the stream's bytes, from position 0.
+    void assignCodeUnits(std::shared_ptr<const CodeUnitBuffer> units);
 
 private:
+    void ownBytes();
+
     std::vector<std::uint8_t> bytes_;
+    std::shared_ptr<const CodeUnitBuffer> units_;
     std::size_t position_ = 0;
 };
 

@@ -31,7 +31,7 @@ inline bool finalPaddingIsDropped(const huf::THufFile& packed) {
         longest = std::max(longest, length);
     }
     std::uint64_t bits = 0;
-    for (const std::u16string& text : packed.texts) {
+    for (const std::u16string_view text : packed.texts) {
         for (const char16_t unit : text) bits += lengths[unit];
     }
     return longest > 8 - bits % 8;

@@ -1,0 +1,78 @@
+// Decoding a bit range of the packed stream through the tree, several codes
+// per step. A table at the root, indexed by the next kRootBits bits, says
+// which whole codes start there; a code longer than that continues in a
+// smaller table for the node it has reached, and so on. Bits near the end of
+// a range and trees that a file may have damaged (links of -1, indexes
+// outside the table, cycles) fall back to a walk of one bit at a time, which
+// refuses a link outside the node table when it gets to it, as the plain walk
+// does. Tables are made once per node at most, so no tree can make them loop.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "huf/CodeUnitBuffer.h"
+#include "huf/HufFile.h"
+
+namespace huf {
+
+class CodeDecoder {
+public:
+    static constexpr unsigned kRootBits = 11;
+    static constexpr unsigned kInnerBits = 6;
+    // Lookups made between two checks of the output's room.
+    static constexpr std::size_t kBatch = 256;
+    static constexpr std::size_t kBatchRoom = 3 * kBatch;
+
+    CodeDecoder(const HufNodeTable& nodes, std::uint16_t rootIndex);
+
+    // Appends the code units of every code completed in the bits
+    // [start, start + count) of the stream; a code still unfinished at the
+    // end is dropped. Returns whether the range ended between two codes.
+    // The range must lie within the stream.
+    bool decode(std::span<const std::uint8_t> stream, std::uint64_t start, std::uint64_t count,
+                CodeUnitBuffer& out) const;
+
+    // Room enough to decode ranges of this many bits in all into one buffer
+    // without growing it: the most code units they can give, and the slack
+    // that decode() asks for beyond what it writes.
+    std::uint64_t roomFor(std::uint64_t bits) const { return bits / shortestCode_ + kBatchRoom; }
+
+private:
+    // What the next bits of a window, walked from a table's node, give: up
+    // to three whole codes, or (codes 0, bits > 0) a code that goes on in
+    // the table whose first lookup and width the entry holds, or (codes 0,
+    // bits 0) a walk bit by bit. The next table is in the entry itself so
+    // that a step waits for one load only.
+    struct Lookup {
+        char16_t symbols[3];
+        std::uint8_t codes;
+        std::uint8_t bits;
+        std::size_t nextFirst() const { return symbols[0] | (static_cast<std::size_t>(symbols[1]) << 16); }
+        unsigned nextWidth() const { return symbols[2]; }
+    };
+    struct Table {
+        std::size_t first;  // its first lookup
+        unsigned width;     // bits it is indexed by
+        std::size_t node;   // the node its walks start from
+    };
+
+    void buildTables();
+    void fillTable(std::size_t index, std::vector<std::int32_t>& tableOfNode);
+    enum class Step { symbol, unfinished };
+    // The rest of a code from the given node, bit by bit, within [position, end).
+    // The node whose table starts at this lookup.
+    std::size_t nodeOfTable(std::size_t first) const;
+    Step walkOneCode(std::size_t node, std::span<const std::uint8_t> stream, std::uint64_t& position,
+                     std::uint64_t end, char16_t& symbol) const;
+
+    const HufNodeTable& nodes_;
+    std::size_t root_;
+    std::uint64_t shortestCode_ = 1;
+    std::vector<Table> tables_;
+    std::vector<Lookup> lookups_;
+};
+
+}  // namespace huf
