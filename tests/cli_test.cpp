@@ -281,3 +281,14 @@ TEST_F(CliSharing, OutputsOpenElsewhereAreNotReplaced) {
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"game.huf", "in.cvs", "out.cvs", "small.huf"}));
 }
 #endif
+
+TEST_F(Cli, DeviceOutputIsWrittenNotReplaced) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a POSIX device node is the case where a rename would replace the device";
+#endif
+    writeBytes(dir.file("small.huf"), baCaFile({{1, 0}}));
+    const RunResult result = run({"-txt", "small.huf", "/dev/null"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"small.huf"});
+}

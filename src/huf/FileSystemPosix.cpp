@@ -160,6 +160,16 @@ ReplacementFile::ReplacementFile(const std::string& fileName) : state_(std::make
         if (::access(target.c_str(), W_OK) != 0) {
             failCreate(fileName, errno);
         }
+        // A device or pipe (/dev/null, /dev/stdout) cannot be replaced by a
+        // rename, which would put a plain file in its place; it takes the
+        // bytes as they come.
+        if (!S_ISREG(info.st_mode)) {
+            state_->file.reset(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+            if (state_->file.get() < 0) {
+                failCreate(fileName, errno);
+            }
+            return;
+        }
     }
     const std::filesystem::path targetPath(target);
     const std::filesystem::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : ".";
@@ -185,6 +195,12 @@ void ReplacementFile::write(std::span<const std::uint8_t> bytes) {
 }
 
 void ReplacementFile::commit() {
+    if (state_->temporary.path().empty()) {
+        if (::close(state_->file.release()) != 0) {
+            throw HufError("Stream write error");
+        }
+        return;
+    }
     if (::fsync(state_->file.get()) != 0 || ::close(state_->file.release()) != 0) {
         throw HufError("Stream write error");
     }

@@ -130,29 +130,55 @@ std::vector<std::uint8_t> readWholeFile(const std::string& fileName) {
     return bytes;
 }
 
-void replaceFileContents(const std::string& fileName, std::span<const std::uint8_t> bytes) {
-    // The target is held with no sharing until the move, so nobody opens it
-    // while its new content is written; one that another program has open, or
-    // that is read-only or a folder, is refused before anything is written.
-    WindowsHandle target(
-        ::CreateFileA(fileName.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!target.valid()) {
+namespace {
+
+// The target is held with no sharing until the move, so nobody opens it
+// while its new content is written; one that another program has open, or
+// that is read-only or a folder, is refused before anything is written.
+HANDLE holdTarget(const std::string& fileName) {
+    const HANDLE target =
+        ::CreateFileA(fileName.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (target == INVALID_HANDLE_VALUE) {
         const int error = lastError();
         if (error != ERROR_FILE_NOT_FOUND) {
             failCreate(fileName, error);
         }
     }
-    TemporaryFile temporary = createTemporaryBeside(fileName);
-    if (!writeAll(temporary.handle(), bytes) || !::FlushFileBuffers(temporary.handle()) || !temporary.close()) {
+    return target;
+}
+
+}  // namespace
+
+struct ReplacementFile::State {
+    explicit State(const std::string& name)
+        : fileName(name), target(holdTarget(name)), temporary(createTemporaryBeside(name)) {}
+    std::string fileName;
+    WindowsHandle target;
+    TemporaryFile temporary;
+};
+
+ReplacementFile::ReplacementFile(const std::string& fileName) : state_(std::make_unique<State>(fileName)) {}
+
+ReplacementFile::~ReplacementFile() = default;
+
+void ReplacementFile::write(std::span<const std::uint8_t> bytes) {
+    if (!writeAll(state_->temporary.handle(), bytes)) {
         throw HufError("Stream write error");
     }
-    target.close();
+}
+
+void ReplacementFile::commit() {
+    TemporaryFile& temporary = state_->temporary;
+    if (!::FlushFileBuffers(temporary.handle()) || !temporary.close()) {
+        throw HufError("Stream write error");
+    }
+    state_->target.close();
     // MoveFileEx rather than ReplaceFile: a failed ReplaceFile can leave the
     // target deleted and the new content under the temporary name, while a
     // failed move leaves the target as it was.
-    if (!::MoveFileExA(temporary.path().c_str(), fileName.c_str(),
+    if (!::MoveFileExA(temporary.path().c_str(), state_->fileName.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        failCreate(fileName, lastError());
+        failCreate(state_->fileName, lastError());
     }
     temporary.keep();
 }
