@@ -1,3 +1,7 @@
+// Id conversion by hand rather than through strtoll: the accepted forms
+// ("$", "x" and "0x" prefixes, a sign before them, at most 16 significant
+// hex digits, decimal up to the 64-bit range) are exactly those translators'
+// tables have always used, and nothing the C library would add.
 #include "HufCsv/IdField.h"
 
 namespace HufCsv {

@@ -1,3 +1,5 @@
+// Counting is the first step of every pack, so it is also where a table that
+// no valid tree can hold is refused, with a message that says why.
 #include "huf/CodeUnitCounts.h"
 
 #include <string>

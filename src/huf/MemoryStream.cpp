@@ -1,3 +1,5 @@
+// Reads clamp to what is there instead of failing: the container reader
+// notices a short file only where the format's checks say it must.
 #include "huf/MemoryStream.h"
 
 #include "huf/HugePages.h"

@@ -1,3 +1,6 @@
+// Everything the user sees on the console is written here, each line ended
+// with CR LF on every platform, and every failure below is caught here and
+// turned into "Fatal error!", its message and exit code 1.
 #include "main/Driver.h"
 
 #include <exception>
