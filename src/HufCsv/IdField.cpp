@@ -1,7 +1,7 @@
-// Id conversion by hand rather than through strtoll: the accepted forms
-// ("$", "x" and "0x" prefixes, a sign before them, at most 16 significant
-// hex digits, decimal up to the 64-bit range) are exactly those translators'
-// tables have always used, and nothing the C library would add.
+// Id conversion by hand rather than through strtoll: the text table takes
+// exactly these forms ("$", "x" and "0x" prefixes after an optional sign, at
+// most 16 significant hex digits, decimal within the 64-bit range), with no
+// locale, no inner blanks and nothing else the C library would let through.
 #include "HufCsv/IdField.h"
 
 namespace HufCsv {
