@@ -35,12 +35,7 @@ TEST(HufContainer, OpensAGoodFileIntoMembersAndTexts) {
 }
 
 TEST(HufContainer, LayoutOfA161ByteFile) {
-    HufImage image;
-    image.nodes = abracadabraTree();
-    image.rootIndex = 8;
-    image.packed = {0x76, 0x15, 0x3B};
-    image.entries = {{1, 0}};
-    const auto bytes = image.bytes();
+    const auto bytes = abracadabraImage({0x76, 0x15, 0x3B}, 1).bytes();
     ASSERT_EQ(bytes.size(), 161u);
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 26),
               (std::vector<std::uint8_t>{0x43, 0x4C, 0x46, 0x42, 1, 0, 0, 0, 1, 0, 0, 0, 0, 8, 0, 0, 0x46, 0x46, 0x55,

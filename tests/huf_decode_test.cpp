@@ -49,12 +49,7 @@ TEST(HufDecode, UnfinishedCodeAtTheEndIsDropped) {
 }
 
 TEST(HufDecode, OldStyleZeroPaddingDecodesIntoTheLastText) {
-    HufImage image;
-    image.nodes = abracadabraTree();
-    image.rootIndex = 8;
-    image.packed = {0x76, 0x15, 0x3B};
-    image.entries = {{1, 0}};
-    huf::THufFile table = open(image);
+    huf::THufFile table = open(abracadabraImage({0x76, 0x15, 0x3B}, 1));
     EXPECT_EQ(table.texts, (huf::WideStringArray{u"abracadabraa"}));
     EXPECT_EQ(plainText(table), u"abracadabraa");
 }

@@ -9,13 +9,9 @@ using namespace testing_support;
 TEST(HufSave, WritesTheContainerOfASetTable) {
     huf::THufFile table;
     table.setStringTable({42}, {u"abracadabra"});
-    HufImage expected;
-    expected.nodes = abracadabraTree();
-    expected.rootIndex = 8;
-    expected.packed = {0x76, 0x15, 0xBB};
-    expected.entries = {{42, 0}};
-    EXPECT_EQ(saveBytes(table), expected.bytes());
-    EXPECT_EQ(saveBytes(table), expected.bytes());  // saving twice changes nothing
+    const auto expected = abracadabraImage({0x76, 0x15, 0xBB}, 42).bytes();
+    EXPECT_EQ(saveBytes(table), expected);
+    EXPECT_EQ(saveBytes(table), expected);  // saving twice changes nothing
 }
 
 TEST(HufSave, EmptyTableGetsAnEmptyTreeAndReadsBack) {

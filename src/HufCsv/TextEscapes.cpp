@@ -3,7 +3,9 @@
 // multi-byte sequences take the slower path one character at a time.
 #include "HufCsv/TextEscapes.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "HufCsv/AsciiRuns.h"
 
@@ -32,8 +34,10 @@ const Escape* escapeAt(std::string_view field, std::size_t hash) {
 // A literal "#" needs escaping only where it would otherwise start one.
 bool hashNeedsEscape(std::u16string_view text, std::size_t hash) {
     const std::u16string_view rest = text.substr(hash + 1);
-    return rest.starts_with(u"0") || rest.starts_with(u"9") || rest.starts_with(u"10") ||
-           rest.starts_with(u"13") || rest.starts_with(u"35");
+    return std::any_of(std::begin(kEscapes), std::end(kEscapes), [rest](const Escape& escape) {
+        return rest.size() >= escape.digits.size() &&
+               std::equal(escape.digits.begin(), escape.digits.end(), rest.begin());
+    });
 }
 
 char* put(char* out, std::string_view text) {

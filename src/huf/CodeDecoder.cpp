@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "huf/ByteOrder.h"
 #include "huf/HufError.h"
 
 namespace huf {
@@ -48,10 +49,7 @@ bool validLink(const HufNodeTable& nodes, std::int16_t link) {
 
 // The stream's bits from position on, at least 57 of them, in the low bits.
 std::uint64_t loadBits(const std::uint8_t* stream, std::uint64_t position) {
-    std::uint64_t word;
-    std::memcpy(&word, stream + (position >> 3), sizeof word);
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    return word >> (position & 7);
+    return loadLe64(stream + (position >> 3)) >> (position & 7);
 }
 
 // The same near the end of the stream, with zeros past it.

@@ -58,8 +58,7 @@ bool THufFile::decodeTexts() {
     // Reserved once for the most the stream can hold, so the block never
     // moves while it fills; pages that are never written cost nothing.
     decoded.reserve(count, static_cast<std::size_t>(std::min(decoder.roomFor(packedData.size() * 8), kMaxReservedUnits)));
-    bool tiled = count > 0 && table[0].bitOffset == 0 &&
-                 static_cast<std::uint64_t>(dataSize) * 8 == packedData.size() * 8;
+    bool tiled = count > 0 && table[0].bitOffset == 0 && static_cast<std::size_t>(dataSize) == packedData.size();
     for (std::int32_t i = 0; i < stringCount; ++i) {
         const BitRange range = entryBits(*this, i);
         const bool whole = decoder.decode(packedData.bytes(), range.start, range.count, decoded.appendable());

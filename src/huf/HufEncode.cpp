@@ -3,10 +3,9 @@
 // which holds any code a valid tree can have (weights below 2^31 bound the
 // depth to well under 57 bits) next to the 7 bits still pending.
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <string>
 
+#include "huf/ByteOrder.h"
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
 #include "huf/HugePages.h"
@@ -76,11 +75,6 @@ std::size_t expectedPackedSize(const HufNodeTable& nodes, const std::vector<HufC
         if (node.isLeaf() && node.weight > 0) bits += static_cast<std::uint64_t>(node.weight) * codes[node.symbol].length;
     }
     return static_cast<std::size_t>(std::min<std::uint64_t>(bits / 8 + 1, kMaxPackedBytes));
-}
-
-void storeLe64(std::uint8_t* out, std::uint64_t value) {
-    if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
-    std::memcpy(out, &value, sizeof value);
 }
 
 }  // namespace

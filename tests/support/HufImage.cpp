@@ -67,6 +67,15 @@ HufImage baCaImage() {
     return image;
 }
 
+HufImage abracadabraImage(std::vector<std::uint8_t> packed, std::uint32_t id) {
+    HufImage image;
+    image.nodes = abracadabraTree();
+    image.rootIndex = 8;
+    image.packed = std::move(packed);
+    image.entries = {{id, 0}};
+    return image;
+}
+
 std::vector<huf::HufNode> abracadabraTree() {
     return {
         {5, u'a', 8, -1, -1}, {2, u'b', 6, -1, -1}, {2, u'r', 6, -1, -1}, {1, u'd', 5, -1, -1},

@@ -37,6 +37,10 @@ HufImage baCaImage();
 // The tree built for the word abracadabra: a 0, b 110, r 111, d 100, c 101.
 std::vector<huf::HufNode> abracadabraTree();
 
+// The abracadabra tree with this packed stream and one entry, of this id,
+// that owns all of it.
+HufImage abracadabraImage(std::vector<std::uint8_t> packed, std::uint32_t id);
+
 }  // namespace testing_support
 
 namespace testing_support {
