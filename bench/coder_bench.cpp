@@ -4,9 +4,12 @@
 
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
+#include "HufCsv/EntryLine.h"
 #include "HufCsv/HufCsv.h"
 #include "TableGenerator.h"
+#include "huf/EntryDecoder.h"
 #include "huf/HufFile.h"
 
 namespace {
@@ -45,6 +48,36 @@ void decodeTexts(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(table.packedData.size()));
 }
 
+// The same decoding into one reused buffer, as the export does run by run:
+// the decoder alone, without the cost of fresh memory.
+void decodeEntries(benchmark::State& state) {
+    const huf::THufFile& table = packedTable(scriptOf(state));
+    const huf::EntryDecoder decoder(table);
+    huf::CodeUnitBuffer units;
+    for (auto _ : state) {
+        units.resize(0);
+        for (std::size_t i = 0; i < table.ids.size(); ++i) decoder.decodeEntry(i, units);
+        benchmark::DoNotOptimize(units.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(table.texts.totalUnits()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(table.packedData.size()));
+}
+
+// Formatting the decoded texts as text table lines into one reused block.
+void formatLines(benchmark::State& state) {
+    const huf::THufFile& table = packedTable(scriptOf(state));
+    std::vector<char> block(HufCsv::maxEntryLineSize(0) * table.ids.size() + HufCsv::maxEscapedSize(table.texts.totalUnits()));
+    std::size_t written = 0;
+    for (auto _ : state) {
+        char* out = block.data();
+        for (std::size_t i = 0; i < table.ids.size(); ++i) out = HufCsv::writeEntryLine(out, table.ids[i], table.texts[i]);
+        written = static_cast<std::size_t>(out - block.data());
+        benchmark::DoNotOptimize(block.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(table.texts.totalUnits()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(written));
+}
+
 void encodeTexts(benchmark::State& state) {
     huf::THufFile table = packedTable(scriptOf(state));
     for (auto _ : state) table.encodeStrings();
@@ -55,4 +88,6 @@ void encodeTexts(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(decodeTexts)->ArgName("cjk")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(decodeEntries)->ArgName("cjk")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(formatLines)->ArgName("cjk")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(encodeTexts)->ArgName("cjk")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

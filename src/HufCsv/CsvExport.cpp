@@ -6,30 +6,13 @@
 #include <memory>
 
 #include "HufCsv/HufCsv.h"
-#include "HufCsv/TextEscapes.h"
+#include "HufCsv/EntryLine.h"
 #include "huf/FileSystem.h"
 
 namespace HufCsv {
 namespace {
 
-constexpr std::string_view kHeaderLine = "Do not remove first line\r\n";
-// The id right-aligned in 12 places, ";" and the CR LF that ends the line.
-constexpr std::size_t kLineFrame = 15;
 constexpr std::size_t kBlockSize = std::size_t{1} << 20;
-
-// "%12u;"
-char* writeIdField(char* out, std::uint32_t id) {
-    char digits[10];
-    std::size_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + id % 10);
-        id /= 10;
-    } while (id != 0);
-    for (std::size_t k = count; k < 12; ++k) *out++ = ' ';
-    while (count > 0) *out++ = digits[--count];
-    *out++ = ';';
-    return out;
-}
 
 // Lines gathered in a block that is written out when the next line needs
 // more room than is left; a line longer than a block gets a block of its own.
@@ -92,12 +75,7 @@ void writeTextTable(const huf::LongwordArray& ids, const huf::WideStringArray& t
     lines.advance(out);
     for (std::size_t i = 0; i < ids.size(); ++i) {
         const std::u16string_view text = texts[i];
-        out = lines.room(kLineFrame + maxEscapedSize(text.size()));
-        out = writeIdField(out, ids[i]);
-        out = writeEscapedText(out, text);
-        *out++ = '\r';
-        *out++ = '\n';
-        lines.advance(out);
+        lines.advance(writeEntryLine(lines.room(maxEntryLineSize(text.size())), ids[i], text));
     }
 }
 

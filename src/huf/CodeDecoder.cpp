@@ -47,6 +47,25 @@ bool validLink(const HufNodeTable& nodes, std::int16_t link) {
     return link >= 0 && static_cast<std::size_t>(link) < nodes.size();
 }
 
+// Whether every link a walk from the root can follow names a node: the
+// root's two links, and both links of each inner node reached from it.
+bool everyWalkValid(const HufNodeTable& nodes, std::size_t root) {
+    std::vector<bool> seen(nodes.size(), false);
+    std::vector<std::size_t> queue{root};
+    seen[root] = true;
+    for (std::size_t next = 0; next < queue.size(); ++next) {
+        const std::size_t node = queue[next];
+        for (const std::int16_t child : {nodes[node].child0, nodes[node].child1}) {
+            if (!validLink(nodes, child)) return false;
+            const auto index = static_cast<std::size_t>(child);
+            if (seen[index] || nodes[index].isLeaf()) continue;
+            seen[index] = true;
+            queue.push_back(index);
+        }
+    }
+    return true;
+}
+
 // The stream's bits from position on, at least 57 of them, in the low bits.
 std::uint64_t loadBits(const std::uint8_t* stream, std::uint64_t position) {
     return loadLe64(stream + (position >> 3)) >> (position & 7);
@@ -65,6 +84,8 @@ std::uint64_t loadBitsNearEnd(std::span<const std::uint8_t> stream, std::uint64_
 }  // namespace
 
 CodeDecoder::CodeDecoder(const HufNodeTable& nodes, std::uint16_t rootIndex) : nodes_(nodes), root_(rootIndex) {
+    if (nodes_.empty()) return;
+    cannotFail_ = root_ < nodes_.size() && everyWalkValid(nodes_, root_);
     if (root_ >= nodes_.size()) return;
     shortestCode_ = shortestCodeLength(nodes_, root_);
     buildTables();

@@ -40,6 +40,10 @@ public:
     // that decode() asks for beyond what it writes.
     std::uint64_t roomFor(std::uint64_t bits) const { return bits / shortestCode_ + kBatchRoom; }
 
+    // Whether no range of any stream can make decode() fail: every walk from
+    // the root meets only links inside the node table.
+    bool cannotFail() const { return cannotFail_; }
+
 private:
     // What the next bits of a window, walked from a table's node, give: up
     // to three whole codes, or (codes 0, bits > 0) a code that goes on in
@@ -71,6 +75,7 @@ private:
     const HufNodeTable& nodes_;
     std::size_t root_;
     std::uint64_t shortestCode_ = 1;
+    bool cannotFail_ = true;
     std::vector<Table> tables_;
     std::vector<Lookup> lookups_;
 };

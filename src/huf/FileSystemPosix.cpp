@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -140,11 +143,74 @@ std::vector<std::uint8_t> readWholeFile(const std::string& fileName) {
     return bytes;
 }
 
+namespace {
+
+// Flushes a file to disk in a thread of its own while more is being
+// written, so that the fsync before the rename finds little left to do
+// instead of waiting for the whole file. A failed flush is kept and makes
+// that last step fail: the system reports a write error to one flush only.
+class BackgroundSync {
+public:
+    static constexpr std::uint64_t kStep = std::uint64_t{16} << 20;
+
+    explicit BackgroundSync(int fd) : fd_(fd) {}
+    BackgroundSync(const BackgroundSync&) = delete;
+    BackgroundSync& operator=(const BackgroundSync&) = delete;
+    ~BackgroundSync() { stop(); }
+
+    void written(std::uint64_t total) {
+        if (total - requested_ < kStep) return;
+        requested_ = total;
+        std::lock_guard lock(mutex_);
+        pending_ = true;
+        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        wake_.notify_one();
+    }
+    // Waits for a flush under way; returns whether every flush succeeded.
+    bool stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            wake_.notify_one();
+        }
+        if (thread_.joinable()) thread_.join();
+        return !failed_;
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return pending_ || stopping_; });
+            if (stopping_) return;
+            pending_ = false;
+            lock.unlock();
+            const bool ok = ::fdatasync(fd_) == 0;
+            lock.lock();
+            failed_ = failed_ || !ok;
+        }
+    }
+
+    int fd_;
+    std::uint64_t requested_ = 0;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool pending_ = false;
+    bool stopping_ = false;
+    bool failed_ = false;
+    std::thread thread_;
+};
+
+}  // namespace
+
 struct ReplacementFile::State {
     std::string fileName;
     std::string target;
     FileDescriptor file{-1};
     TemporaryFile temporary{""};
+    std::uint64_t written = 0;
+    // Declared last, so that it stops before the file is closed.
+    std::unique_ptr<BackgroundSync> sync;
 };
 
 ReplacementFile::ReplacementFile(const std::string& fileName) : state_(std::make_unique<State>()) {
@@ -183,6 +249,7 @@ ReplacementFile::ReplacementFile(const std::string& fileName) : state_(std::make
     }
     state_->file.reset(fd);
     state_->temporary.reset(pattern);
+    state_->sync = std::make_unique<BackgroundSync>(fd);
     ::fchmod(fd, newFileMode(target));
 }
 
@@ -192,6 +259,8 @@ void ReplacementFile::write(std::span<const std::uint8_t> bytes) {
     if (!writeAll(state_->file.get(), bytes)) {
         throw HufError("Stream write error");
     }
+    state_->written += bytes.size();
+    if (state_->sync) state_->sync->written(state_->written);
 }
 
 void ReplacementFile::commit() {
@@ -201,7 +270,8 @@ void ReplacementFile::commit() {
         }
         return;
     }
-    if (::fsync(state_->file.get()) != 0 || ::close(state_->file.release()) != 0) {
+    const bool flushed = state_->sync->stop();
+    if (!flushed || ::fsync(state_->file.get()) != 0 || ::close(state_->file.release()) != 0) {
         throw HufError("Stream write error");
     }
     if (::rename(state_->temporary.path().c_str(), state_->target.c_str()) != 0) {

@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "huf/CodeDecoder.h"
-#include "huf/HufError.h"
+#include "huf/EntryDecoder.h"
 #include "huf/HufFile.h"
 
 namespace huf {
@@ -18,32 +18,11 @@ namespace {
 
 constexpr std::uint64_t kMaxReservedUnits = std::uint64_t{1} << 30;
 
-struct BitRange {
-    std::uint64_t start = 0;
-    std::uint64_t count = 0;
-};
-
-BitRange entryBits(const THufFile& file, std::int32_t index) {
-    const auto i = static_cast<std::size_t>(index);
-    const std::uint64_t offset = file.table[i].bitOffset;
-    const bool last = index == file.stringCount - 1;
-    const std::uint64_t end = last ? static_cast<std::uint64_t>(file.dataSize) * 8 : file.table[i + 1].bitOffset;
-    if (end < offset) {
-        throw HufError("Not a huf file: invalid entry offset");
-    }
-    const BitRange range{index == 0 ? 0 : offset, end - offset};
-    if (range.start + range.count > file.packedData.size() * 8) {
-        throw HufError("Not a huf file: invalid entry offset");
-    }
-    return range;
-}
-
 }  // namespace
 
 std::u16string THufFile::decodeString(std::int32_t index) {
-    const BitRange range = entryBits(*this, index);
     CodeUnitBuffer text;
-    CodeDecoder(nodes, rootIndex).decode(packedData.bytes(), range.start, range.count, text);
+    EntryDecoder(*this).decodeEntry(static_cast<std::size_t>(index), text);
     return std::u16string(text.data(), text.size());
 }
 
@@ -52,18 +31,17 @@ void THufFile::decodeStrings() {
 }
 
 bool THufFile::decodeTexts() {
-    const CodeDecoder decoder(nodes, rootIndex);
+    const EntryDecoder decoder(*this);
     const auto count = static_cast<std::size_t>(stringCount);
     WideStringArray decoded;
     // Reserved once for the most the stream can hold, so the block never
     // moves while it fills; pages that are never written cost nothing.
-    decoded.reserve(count, static_cast<std::size_t>(std::min(decoder.roomFor(packedData.size() * 8), kMaxReservedUnits)));
+    decoded.reserve(count, static_cast<std::size_t>(std::min(decoder.roomForAll(), kMaxReservedUnits)));
     bool tiled = count > 0 && table[0].bitOffset == 0 && static_cast<std::size_t>(dataSize) == packedData.size();
-    for (std::int32_t i = 0; i < stringCount; ++i) {
-        const BitRange range = entryBits(*this, i);
-        const bool whole = decoder.decode(packedData.bytes(), range.start, range.count, decoded.appendable());
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool whole = decoder.decodeEntry(i, decoded.appendable());
         decoded.closeText();
-        tiled = tiled && (whole || i == stringCount - 1);
+        tiled = tiled && (whole || i + 1 == count);
     }
     texts = std::move(decoded);
     return tiled;

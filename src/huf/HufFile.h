@@ -63,6 +63,9 @@ public:
     // --- public operations ---
     void Open(MemoryStream& stream);
     void OpenFromFile(const std::string& fileName);
+    // OpenFromFile without decoding: texts and plainData stay empty, for a
+    // caller that decodes the entries itself (EntryDecoder).
+    void OpenContainerFromFile(const std::string& fileName);
     void Save(MemoryStream& stream);
     void SaveToFile(const std::string& fileName);
     void setStringTable(const LongwordArray& newIds, const WideStringArray& newTexts);
@@ -109,8 +112,9 @@ private:
     // that buildTree gives for plainData; an opened file need not.
     bool packedFromTexts_ = false;
     void repackTexts();
-    // Open without the decoding: everything up to the entry table.
-    void readContainer(MemoryStream& stream);
+    // Open without the decoding and without packedData: reads everything
+    // up to the entry table and returns where the packed stream starts.
+    std::size_t readContainer(MemoryStream& stream);
     void prepareToSave();
     // Decodes every entry and, when the entries cover the stream code for
     // code, lets plainData share their texts instead of decoding it again.

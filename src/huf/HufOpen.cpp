@@ -49,7 +49,7 @@ void validateEntryOffsets(const HufTable& table, std::int32_t dataSize) {
 
 }  // namespace
 
-void THufFile::readContainer(MemoryStream& stream) {
+std::size_t THufFile::readContainer(MemoryStream& stream) {
     packedFromTexts_ = false;
     stream.setPosition(0);
 
@@ -103,10 +103,8 @@ void THufFile::readContainer(MemoryStream& stream) {
     if (stream.remaining() < packedSize) {
         throw HufError("Stream read error");
     }
-    packedData.clear();
-    packedData.write(stream.bytes().data() + stream.position(), packedSize);
-    packedData.setPosition(0);
-    stream.setPosition(stream.position() + packedSize);
+    const std::size_t packedStart = stream.position();
+    stream.setPosition(packedStart + packedSize);
 
     if (stream.remaining() < 4) {
         throw HufError("Not a huf file: truncated entry table");
@@ -130,20 +128,33 @@ void THufFile::readContainer(MemoryStream& stream) {
     }
     stream.setPosition(stream.position() + entries * kEntryRecordSize);
     validateEntryOffsets(table, dataSize);
+    return packedStart;
 }
 
 void THufFile::Open(MemoryStream& stream) {
-    readContainer(stream);
+    const std::size_t packedStart = readContainer(stream);
+    packedData.clear();
+    packedData.write(stream.bytes().data() + packedStart, static_cast<std::size_t>(dataSize));
+    packedData.setPosition(0);
     decodeTextsAndStream();
 }
 
+void THufFile::OpenContainerFromFile(const std::string& fileName) {
+    MemoryStream file;
+    file.assign(platform::readWholeFile(fileName));
+    const std::size_t packedStart = readContainer(file);
+    // The packed stream keeps the file's own buffer instead of a copy: the
+    // bytes before it make way, and the entry table after it is cut off.
+    std::vector<std::uint8_t> packed = file.takeBytes();
+    packed.erase(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packedStart));
+    packed.resize(static_cast<std::size_t>(dataSize));
+    packedData.assign(std::move(packed));
+    texts.clear();
+    plainData.clear();
+}
+
 void THufFile::OpenFromFile(const std::string& fileName) {
-    {
-        MemoryStream file;
-        file.assign(platform::readWholeFile(fileName));
-        readContainer(file);
-    }
-    // The file's bytes are gone before the texts take their room.
+    OpenContainerFromFile(fileName);
     decodeTextsAndStream();
 }
 

@@ -58,6 +58,12 @@ void MemoryStream::assign(std::vector<std::uint8_t>&& bytes) {
     position_ = 0;
 }
 
+std::vector<std::uint8_t> MemoryStream::takeBytes() {
+    ownBytes();
+    position_ = 0;
+    return std::move(bytes_);
+}
+
 void MemoryStream::assignCodeUnits(std::shared_ptr<const CodeUnitBuffer> units) {
     bytes_.clear();
     units_.reset();

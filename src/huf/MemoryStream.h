@@ -36,6 +36,8 @@ public:
     std::span<const std::uint8_t> bytes() const;
     // Hands the buffer over whole, so large files are not copied once more.
     void assign(std::vector<std::uint8_t>&& bytes);
+    // Hands the bytes back without copying them, leaving the stream empty.
+    std::vector<std::uint8_t> takeBytes();
     // Shows these code units as the stream's bytes, from position 0.
     void assignCodeUnits(std::shared_ptr<const CodeUnitBuffer> units);
 

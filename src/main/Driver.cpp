@@ -45,8 +45,7 @@ void runConversion(const std::vector<std::string>& parameters, std::ostream& out
     if (mode == "-txt") {
         writeLine(out, "Unpacking " + fileNamePart(input) + "...");
         auto table = std::make_unique<huf::THufFile>();
-        table->OpenFromFile(input);
-        HufCsv::HufToCsv(*table, output);
+        HufCsv::HufFileToCsv(*table, input, output);
         writeLine(out);
         writeLine(out, "Done, " + std::to_string(table->ids.size()) + " strings processed");
     }
