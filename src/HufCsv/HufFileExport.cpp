@@ -47,34 +47,43 @@ std::vector<Run> splitIntoRuns(const huf::THufFile& table) {
     return runs;
 }
 
-// The lines of one run, in a block reused from run to run.
+// The lines of one run, in a block reused from run to run. The run's
+// entries are decoded in two halves side by side.
 class RunLines {
 public:
     void format(const huf::THufFile& table, const huf::EntryDecoder& decoder, Run run) {
-        units_.resize(0);
-        ends_.clear();
-        for (std::size_t i = run.first; i < run.end; ++i) {
-            decoder.decodeEntry(i, units_);
-            ends_.push_back(units_.size());
+        for (huf::EntryDecoder::DecodedTexts* half : {&front_, &back_}) {
+            half->units.resize(0);
+            half->ends.clear();
         }
-        const std::size_t room = maxEntryLineSize(0) * (run.end - run.first) + maxEscapedSize(units_.size());
+        const std::size_t middle = run.first + (run.end - run.first) / 2;
+        decoder.decodeEntries(run.first, middle, run.end, front_, back_);
+        const std::size_t units = front_.units.size() + back_.units.size();
+        const std::size_t room = maxEntryLineSize(0) * (run.end - run.first) + maxEscapedSize(units);
         if (room > capacity_) {
             block_.reset(new char[room]);
             capacity_ = room;
         }
         char* out = block_.get();
-        std::size_t start = 0;
-        for (std::size_t k = 0; k < ends_.size(); ++k) {
-            out = writeEntryLine(out, table.ids[run.first + k], {units_.data() + start, ends_[k] - start});
-            start = ends_[k];
-        }
+        out = writeLines(out, table, run.first, front_);
+        out = writeLines(out, table, middle, back_);
         used_ = static_cast<std::size_t>(out - block_.get());
     }
     std::span<const std::uint8_t> bytes() const { return {reinterpret_cast<const std::uint8_t*>(block_.get()), used_}; }
 
 private:
-    huf::CodeUnitBuffer units_;
-    std::vector<std::size_t> ends_;
+    static char* writeLines(char* out, const huf::THufFile& table, std::size_t first,
+                            const huf::EntryDecoder::DecodedTexts& texts) {
+        std::size_t start = 0;
+        for (std::size_t k = 0; k < texts.ends.size(); ++k) {
+            out = writeEntryLine(out, table.ids[first + k], {texts.units.data() + start, texts.ends[k] - start});
+            start = texts.ends[k];
+        }
+        return out;
+    }
+
+    huf::EntryDecoder::DecodedTexts front_;
+    huf::EntryDecoder::DecodedTexts back_;
     std::unique_ptr<char[]> block_;
     std::size_t capacity_ = 0;
     std::size_t used_ = 0;

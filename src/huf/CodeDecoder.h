@@ -35,6 +35,24 @@ public:
     bool decode(std::span<const std::uint8_t> stream, std::uint64_t start, std::uint64_t count,
                 CodeUnitBuffer& out) const;
 
+    struct BitRange {
+        std::uint64_t start = 0;
+        std::uint64_t count = 0;
+    };
+    // The code units of a list of ranges one after another, and the end of
+    // each range's units among them.
+    struct DecodedRanges {
+        CodeUnitBuffer units;
+        std::vector<std::size_t> ends;
+    };
+    // Decodes each range of `a` as decode() does, appending its units to
+    // outA.units and their end to outA.ends; the same for `b` and outB. The
+    // two lists are decoded side by side: a lookup waits for the one before
+    // it in the same list only, so the two keep the processor busy where one
+    // would keep it waiting.
+    void decodeSideBySide(std::span<const std::uint8_t> stream, std::span<const BitRange> a, DecodedRanges& outA,
+                          std::span<const BitRange> b, DecodedRanges& outB) const;
+
     // Room enough to decode ranges of this many bits in all into one buffer
     // without growing it: the most code units they can give, and the slack
     // that decode() asks for beyond what it writes.
@@ -63,6 +81,34 @@ private:
         std::size_t node;   // the node its walks start from
     };
 
+    // Where the decoding of one range stands: its next bit, its end, and
+    // the table the next lookup is made in.
+    struct Cursor {
+        std::uint64_t position = 0;
+        std::uint64_t end = 0;
+        std::size_t first = 0;
+        unsigned width = kRootBits;
+    };
+    struct Lane;
+
+    const Lookup& peek(const std::uint8_t* stream, const Cursor& cursor) const;
+    static bool fits(const Lookup& lookup, const Cursor& cursor);
+    static void take(const Lookup& lookup, Cursor& cursor, char16_t*& out);
+    // Take whole lookups, at most `rounds` for each cursor, while every
+    // cursor can take its next one whole and load its bits as a word; the
+    // code units go to out, which moves on. Two cursors go in step.
+    void fastRounds(const std::uint8_t* stream, std::uint64_t wordEnd, Cursor& cursor, char16_t*& out,
+                    std::size_t rounds) const;
+    void fastRounds(const std::uint8_t* stream, std::uint64_t wordEnd, Cursor& cursorA, char16_t*& outA,
+                    Cursor& cursorB, char16_t*& outB, std::size_t rounds) const;
+    bool canTakeWhole(const std::uint8_t* stream, std::uint64_t wordEnd, const Cursor& cursor) const;
+    // Decodes the rest of a range one lookup or walk at a time, each step
+    // checked against the end of the range and of the stream. Returns
+    // whether the range ended between two codes.
+    bool finishRange(std::span<const std::uint8_t> stream, Cursor& cursor, CodeUnitBuffer& out) const;
+    void decodeLane(std::span<const std::uint8_t> stream, Lane& lane) const;
+    bool startNextRange(Lane& lane) const;
+
     void buildTables();
     void fillTable(std::size_t index, std::vector<std::int32_t>& tableOfNode);
     enum class Step { symbol, unfinished };
@@ -76,6 +122,7 @@ private:
     std::size_t root_;
     std::uint64_t shortestCode_ = 1;
     bool cannotFail_ = true;
+    std::vector<std::uint8_t> heights_;
     std::vector<Table> tables_;
     std::vector<Lookup> lookups_;
 };

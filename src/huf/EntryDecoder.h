@@ -22,6 +22,12 @@ public:
     // between two codes.
     bool decodeEntry(std::size_t index, CodeUnitBuffer& out) const;
 
+    // Appends the texts of the entries [first, middle) to front and of
+    // [middle, end) to back, decoding the two halves side by side.
+    using DecodedTexts = CodeDecoder::DecodedRanges;
+    void decodeEntries(std::size_t first, std::size_t middle, std::size_t end, DecodedTexts& front,
+                       DecodedTexts& back) const;
+
     // Whether no entry can fail to decode, so that every failure of the file
     // has already been reported when the container was read.
     bool cannotFail() const { return decoder_.cannotFail(); }
@@ -29,6 +35,8 @@ public:
     std::uint64_t roomForAll() const { return decoder_.roomFor(file_.packedData.size() * 8); }
 
 private:
+    CodeDecoder::BitRange entryRange(std::size_t index) const;
+
     const THufFile& file_;
     CodeDecoder decoder_;
 };
