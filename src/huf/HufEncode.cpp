@@ -90,10 +90,20 @@ HufCode THufFile::getCode(std::uint16_t symbol) const {
 
 void THufFile::encodeStrings() {
     const std::vector<HufCode> codes = codeTable(nodes);
-    // Eight bytes are stored at a time, of which only the whole bytes count,
-    // so the buffer keeps eight bytes of slack past the last one stored.
+    unsigned longestCode = 0;
+    for (const HufNode& node : nodes) {
+        if (node.isLeaf()) longestCode = std::max<unsigned>(longestCode, codes[node.symbol].length);
+    }
+    std::size_t longestText = 0;
+    for (const std::u16string_view text : texts) longestText = std::max(longestText, text.size());
+    // Room is checked before each text for the most it can take; sized from
+    // the counts the tree was built from, plus what the longest text could
+    // take, the buffer never has to grow (and be copied) for the texts it
+    // was built for. Eight bytes are stored at a time, of which only the
+    // whole bytes count, so eight bytes of slack stay past the last one.
+    const auto roomForText = [longestCode](std::size_t units) { return (units * longestCode + 7) / 8 + 8; };
     std::vector<std::uint8_t> packed;
-    reserveLarge(packed, expectedPackedSize(nodes, codes) + 8);
+    reserveLarge(packed, expectedPackedSize(nodes, codes) + roomForText(longestText));
     packed.resize(packed.capacity());
     std::size_t stored = 0;
     std::uint64_t buffer = 0;
@@ -102,7 +112,7 @@ void THufFile::encodeStrings() {
     for (std::size_t i = 0; i < static_cast<std::size_t>(stringCount); ++i) {
         table[i].bitOffset = static_cast<std::uint32_t>(bitCount);
         const std::u16string_view text = texts[i];
-        const std::size_t most = (text.size() * kMaxCodeLength + 7) / 8 + 8;
+        const std::size_t most = roomForText(text.size());
         if (packed.size() - stored < most) {
             reserveLarge(packed, std::max(stored + most, packed.size() + packed.size() / 2));
             packed.resize(packed.capacity());
