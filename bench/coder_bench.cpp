@@ -63,24 +63,6 @@ void decodeEntries(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(table.packedData.size()));
 }
 
-// The same with the entries in two halves decoded side by side.
-void decodeEntriesSideBySide(benchmark::State& state) {
-    const huf::THufFile& table = packedTable(scriptOf(state));
-    const huf::EntryDecoder decoder(table);
-    huf::EntryDecoder::DecodedTexts front;
-    huf::EntryDecoder::DecodedTexts back;
-    for (auto _ : state) {
-        for (huf::EntryDecoder::DecodedTexts* half : {&front, &back}) {
-            half->units.resize(0);
-            half->ends.clear();
-        }
-        decoder.decodeEntries(0, table.ids.size() / 2, table.ids.size(), front, back);
-        benchmark::DoNotOptimize(front.units.data());
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(table.texts.totalUnits()));
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(table.packedData.size()));
-}
-
 // Formatting the decoded texts as text table lines into one reused block.
 void formatLines(benchmark::State& state) {
     const huf::THufFile& table = packedTable(scriptOf(state));
@@ -107,6 +89,5 @@ void encodeTexts(benchmark::State& state) {
 
 BENCHMARK(decodeTexts)->ArgName("cjk")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(decodeEntries)->ArgName("cjk")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(decodeEntriesSideBySide)->ArgName("cjk")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(formatLines)->ArgName("cjk")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(encodeTexts)->ArgName("cjk")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <random>
-#include <span>
 
-#include "huf/CodeDecoder.h"
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
 #include "support/BitWriter.h"
@@ -216,44 +214,5 @@ TEST(HufDecode, TableDecodingMatchesTheBitWalk) {
                 << "round " << round << ", entry " << i;
         }
         ASSERT_EQ(plainText(table), walk(image.nodes, image.rootIndex, image.packed, 0, bits)) << "round " << round;
-    }
-}
-
-TEST(HufDecode, SideBySideDecodingMatchesTheBitWalk) {
-    std::mt19937 random(29);
-    for (int round = 0; round < 200; ++round) {
-        huf::WideStringArray texts;
-        const int distinct = std::uniform_int_distribution<int>(2, round % 3 == 0 ? 3000 : 60)(random);
-        for (int k = 0; k < distinct; ++k) {
-            texts.push_back(std::u16string(1 + random() % (k % 7 == 0 ? 400 : 4), static_cast<char16_t>(0x4E00 + k)));
-        }
-        huf::THufFile packed;
-        packed.setStringTable(huf::LongwordArray(texts.size(), 1), texts);
-        const huf::CodeDecoder decoder(packed.nodes, packed.rootIndex);
-
-        std::vector<std::uint8_t> stream(1 + random() % 2000);
-        for (auto& byte : stream) byte = static_cast<std::uint8_t>(random());
-        const std::uint64_t bits = stream.size() * 8;
-        std::vector<huf::CodeDecoder::BitRange> ranges(random() % 40);
-        for (auto& range : ranges) {
-            range.start = random() % (bits + 1);
-            range.count = random() % 4 == 0 ? 0 : random() % (bits - range.start + 1);
-        }
-        const std::size_t split = ranges.empty() ? 0 : random() % (ranges.size() + 1);
-        const std::span<const huf::CodeDecoder::BitRange> all(ranges);
-        huf::CodeDecoder::DecodedRanges front;
-        huf::CodeDecoder::DecodedRanges back;
-        decoder.decodeSideBySide(stream, all.first(split), front, all.subspan(split), back);
-
-        ASSERT_EQ(front.ends.size(), split);
-        ASSERT_EQ(back.ends.size(), ranges.size() - split);
-        for (std::size_t i = 0; i < ranges.size(); ++i) {
-            const auto& out = i < split ? front : back;
-            const std::size_t k = i < split ? i : i - split;
-            const std::size_t start = k == 0 ? 0 : out.ends[k - 1];
-            const std::u16string text(out.units.data() + start, out.ends[k] - start);
-            ASSERT_EQ(text, walk(packed.nodes, packed.rootIndex, stream, ranges[i].start, ranges[i].count))
-                << "round " << round << ", range " << i;
-        }
     }
 }

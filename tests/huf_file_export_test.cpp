@@ -3,6 +3,7 @@
 // whatever the table's size and however the file is damaged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "HufCsv/HufCsv.h"
@@ -40,8 +41,17 @@ std::string exportOutcome(Path path, const std::vector<std::uint8_t>& hufBytes) 
     return outcome;
 }
 
+// Shows where two large outcomes part rather than all of both.
+void expectSameText(const std::string& actual, const std::string& expected) {
+    if (actual == expected) return;
+    const auto at = static_cast<std::size_t>(
+        std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end()).first - actual.begin());
+    ADD_FAILURE() << "the outcomes part at byte " << at << " of " << actual.size() << " and " << expected.size()
+                  << ": \"" << actual.substr(at, 40) << "\" instead of \"" << expected.substr(at, 40) << "\"";
+}
+
 void expectSameOutcome(const std::vector<std::uint8_t>& hufBytes) {
-    EXPECT_EQ(exportOutcome(Path::straightFromFile, hufBytes), exportOutcome(Path::openThenExport, hufBytes));
+    expectSameText(exportOutcome(Path::straightFromFile, hufBytes), exportOutcome(Path::openThenExport, hufBytes));
 }
 
 TEST(HufFileExport, LargeTableComesOutAsItsTextsWouldBeExported) {
@@ -65,7 +75,44 @@ TEST(HufFileExport, LargeTableComesOutAsItsTextsWouldBeExported) {
 
     const std::string viaTexts = exportOutcome(Path::openThenExport, bytes);
     ASSERT_EQ(viaTexts.rfind("failed", 0), std::string::npos) << viaTexts;
-    EXPECT_EQ(exportOutcome(Path::straightFromFile, bytes), viaTexts);
+    expectSameText(exportOutcome(Path::straightFromFile, bytes), viaTexts);
+}
+
+TEST(HufFileExport, RandomTablesComeOutAlike) {
+    // Skewed counts over many distinct characters give codes far longer
+    // than one table step; "#" before digits, escapes and surrogates stop
+    // the byte forms anywhere in a text.
+    std::mt19937 random(7);
+    static const std::u16string specials[] = {u"#", u"#35", u"#1", u"0", u"9", u"\t", u"\r", u"\n",
+                                              std::u16string(1, u'\0'), u"\U0001F600", u"\xDC00", u"\u00E9"};
+    for (int round = 0; round < 24; ++round) {
+        const std::size_t distinct = 2 + random() % (round % 2 == 0 ? 40 : 3000);
+        huf::LongwordArray ids;
+        huf::WideStringArray texts;
+        const std::size_t entries = 1 + random() % 3000;
+        for (std::size_t i = 0; i < entries; ++i) {
+            std::u16string text;
+            const std::size_t length = random() % 5 == 0 ? 0 : random() % 60;
+            for (std::size_t k = 0; k < length; ++k) {
+                if (random() % 16 == 0) {
+                    text += specials[random() % std::size(specials)];
+                } else {
+                    // Roughly geometric: a few characters common, most rare.
+                    std::size_t pick = 0;
+                    while (pick + 1 < distinct && random() % 3 != 0) pick = pick * 2 + 1 + random() % 2;
+                    text += static_cast<char16_t>(0x4E00 + pick % distinct);
+                }
+            }
+            ids.push_back(static_cast<std::uint32_t>(random()));
+            texts.push_back(text);
+        }
+        ids.push_back(1);
+        texts.push_back(u"ab");
+        huf::THufFile packed;
+        packed.setStringTable(ids, texts);
+        SCOPED_TRACE(round);
+        expectSameOutcome(saveBytes(packed));
+    }
 }
 
 TEST(HufFileExport, DamagedFilesFailOrSucceedAlike) {

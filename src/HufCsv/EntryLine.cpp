@@ -4,7 +4,7 @@
 
 namespace HufCsv {
 
-char* writeEntryLine(char* out, std::uint32_t id, std::u16string_view text) {
+char* writeIdField(char* out, std::uint32_t id) {
     char digits[10];
     std::size_t count = 0;
     do {
@@ -14,7 +14,11 @@ char* writeEntryLine(char* out, std::uint32_t id, std::u16string_view text) {
     for (std::size_t k = count; k < 12; ++k) *out++ = ' ';
     while (count > 0) *out++ = digits[--count];
     *out++ = ';';
-    out = writeEscapedText(out, text);
+    return out;
+}
+
+char* writeEntryLine(char* out, std::uint32_t id, std::u16string_view text) {
+    out = writeEscapedText(writeIdField(out, id), text);
     *out++ = '\r';
     *out++ = '\n';
     return out;

@@ -18,6 +18,9 @@ constexpr std::size_t maxEntryLineSize(std::size_t units) {
     return 15 + maxEscapedSize(units);
 }
 
+// Writes "%12u;", the line up to its text, at out (13 bytes).
+char* writeIdField(char* out, std::uint32_t id);
+
 // Writes the line at out, which has room for maxEntryLineSize(text.size())
 // bytes, and returns the end of what it wrote.
 char* writeEntryLine(char* out, std::uint32_t id, std::u16string_view text);

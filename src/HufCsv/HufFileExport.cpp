@@ -47,52 +47,127 @@ std::vector<Run> splitIntoRuns(const huf::THufFile& table) {
     return runs;
 }
 
-// The lines of one run, in a block reused from run to run. The run's
-// entries are decoded in two halves side by side.
-class RunLines {
+// A block of bytes that grows as lines are written into it, reused from
+// run to run.
+class LineBlock {
 public:
-    void format(const huf::THufFile& table, const huf::EntryDecoder& decoder, Run run) {
-        for (huf::EntryDecoder::DecodedTexts* half : {&front_, &back_}) {
-            half->units.resize(0);
-            half->ends.clear();
+    void clear() { used_ = 0; }
+    // Room for count more bytes; advance() takes what was written.
+    char* room(std::size_t count) {
+        if (capacity_ - used_ < count) {
+            const std::size_t capacity = std::max(used_ + count, capacity_ + capacity_ / 2);
+            std::unique_ptr<char[]> grown(new char[capacity]);
+            std::copy_n(data_.get(), used_, grown.get());
+            data_ = std::move(grown);
+            capacity_ = capacity;
         }
-        const std::size_t middle = run.first + (run.end - run.first) / 2;
-        decoder.decodeEntries(run.first, middle, run.end, front_, back_);
-        const std::size_t units = front_.units.size() + back_.units.size();
-        const std::size_t room = maxEntryLineSize(0) * (run.end - run.first) + maxEscapedSize(units);
-        if (room > capacity_) {
-            block_.reset(new char[room]);
-            capacity_ = room;
-        }
-        char* out = block_.get();
-        out = writeLines(out, table, run.first, front_);
-        out = writeLines(out, table, middle, back_);
-        used_ = static_cast<std::size_t>(out - block_.get());
+        return data_.get() + used_;
     }
-    std::span<const std::uint8_t> bytes() const { return {reinterpret_cast<const std::uint8_t*>(block_.get()), used_}; }
+    void advance(char* end) { used_ = static_cast<std::size_t>(end - data_.get()); }
+    std::span<const std::uint8_t> bytes() const { return {reinterpret_cast<const std::uint8_t*>(data_.get()), used_}; }
 
 private:
-    static char* writeLines(char* out, const huf::THufFile& table, std::size_t first,
-                            const huf::EntryDecoder::DecodedTexts& texts) {
-        std::size_t start = 0;
-        for (std::size_t k = 0; k < texts.ends.size(); ++k) {
-            out = writeEntryLine(out, table.ids[first + k], {texts.units.data() + start, texts.ends[k] - start});
-            start = texts.ends[k];
-        }
-        return out;
-    }
-
-    huf::EntryDecoder::DecodedTexts front_;
-    huf::EntryDecoder::DecodedTexts back_;
-    std::unique_ptr<char[]> block_;
+    std::unique_ptr<char[]> data_;
     std::size_t capacity_ = 0;
     std::size_t used_ = 0;
+};
+
+// The lines of one run of entries, written in two lanes, each for half of
+// the run, whose texts are decoded side by side straight into their
+// escaped UTF-8 form. A lane leaves the fast path at the end of each text,
+// and at a "#", whose escape depends on what follows it: the rest of that
+// text is decoded into code units and escaped as a whole.
+class RunLines {
+public:
+    RunLines(const huf::THufFile& table, const huf::EntryDecoder& decoder)
+        : table_(table), decoder_(decoder), codes_(decoder.codes()) {}
+
+    void format(Run run) {
+        const std::size_t middle = run.first + (run.end - run.first) / 2;
+        lanes_[0].reset(run.first, middle);
+        lanes_[1].reset(middle, run.end);
+        const std::uint8_t* stream = decoder_.stream().data();
+        const std::uint64_t wordEnd = huf::CodeDecoder::wordEnd(decoder_.stream());
+        bool active[2] = {startNextText(lanes_[0]), startNextText(lanes_[1])};
+        while (active[0] && active[1]) {
+            char* out[2] = {lanes_[0].lines.room(kRoundsRoom), lanes_[1].lines.room(kRoundsRoom)};
+            codes_.formRounds(stream, wordEnd, lanes_[0].cursor, out[0], lanes_[1].cursor, out[1], kRounds);
+            for (std::size_t k = 0; k < 2; ++k) {
+                lanes_[k].lines.advance(out[k]);
+                if (!codes_.canTakeForm(stream, wordEnd, lanes_[k].cursor)) active[k] = finishText(lanes_[k]);
+            }
+        }
+        for (std::size_t k = 0; k < 2; ++k) {
+            while (active[k]) {
+                char* out = lanes_[k].lines.room(kRoundsRoom);
+                codes_.formRounds(stream, wordEnd, lanes_[k].cursor, out, kRounds);
+                lanes_[k].lines.advance(out);
+                if (!codes_.canTakeForm(stream, wordEnd, lanes_[k].cursor)) active[k] = finishText(lanes_[k]);
+            }
+        }
+    }
+    std::span<const std::uint8_t> front() const { return lanes_[0].lines.bytes(); }
+    std::span<const std::uint8_t> back() const { return lanes_[1].lines.bytes(); }
+
+private:
+    static constexpr std::size_t kRounds = 64;
+    static constexpr std::size_t kRoundsRoom = kRounds * huf::CodeDecoder::kFormRoom;
+
+    struct Lane {
+        std::size_t next = 0;
+        std::size_t end = 0;
+        huf::CodeDecoder::Cursor cursor;
+        LineBlock lines;
+        huf::CodeUnitBuffer rest;
+        void reset(std::size_t first, std::size_t last) {
+            next = first;
+            end = last;
+            lines.clear();
+        }
+    };
+
+    // Writes the lines of the lane's entries up to the next one with a text
+    // to decode and starts that one; false when the lane is done.
+    bool startNextText(Lane& lane) const {
+        while (lane.next < lane.end) {
+            const std::size_t entry = lane.next++;
+            char* out = writeIdField(lane.lines.room(maxEntryLineSize(0)), table_.ids[entry]);
+            if (codes_.start(decoder_.entryRange(entry), lane.cursor)) {
+                lane.lines.advance(out);
+                return true;
+            }
+            *out++ = '\r';
+            *out++ = '\n';
+            lane.lines.advance(out);
+        }
+        return false;
+    }
+
+    // The rest of the current text and its line end; then the next text.
+    bool finishText(Lane& lane) const {
+        lane.rest.resize(0);
+        codes_.finishRange(decoder_.stream(), lane.cursor, lane.rest);
+        const std::u16string_view rest(lane.rest.data(), lane.rest.size());
+        char* out = writeEscapedText(lane.lines.room(maxEscapedSize(rest.size()) + 2), rest);
+        *out++ = '\r';
+        *out++ = '\n';
+        lane.lines.advance(out);
+        return startNextText(lane);
+    }
+
+    const huf::THufFile& table_;
+    const huf::EntryDecoder& decoder_;
+    const huf::CodeDecoder& codes_;
+    Lane lanes_[2];
 };
 
 class ExportPipeline {
 public:
     ExportPipeline(const huf::THufFile& table, const huf::EntryDecoder& decoder)
-        : table_(table), decoder_(decoder), runs_(splitIntoRuns(table)) {}
+        : runs_(splitIntoRuns(table)) {
+        slots_.reserve(kSlots);
+        for (std::size_t k = 0; k < kSlots; ++k) slots_.emplace_back(table, decoder);
+    }
 
     void writeTo(huf::platform::ReplacementFile& file) {
         const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
@@ -107,7 +182,8 @@ public:
                     changed_.wait(lock, [&] { return slot.ready || failure_; });
                     if (failure_) break;
                 }
-                file.write(slot.lines.bytes());
+                file.write(slot.lines.front());
+                file.write(slot.lines.back());
                 std::lock_guard lock(mutex_);
                 slot.ready = false;
                 ++written_;
@@ -122,6 +198,7 @@ public:
 
 private:
     struct Slot {
+        explicit Slot(const huf::THufFile& table, const huf::EntryDecoder& decoder) : lines(table, decoder) {}
         RunLines lines;
         bool ready = false;
     };
@@ -138,7 +215,7 @@ private:
             }
             Slot& slot = slots_[k % kSlots];
             try {
-                slot.lines.format(table_, decoder_, runs_[k]);
+                slot.lines.format(runs_[k]);
             } catch (...) {
                 fail(std::current_exception());
                 return;
@@ -155,10 +232,8 @@ private:
         changed_.notify_all();
     }
 
-    const huf::THufFile& table_;
-    const huf::EntryDecoder& decoder_;
     const std::vector<Run> runs_;
-    Slot slots_[kSlots];
+    std::vector<Slot> slots_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::size_t next_ = 0;
@@ -181,7 +256,7 @@ void decodeEveryEntry(const huf::THufFile& table, const huf::EntryDecoder& decod
 
 void HufFileToCsv(huf::THufFile& table, const std::string& hufName, const std::string& csvName) {
     table.OpenContainerFromFile(hufName);
-    const huf::EntryDecoder decoder(table);
+    const huf::EntryDecoder decoder(table, writeFixedForm);
     if (!decoder.cannotFail()) decodeEveryEntry(table, decoder);
     huf::platform::ReplacementFile file(csvName);
     file.write({reinterpret_cast<const std::uint8_t*>(kHeaderLine.data()), kHeaderLine.size()});

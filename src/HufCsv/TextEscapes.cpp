@@ -69,6 +69,17 @@ TextFieldResult failAt(std::size_t position, const char* error) {
 
 }  // namespace
 
+std::size_t writeFixedForm(char16_t unit, char* out) {
+    switch (unit) {
+        case 0x00: return static_cast<std::size_t>(put(out, "#0") - out);
+        case 0x09: return static_cast<std::size_t>(put(out, "#9") - out);
+        case 0x0A: return static_cast<std::size_t>(put(out, "#10") - out);
+        case 0x0D: return static_cast<std::size_t>(put(out, "#13") - out);
+        case u'#': return 0;
+        default: return static_cast<std::size_t>(putUtf8(out, unit) - out);
+    }
+}
+
 char* writeEscapedText(char* out, std::u16string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
@@ -78,14 +89,8 @@ char* writeEscapedText(char* out, std::u16string_view text) {
         // Then the run of characters that are not plain ASCII, which in CJK
         // tables is most of the text.
         for (; i < text.size() && !isPlainAscii(text[i]); ++i) {
-            switch (const char16_t unit = text[i]) {
-                case 0x00: out = put(out, "#0"); break;
-                case 0x09: out = put(out, "#9"); break;
-                case 0x0A: out = put(out, "#10"); break;
-                case 0x0D: out = put(out, "#13"); break;
-                case u'#': out = put(out, hashNeedsEscape(text, i) ? "#35" : "#"); break;
-                default: out = putUtf8(out, unit); break;
-            }
+            const std::size_t fixed = writeFixedForm(text[i], out);
+            out = fixed != 0 ? out + fixed : put(out, hashNeedsEscape(text, i) ? "#35" : "#");
         }
     }
     return out;

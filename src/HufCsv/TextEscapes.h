@@ -22,6 +22,11 @@ constexpr std::size_t maxEscapedSize(std::size_t units) {
 // maxEscapedSize(text.size()) bytes, and returns the end of what it wrote.
 char* writeEscapedText(char* out, std::u16string_view text);
 
+// Writes the escaped UTF-8 form of a code unit that does not depend on what
+// follows it (every unit but "#") at out, which has room for three bytes;
+// returns its length, or 0 for "#".
+std::size_t writeFixedForm(char16_t unit, char* out);
+
 // Result of reading a text field: on failure, what went wrong and the byte
 // position in the field (from 0) where it did.
 struct TextFieldResult {

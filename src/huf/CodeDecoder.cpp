@@ -203,61 +203,99 @@ CodeDecoder::Step CodeDecoder::walkOneCode(std::size_t node, std::span<const std
     return Step::unfinished;
 }
 
-struct CodeDecoder::Lane {
-    std::span<const BitRange> ranges;
-    std::size_t next = 0;
-    DecodedRanges& out;
-    Cursor cursor{};
-};
-
-// One lookup for a cursor, and whether it can be taken whole: all of its
-// codes end within the range. Inlined into the loops below, so that each
-// cursor lives in registers.
-[[gnu::always_inline]] inline const CodeDecoder::Lookup& CodeDecoder::peek(const std::uint8_t* stream,
-                                                                           const Cursor& cursor) const {
+// The next lookup of a cursor, whether it can be taken whole (all of its
+// codes end within the range, and, for bytes, all have forms), and taking
+// it: as code units or as byte forms, after the type of the output. Inlined
+// into the loops below, so that each cursor lives in registers.
+[[gnu::always_inline]] inline std::size_t CodeDecoder::lookupIndex(const std::uint8_t* stream,
+                                                                   const Cursor& cursor) const {
     const std::uint64_t bits = loadBits(stream, cursor.position);
-    return lookups_[cursor.first + (bits & ((std::uint64_t{1} << cursor.width) - 1))];
+    return cursor.first + (bits & ((std::uint64_t{1} << cursor.width) - 1));
 }
 
 [[gnu::always_inline]] inline bool CodeDecoder::fits(const Lookup& lookup, const Cursor& cursor) {
     return lookup.bits != 0 && lookup.bits <= cursor.end - cursor.position;
 }
 
-[[gnu::always_inline]] inline void CodeDecoder::take(const Lookup& lookup, Cursor& cursor, char16_t*& out) {
+[[gnu::always_inline]] inline bool CodeDecoder::fits(std::size_t index, const Cursor& cursor, const char16_t*) const {
+    return fits(lookups_[index], cursor);
+}
+
+[[gnu::always_inline]] inline bool CodeDecoder::fits(std::size_t index, const Cursor& cursor, const char*) const {
+    return fits(lookups_[index], cursor) && !forms_[index].stop;
+}
+
+[[gnu::always_inline]] inline void CodeDecoder::move(const Lookup& lookup, Cursor& cursor) {
     cursor.position += lookup.bits;
-    // Without a branch: whether a code ended here is hard to predict in
-    // tables of many long codes.
-    std::memcpy(out, lookup.symbols, sizeof lookup.symbols);
-    out += lookup.codes;
     cursor.first = lookup.codes != 0 ? 0 : lookup.nextFirst();
     cursor.width = lookup.codes != 0 ? kRootBits : lookup.nextWidth();
 }
 
-void CodeDecoder::fastRounds(const std::uint8_t* stream, std::uint64_t wordEnd, Cursor& cursor, char16_t*& out,
-                             std::size_t rounds) const {
+// Without a branch: whether a code ended here is hard to predict in tables
+// of many long codes.
+[[gnu::always_inline]] inline void CodeDecoder::take(std::size_t index, Cursor& cursor, char16_t*& out) const {
+    const Lookup& lookup = lookups_[index];
+    std::memcpy(out, lookup.symbols, sizeof lookup.symbols);
+    out += lookup.codes;
+    move(lookup, cursor);
+}
+
+[[gnu::always_inline]] inline void CodeDecoder::take(std::size_t index, Cursor& cursor, char*& out) const {
+    const Form& form = forms_[index];
+    std::memcpy(out, form.bytes, kFormRoom);
+    out += form.length;
+    move(lookups_[index], cursor);
+}
+
+template <typename Unit>
+void CodeDecoder::rounds(const std::uint8_t* stream, std::uint64_t wordEnd, Cursor& cursor, Unit*& out,
+                         std::size_t count) const {
     Cursor c = cursor;
-    char16_t* written = out;
-    for (std::size_t round = 0; round < rounds && c.position < wordEnd; ++round) {
-        const Lookup& lookup = peek(stream, c);
-        if (!fits(lookup, c)) break;
-        take(lookup, c, written);
+    Unit* written = out;
+    while (count-- > 0 && c.position < wordEnd) {
+        const std::size_t index = lookupIndex(stream, c);
+        if (!fits(index, c, written)) break;
+        take(index, c, written);
     }
     cursor = c;
     out = written;
 }
 
-void CodeDecoder::fastRounds(const std::uint8_t* stream, std::uint64_t wordEnd, Cursor& cursorA, char16_t*& outA,
-                             Cursor& cursorB, char16_t*& outB, std::size_t rounds) const {
+template <typename Unit>
+bool CodeDecoder::canTake(const std::uint8_t* stream, std::uint64_t wordEnd, const Cursor& cursor) const {
+    return cursor.position < wordEnd && fits(lookupIndex(stream, cursor), cursor, static_cast<const Unit*>(nullptr));
+}
+
+void CodeDecoder::useForms(FormFunction formOf) {
+    forms_.assign(lookups_.size(), Form{});
+    for (std::size_t i = 0; i < lookups_.size(); ++i) {
+        const Lookup& lookup = lookups_[i];
+        Form& form = forms_[i];
+        for (std::size_t k = 0; k < lookup.codes && !form.stop; ++k) {
+            const std::size_t length = formOf(lookup.symbols[k], form.bytes + form.length);
+            form.length = static_cast<std::uint8_t>(form.length + length);
+            form.stop = length == 0;
+        }
+    }
+}
+
+void CodeDecoder::formRounds(const std::uint8_t* stream, std::uint64_t wordEnd, Cursor& cursor, char*& out,
+                             std::size_t count) const {
+    rounds(stream, wordEnd, cursor, out, count);
+}
+
+void CodeDecoder::formRounds(const std::uint8_t* stream, std::uint64_t wordEnd, Cursor& cursorA, char*& outA,
+                             Cursor& cursorB, char*& outB, std::size_t count) const {
     Cursor a = cursorA;
     Cursor b = cursorB;
-    char16_t* writtenA = outA;
-    char16_t* writtenB = outB;
-    for (std::size_t round = 0; round < rounds && a.position < wordEnd && b.position < wordEnd; ++round) {
-        const Lookup& lookupA = peek(stream, a);
-        const Lookup& lookupB = peek(stream, b);
-        if (!fits(lookupA, a) || !fits(lookupB, b)) break;
-        take(lookupA, a, writtenA);
-        take(lookupB, b, writtenB);
+    char* writtenA = outA;
+    char* writtenB = outB;
+    for (std::size_t round = 0; round < count && a.position < wordEnd && b.position < wordEnd; ++round) {
+        const std::size_t indexA = lookupIndex(stream, a);
+        const std::size_t indexB = lookupIndex(stream, b);
+        if (!fits(indexA, a, writtenA) || !fits(indexB, b, writtenB)) break;
+        take(indexA, a, writtenA);
+        take(indexB, b, writtenB);
     }
     cursorA = a;
     cursorB = b;
@@ -265,13 +303,12 @@ void CodeDecoder::fastRounds(const std::uint8_t* stream, std::uint64_t wordEnd, 
     outB = writtenB;
 }
 
-bool CodeDecoder::canTakeWhole(const std::uint8_t* stream, std::uint64_t wordEnd, const Cursor& cursor) const {
-    return cursor.position < wordEnd && fits(peek(stream, cursor), cursor);
+bool CodeDecoder::canTakeForm(const std::uint8_t* stream, std::uint64_t wordEnd, const Cursor& cursor) const {
+    return canTake<char>(stream, wordEnd, cursor);
 }
 
 bool CodeDecoder::finishRange(std::span<const std::uint8_t> stream, Cursor& cursor, CodeUnitBuffer& out) const {
-    const std::uint64_t streamBits = stream.size() * 8;
-    const std::uint64_t wordEnd = streamBits >= 64 ? streamBits - 63 : 0;
+    const std::uint64_t wordEnd = CodeDecoder::wordEnd(stream);
     std::uint64_t position = cursor.position;
     const std::uint64_t end = cursor.end;
     std::size_t first = cursor.first;
@@ -307,78 +344,25 @@ bool CodeDecoder::finishRange(std::span<const std::uint8_t> stream, Cursor& curs
     return first == 0;
 }
 
-bool CodeDecoder::decode(std::span<const std::uint8_t> stream, std::uint64_t start, std::uint64_t count,
+bool CodeDecoder::decode(std::span<const std::uint8_t> stream, std::uint64_t first, std::uint64_t count,
                          CodeUnitBuffer& out) const {
-    if (count == 0 || nodes_.empty()) return true;
-    if (root_ >= nodes_.size()) failTree();
-    const std::uint64_t streamBits = stream.size() * 8;
-    const std::uint64_t wordEnd = streamBits >= 64 ? streamBits - 63 : 0;
-    Cursor cursor{start, start + count, 0, kRootBits};
-    while (canTakeWhole(stream.data(), wordEnd, cursor)) {
+    Cursor cursor;
+    if (!start(BitRange{first, count}, cursor)) return true;
+    const std::uint64_t wordEnd = CodeDecoder::wordEnd(stream);
+    while (canTake<char16_t>(stream.data(), wordEnd, cursor)) {
         char16_t* const room = out.room(kBatchRoom);
         char16_t* written = room;
-        fastRounds(stream.data(), wordEnd, cursor, written, kBatch);
+        rounds(stream.data(), wordEnd, cursor, written, kBatch);
         out.extend(static_cast<std::size_t>(written - room));
     }
     return finishRange(stream, cursor, out);
 }
 
-// Sets the lane's cursor at the start of its next range that has bits to
-// decode, closing the empty ones on the way; false when none is left.
-bool CodeDecoder::startNextRange(Lane& lane) const {
-    while (lane.next < lane.ranges.size()) {
-        const BitRange range = lane.ranges[lane.next++];
-        if (range.count == 0 || nodes_.empty()) {
-            lane.out.ends.push_back(lane.out.units.size());
-            continue;
-        }
-        if (root_ >= nodes_.size()) failTree();
-        lane.cursor = Cursor{range.start, range.start + range.count, 0, kRootBits};
-        return true;
-    }
-    return false;
-}
-
-// The rest of a lane alone: its current range, then the others.
-void CodeDecoder::decodeLane(std::span<const std::uint8_t> stream, Lane& lane) const {
-    const std::uint64_t streamBits = stream.size() * 8;
-    const std::uint64_t wordEnd = streamBits >= 64 ? streamBits - 63 : 0;
-    do {
-        while (canTakeWhole(stream.data(), wordEnd, lane.cursor)) {
-            char16_t* const room = lane.out.units.room(kBatchRoom);
-            char16_t* written = room;
-            fastRounds(stream.data(), wordEnd, lane.cursor, written, kBatch);
-            lane.out.units.extend(static_cast<std::size_t>(written - room));
-        }
-        finishRange(stream, lane.cursor, lane.out.units);
-        lane.out.ends.push_back(lane.out.units.size());
-    } while (startNextRange(lane));
-}
-
-void CodeDecoder::decodeSideBySide(std::span<const std::uint8_t> stream, std::span<const BitRange> a,
-                                   DecodedRanges& outA, std::span<const BitRange> b, DecodedRanges& outB) const {
-    const std::uint64_t streamBits = stream.size() * 8;
-    const std::uint64_t wordEnd = streamBits >= 64 ? streamBits - 63 : 0;
-    Lane lanes[2] = {Lane{a, 0, outA}, Lane{b, 0, outB}};
-    bool active[2] = {startNextRange(lanes[0]), startNextRange(lanes[1])};
-    while (active[0] && active[1]) {
-        char16_t* const rooms[2] = {lanes[0].out.units.room(kBatchRoom), lanes[1].out.units.room(kBatchRoom)};
-        char16_t* written[2] = {rooms[0], rooms[1]};
-        fastRounds(stream.data(), wordEnd, lanes[0].cursor, written[0], lanes[1].cursor, written[1], kBatch);
-        for (std::size_t k = 0; k < 2; ++k) {
-            Lane& lane = lanes[k];
-            lane.out.units.extend(static_cast<std::size_t>(written[k] - rooms[k]));
-            // The end of a range, or a step the tables cannot take whole.
-            if (!canTakeWhole(stream.data(), wordEnd, lane.cursor)) {
-                finishRange(stream, lane.cursor, lane.out.units);
-                lane.out.ends.push_back(lane.out.units.size());
-                active[k] = startNextRange(lane);
-            }
-        }
-    }
-    for (std::size_t k = 0; k < 2; ++k) {
-        if (active[k]) decodeLane(stream, lanes[k]);
-    }
+bool CodeDecoder::start(BitRange range, Cursor& cursor) const {
+    if (range.count == 0 || nodes_.empty()) return false;
+    if (root_ >= nodes_.size()) failTree();
+    cursor = Cursor{range.start, range.start + range.count, 0, kRootBits};
+    return true;
 }
 
 }  // namespace huf

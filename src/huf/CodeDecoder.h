@@ -39,19 +39,43 @@ public:
         std::uint64_t start = 0;
         std::uint64_t count = 0;
     };
-    // The code units of a list of ranges one after another, and the end of
-    // each range's units among them.
-    struct DecodedRanges {
-        CodeUnitBuffer units;
-        std::vector<std::size_t> ends;
+    // Where the decoding of one range stands: its next bit, its end, and
+    // the table the next lookup is made in.
+    struct Cursor {
+        std::uint64_t position = 0;
+        std::uint64_t end = 0;
+        std::size_t first = 0;
+        unsigned width = kRootBits;
     };
-    // Decodes each range of `a` as decode() does, appending its units to
-    // outA.units and their end to outA.ends; the same for `b` and outB. The
-    // two lists are decoded side by side: a lookup waits for the one before
-    // it in the same list only, so the two keep the processor busy where one
-    // would keep it waiting.
-    void decodeSideBySide(std::span<const std::uint8_t> stream, std::span<const BitRange> a, DecodedRanges& outA,
-                          std::span<const BitRange> b, DecodedRanges& outB) const;
+    // Sets the cursor at the start of a range; false when the range has
+    // nothing to decode. Fails for a root outside the node table.
+    bool start(BitRange range, Cursor& cursor) const;
+    // Decodes the rest of a range one lookup or walk at a time, each step
+    // checked against the end of the range and of the stream. Returns
+    // whether the range ended between two codes.
+    bool finishRange(std::span<const std::uint8_t> stream, Cursor& cursor, CodeUnitBuffer& out) const;
+    // The first bit at which a whole word can no longer be loaded.
+    static std::uint64_t wordEnd(std::span<const std::uint8_t> stream) {
+        return stream.size() >= 8 ? stream.size() * 8 - 63 : 0;
+    }
+
+    // Decoding straight into bytes: formOf writes a code unit's form, of
+    // at most three bytes, and returns its length, or 0 for a unit whose
+    // form it cannot give alone; the lookups then hold the forms of their
+    // codes, and the fast rounds below stop before such a unit.
+    using FormFunction = std::size_t (*)(char16_t unit, char* form);
+    // Bytes a round may store per cursor, of which it keeps the form's.
+    static constexpr std::size_t kFormRoom = 16;
+    void useForms(FormFunction formOf);
+    // Takes whole lookups, at most `count` for each cursor, while every
+    // cursor can take its next one whole, with forms for all of its codes,
+    // and load its bits as a word; the forms go to out, which moves on. Two
+    // cursors go in step.
+    void formRounds(const std::uint8_t* stream, std::uint64_t wordEnd, Cursor& cursor, char*& out,
+                    std::size_t count) const;
+    void formRounds(const std::uint8_t* stream, std::uint64_t wordEnd, Cursor& cursorA, char*& outA, Cursor& cursorB,
+                    char*& outB, std::size_t count) const;
+    bool canTakeForm(const std::uint8_t* stream, std::uint64_t wordEnd, const Cursor& cursor) const;
 
     // Room enough to decode ranges of this many bits in all into one buffer
     // without growing it: the most code units they can give, and the slack
@@ -80,34 +104,28 @@ private:
         unsigned width;     // bits it is indexed by
         std::size_t node;   // the node its walks start from
     };
-
-    // Where the decoding of one range stands: its next bit, its end, and
-    // the table the next lookup is made in.
-    struct Cursor {
-        std::uint64_t position = 0;
-        std::uint64_t end = 0;
-        std::size_t first = 0;
-        unsigned width = kRootBits;
+    // The byte forms of a lookup's codes; stop when one of them has none.
+    struct Form {
+        char bytes[13];
+        std::uint8_t length;
+        bool stop;
+        std::uint8_t unused;
     };
-    struct Lane;
-
-    const Lookup& peek(const std::uint8_t* stream, const Cursor& cursor) const;
+    std::size_t lookupIndex(const std::uint8_t* stream, const Cursor& cursor) const;
     static bool fits(const Lookup& lookup, const Cursor& cursor);
-    static void take(const Lookup& lookup, Cursor& cursor, char16_t*& out);
-    // Take whole lookups, at most `rounds` for each cursor, while every
-    // cursor can take its next one whole and load its bits as a word; the
-    // code units go to out, which moves on. Two cursors go in step.
-    void fastRounds(const std::uint8_t* stream, std::uint64_t wordEnd, Cursor& cursor, char16_t*& out,
-                    std::size_t rounds) const;
-    void fastRounds(const std::uint8_t* stream, std::uint64_t wordEnd, Cursor& cursorA, char16_t*& outA,
-                    Cursor& cursorB, char16_t*& outB, std::size_t rounds) const;
-    bool canTakeWhole(const std::uint8_t* stream, std::uint64_t wordEnd, const Cursor& cursor) const;
-    // Decodes the rest of a range one lookup or walk at a time, each step
-    // checked against the end of the range and of the stream. Returns
-    // whether the range ended between two codes.
-    bool finishRange(std::span<const std::uint8_t> stream, Cursor& cursor, CodeUnitBuffer& out) const;
-    void decodeLane(std::span<const std::uint8_t> stream, Lane& lane) const;
-    bool startNextRange(Lane& lane) const;
+    bool fits(std::size_t index, const Cursor& cursor, const char16_t*) const;
+    bool fits(std::size_t index, const Cursor& cursor, const char*) const;
+    static void move(const Lookup& lookup, Cursor& cursor);
+    void take(std::size_t index, Cursor& cursor, char16_t*& out) const;
+    void take(std::size_t index, Cursor& cursor, char*& out) const;
+    // Takes whole lookups, at most `count`, while the cursor can take its
+    // next one whole and load its bits as a word; the code units or byte
+    // forms go to out, which moves on.
+    template <typename Unit>
+    void rounds(const std::uint8_t* stream, std::uint64_t wordEnd, Cursor& cursor, Unit*& out,
+                std::size_t count) const;
+    template <typename Unit>
+    bool canTake(const std::uint8_t* stream, std::uint64_t wordEnd, const Cursor& cursor) const;
 
     void buildTables();
     void fillTable(std::size_t index, std::vector<std::int32_t>& tableOfNode);
@@ -125,6 +143,7 @@ private:
     std::vector<std::uint8_t> heights_;
     std::vector<Table> tables_;
     std::vector<Lookup> lookups_;
+    std::vector<Form> forms_;
 };
 
 }  // namespace huf

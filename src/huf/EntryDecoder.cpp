@@ -4,13 +4,14 @@
 // cannot make the decoder read outside the stream.
 #include "huf/EntryDecoder.h"
 
-#include <vector>
-
 #include "huf/HufError.h"
 
 namespace huf {
 
-EntryDecoder::EntryDecoder(const THufFile& file) : file_(file), decoder_(file.nodes, file.rootIndex) {}
+EntryDecoder::EntryDecoder(const THufFile& file, CodeDecoder::FormFunction formOf)
+    : file_(file), decoder_(file.nodes, file.rootIndex) {
+    if (formOf != nullptr) decoder_.useForms(formOf);
+}
 
 CodeDecoder::BitRange EntryDecoder::entryRange(std::size_t index) const {
     const std::uint64_t offset = file_.table[index].bitOffset;
@@ -30,15 +31,6 @@ CodeDecoder::BitRange EntryDecoder::entryRange(std::size_t index) const {
 bool EntryDecoder::decodeEntry(std::size_t index, CodeUnitBuffer& out) const {
     const CodeDecoder::BitRange range = entryRange(index);
     return decoder_.decode(file_.packedData.bytes(), range.start, range.count, out);
-}
-
-void EntryDecoder::decodeEntries(std::size_t first, std::size_t middle, std::size_t end, DecodedTexts& front,
-                                 DecodedTexts& back) const {
-    std::vector<CodeDecoder::BitRange> ranges(end - first);
-    for (std::size_t i = first; i < end; ++i) ranges[i - first] = entryRange(i);
-    const std::span<const CodeDecoder::BitRange> all(ranges);
-    decoder_.decodeSideBySide(file_.packedData.bytes(), all.first(middle - first), front, all.subspan(middle - first),
-                              back);
 }
 
 }  // namespace huf

@@ -16,17 +16,13 @@ class EntryDecoder {
 public:
     // The file's tree, entries and packed stream must stay as they are
     // while the decoder is in use.
-    explicit EntryDecoder(const THufFile& file);
+    // With formOf, the decoder can also decode straight into byte forms
+    // (CodeDecoder::useForms).
+    explicit EntryDecoder(const THufFile& file, CodeDecoder::FormFunction formOf = nullptr);
 
     // Appends the text of entry index to out. Returns whether its bits ended
     // between two codes.
     bool decodeEntry(std::size_t index, CodeUnitBuffer& out) const;
-
-    // Appends the texts of the entries [first, middle) to front and of
-    // [middle, end) to back, decoding the two halves side by side.
-    using DecodedTexts = CodeDecoder::DecodedRanges;
-    void decodeEntries(std::size_t first, std::size_t middle, std::size_t end, DecodedTexts& front,
-                       DecodedTexts& back) const;
 
     // Whether no entry can fail to decode, so that every failure of the file
     // has already been reported when the container was read.
@@ -34,9 +30,12 @@ public:
     // Room for decoding every entry into one buffer without growing it.
     std::uint64_t roomForAll() const { return decoder_.roomFor(file_.packedData.size() * 8); }
 
-private:
+    // The bits of an entry, checked against the stream.
     CodeDecoder::BitRange entryRange(std::size_t index) const;
+    const CodeDecoder& codes() const { return decoder_; }
+    std::span<const std::uint8_t> stream() const { return file_.packedData.bytes(); }
 
+private:
     const THufFile& file_;
     CodeDecoder decoder_;
 };
