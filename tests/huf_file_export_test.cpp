@@ -5,6 +5,11 @@
 
 #include <algorithm>
 #include <random>
+#include <thread>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
 
 #include "HufCsv/HufCsv.h"
 #include "huf/HufError.h"
@@ -114,6 +119,23 @@ TEST(HufFileExport, RandomTablesComeOutAlike) {
         expectSameOutcome(saveBytes(packed));
     }
 }
+
+#if !defined(_WIN32)
+TEST(HufFileExport, FromAPipeAsFromAFile) {
+    // A pipe cannot be read at any position, so the export reads it whole.
+    huf::THufFile packed;
+    packed.setStringTable({1, 2, 3}, {u"one #1", u"", u"\u4E09\tthree"});
+    const std::vector<std::uint8_t> bytes = saveBytes(packed);
+    TempDir dir;
+    const std::string pipe = dir.file("in.huf");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::thread writer([&] { writeBytes(pipe, bytes); });
+    huf::THufFile table;
+    HufCsv::HufFileToCsv(table, pipe, dir.file("out.cvs"));
+    writer.join();
+    EXPECT_EQ(readText(dir.file("out.cvs")), exportOutcome(Path::openThenExport, bytes));
+}
+#endif
 
 TEST(HufFileExport, DamagedFilesFailOrSucceedAlike) {
     struct Case {

@@ -10,6 +10,8 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -47,6 +49,15 @@ std::vector<Run> splitIntoRuns(const huf::THufFile& table) {
     return runs;
 }
 
+// Where the packed stream is: in the HUF file, read run by run, or (for a
+// file that cannot be read at any position) in packedData.
+struct PackedStream {
+    const huf::platform::InputFile& file;
+    std::optional<std::uint64_t> offsetInFile;
+    std::span<const std::uint8_t> inMemory;
+    std::uint64_t size = 0;
+};
+
 // A block of bytes that grows as lines are written into it, reused from
 // run to run.
 class LineBlock {
@@ -79,15 +90,16 @@ private:
 // text is decoded into code units and escaped as a whole.
 class RunLines {
 public:
-    RunLines(const huf::THufFile& table, const huf::EntryDecoder& decoder)
-        : table_(table), decoder_(decoder), codes_(decoder.codes()) {}
+    RunLines(const huf::THufFile& table, const huf::EntryDecoder& decoder, const PackedStream& packed)
+        : table_(table), decoder_(decoder), codes_(decoder.codes()), packed_(packed) {}
 
     void format(Run run) {
+        readWindow(run);
         const std::size_t middle = run.first + (run.end - run.first) / 2;
         lanes_[0].reset(run.first, middle);
         lanes_[1].reset(middle, run.end);
-        const std::uint8_t* stream = decoder_.stream().data();
-        const std::uint64_t wordEnd = huf::CodeDecoder::wordEnd(decoder_.stream());
+        const std::uint8_t* stream = window_.data();
+        const std::uint64_t wordEnd = huf::CodeDecoder::wordEnd(window_);
         bool active[2] = {startNextText(lanes_[0]), startNextText(lanes_[1])};
         while (active[0] && active[1]) {
             char* out[2] = {lanes_[0].lines.room(kRoundsRoom), lanes_[1].lines.room(kRoundsRoom)};
@@ -119,12 +131,39 @@ private:
         huf::CodeDecoder::Cursor cursor;
         LineBlock lines;
         huf::CodeUnitBuffer rest;
-        void reset(std::size_t first, std::size_t last) {
-            next = first;
-            end = last;
+        void reset(std::size_t from, std::size_t to) {
+            next = from;
+            end = to;
             lines.clear();
         }
     };
+
+    // The bytes of the packed stream that the run's entries take, and the
+    // entries' bits within them. Eight bytes more where the stream has them,
+    // so that the fast path can load whole words up to the last entry's end.
+    void readWindow(Run run) {
+        runFirst_ = run.first;
+        ranges_.clear();
+        std::uint64_t low = UINT64_MAX;
+        std::uint64_t high = 0;
+        for (std::size_t i = run.first; i < run.end; ++i) {
+            const huf::CodeDecoder::BitRange range = decoder_.entryRange(i);
+            ranges_.push_back(range);
+            if (range.count == 0) continue;
+            low = std::min(low, range.start);
+            high = std::max(high, range.start + range.count);
+        }
+        const std::uint64_t first = low == UINT64_MAX ? 0 : low / 8;
+        const std::uint64_t end = low == UINT64_MAX ? 0 : std::min((high + 7) / 8 + 8, packed_.size);
+        windowStart_ = first * 8;
+        if (packed_.offsetInFile) {
+            windowBytes_.resize(static_cast<std::size_t>(end - first));
+            packed_.file.readAt(*packed_.offsetInFile + first, windowBytes_);
+            window_ = windowBytes_;
+        } else {
+            window_ = packed_.inMemory.subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(end - first));
+        }
+    }
 
     // Writes the lines of the lane's entries up to the next one with a text
     // to decode and starts that one; false when the lane is done.
@@ -132,7 +171,9 @@ private:
         while (lane.next < lane.end) {
             const std::size_t entry = lane.next++;
             char* out = writeIdField(lane.lines.room(maxEntryLineSize(0)), table_.ids[entry]);
-            if (codes_.start(decoder_.entryRange(entry), lane.cursor)) {
+            huf::CodeDecoder::BitRange range = ranges_[entry - runFirst_];
+            if (range.count != 0) range.start -= windowStart_;
+            if (codes_.start(range, lane.cursor)) {
                 lane.lines.advance(out);
                 return true;
             }
@@ -146,7 +187,7 @@ private:
     // The rest of the current text and its line end; then the next text.
     bool finishText(Lane& lane) const {
         lane.rest.resize(0);
-        codes_.finishRange(decoder_.stream(), lane.cursor, lane.rest);
+        codes_.finishRange(window_, lane.cursor, lane.rest);
         const std::u16string_view rest(lane.rest.data(), lane.rest.size());
         char* out = writeEscapedText(lane.lines.room(maxEscapedSize(rest.size()) + 2), rest);
         *out++ = '\r';
@@ -158,15 +199,21 @@ private:
     const huf::THufFile& table_;
     const huf::EntryDecoder& decoder_;
     const huf::CodeDecoder& codes_;
+    const PackedStream& packed_;
+    std::size_t runFirst_ = 0;
+    std::vector<huf::CodeDecoder::BitRange> ranges_;
+    std::vector<std::uint8_t> windowBytes_;
+    std::span<const std::uint8_t> window_;
+    std::uint64_t windowStart_ = 0;
     Lane lanes_[2];
 };
 
 class ExportPipeline {
 public:
-    ExportPipeline(const huf::THufFile& table, const huf::EntryDecoder& decoder)
+    ExportPipeline(const huf::THufFile& table, const huf::EntryDecoder& decoder, const PackedStream& packed)
         : runs_(splitIntoRuns(table)) {
         slots_.reserve(kSlots);
-        for (std::size_t k = 0; k < kSlots; ++k) slots_.emplace_back(table, decoder);
+        for (std::size_t k = 0; k < kSlots; ++k) slots_.emplace_back(table, decoder, packed);
     }
 
     void writeTo(huf::platform::ReplacementFile& file) {
@@ -198,7 +245,8 @@ public:
 
 private:
     struct Slot {
-        explicit Slot(const huf::THufFile& table, const huf::EntryDecoder& decoder) : lines(table, decoder) {}
+        Slot(const huf::THufFile& table, const huf::EntryDecoder& decoder, const PackedStream& packed)
+            : lines(table, decoder, packed) {}
         RunLines lines;
         bool ready = false;
     };
@@ -255,12 +303,24 @@ void decodeEveryEntry(const huf::THufFile& table, const huf::EntryDecoder& decod
 }  // namespace
 
 void HufFileToCsv(huf::THufFile& table, const std::string& hufName, const std::string& csvName) {
-    table.OpenContainerFromFile(hufName);
-    const huf::EntryDecoder decoder(table, writeFixedForm);
-    if (!decoder.cannotFail()) decodeEveryEntry(table, decoder);
+    huf::platform::InputFile input(hufName);
+    std::optional<std::uint64_t> offsetInFile = table.OpenContainer(input, false);
+    const auto streamBytes = static_cast<std::uint64_t>(table.dataSize);
+    const huf::EntryDecoder decoder(table, streamBytes, writeFixedForm);
+    if (!decoder.cannotFail()) {
+        // Rare enough to read the whole stream for.
+        if (offsetInFile) {
+            std::vector<std::uint8_t> packed(static_cast<std::size_t>(streamBytes));
+            input.readAt(*offsetInFile, packed);
+            table.packedData.assign(std::move(packed));
+            offsetInFile.reset();
+        }
+        decodeEveryEntry(table, decoder);
+    }
+    const PackedStream packed{input, offsetInFile, table.packedData.bytes(), streamBytes};
     huf::platform::ReplacementFile file(csvName);
     file.write({reinterpret_cast<const std::uint8_t*>(kHeaderLine.data()), kHeaderLine.size()});
-    ExportPipeline(table, decoder).writeTo(file);
+    ExportPipeline(table, decoder, packed).writeTo(file);
     file.commit();
 }
 

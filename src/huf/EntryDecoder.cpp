@@ -8,9 +8,12 @@
 
 namespace huf {
 
-EntryDecoder::EntryDecoder(const THufFile& file, CodeDecoder::FormFunction formOf)
-    : file_(file), decoder_(file.nodes, file.rootIndex) {
-    if (formOf != nullptr) decoder_.useForms(formOf);
+EntryDecoder::EntryDecoder(const THufFile& file)
+    : file_(file), streamBits_(file.packedData.size() * 8), decoder_(file.nodes, file.rootIndex) {}
+
+EntryDecoder::EntryDecoder(const THufFile& file, std::uint64_t streamBytes, CodeDecoder::FormFunction formOf)
+    : file_(file), streamBits_(streamBytes * 8), decoder_(file.nodes, file.rootIndex) {
+    decoder_.useForms(formOf);
 }
 
 CodeDecoder::BitRange EntryDecoder::entryRange(std::size_t index) const {
@@ -22,7 +25,7 @@ CodeDecoder::BitRange EntryDecoder::entryRange(std::size_t index) const {
     }
     const std::uint64_t start = index == 0 ? 0 : offset;
     const std::uint64_t count = end - offset;
-    if (start + count > file_.packedData.size() * 8) {
+    if (start + count > streamBits_) {
         throw HufError("Not a huf file: invalid entry offset");
     }
     return {start, count};
@@ -30,7 +33,11 @@ CodeDecoder::BitRange EntryDecoder::entryRange(std::size_t index) const {
 
 bool EntryDecoder::decodeEntry(std::size_t index, CodeUnitBuffer& out) const {
     const CodeDecoder::BitRange range = entryRange(index);
-    return decoder_.decode(file_.packedData.bytes(), range.start, range.count, out);
+    const std::span<const std::uint8_t> stream = file_.packedData.bytes();
+    if (range.start + range.count > stream.size() * 8) {
+        throw HufError("Not a huf file: invalid entry offset");
+    }
+    return decoder_.decode(stream, range.start, range.count, out);
 }
 
 }  // namespace huf

@@ -16,9 +16,11 @@ class EntryDecoder {
 public:
     // The file's tree, entries and packed stream must stay as they are
     // while the decoder is in use.
-    // With formOf, the decoder can also decode straight into byte forms
-    // (CodeDecoder::useForms).
-    explicit EntryDecoder(const THufFile& file, CodeDecoder::FormFunction formOf = nullptr);
+    explicit EntryDecoder(const THufFile& file);
+    // For a caller that reads the packed stream, of streamBytes bytes,
+    // itself, piece by piece; with forms (CodeDecoder::useForms) to decode
+    // straight into bytes.
+    EntryDecoder(const THufFile& file, std::uint64_t streamBytes, CodeDecoder::FormFunction formOf);
 
     // Appends the text of entry index to out. Returns whether its bits ended
     // between two codes.
@@ -33,10 +35,10 @@ public:
     // The bits of an entry, checked against the stream.
     CodeDecoder::BitRange entryRange(std::size_t index) const;
     const CodeDecoder& codes() const { return decoder_; }
-    std::span<const std::uint8_t> stream() const { return file_.packedData.bytes(); }
 
 private:
     const THufFile& file_;
+    std::uint64_t streamBits_;
     CodeDecoder decoder_;
 };
 

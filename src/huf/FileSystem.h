@@ -12,8 +12,33 @@
 
 namespace huf::platform {
 
-// Reads the whole file; others may read it meanwhile. Fails with
-// "Cannot open file \"<absolute path>\". <system text>".
+// A file open for reading; others may read it meanwhile. Opening fails with
+// "Cannot open file \"<absolute path>\". <system text>", a failed read with
+// "Stream read error".
+class InputFile {
+public:
+    explicit InputFile(const std::string& fileName);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // Whether the file can be read at any position: a file on disk, not a
+    // pipe or a device.
+    bool positional() const;
+    // Its size, when positional.
+    std::uint64_t size() const;
+    // Reads exactly into.size() bytes from offset on; a file that ends
+    // before them fails the read.
+    void readAt(std::uint64_t offset, std::span<std::uint8_t> into) const;
+    // Everything from the current position to the end.
+    std::vector<std::uint8_t> readAll();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Reads the whole file (InputFile::readAll).
 std::vector<std::uint8_t> readWholeFile(const std::string& fileName);
 
 // A file's new content, written piece by piece to a temporary file beside

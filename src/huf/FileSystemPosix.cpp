@@ -103,23 +103,54 @@ mode_t newFileMode(const std::string& target) {
 
 }  // namespace
 
-std::vector<std::uint8_t> readWholeFile(const std::string& fileName) {
-    FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) {
-        failOpen(fileName, errno);
-    }
+struct InputFile::State {
+    FileDescriptor file{-1};
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0) {
+};
+
+InputFile::InputFile(const std::string& fileName) : state_(std::make_unique<State>()) {
+    state_->file.reset(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    if (state_->file.get() < 0) {
         failOpen(fileName, errno);
     }
-    if (S_ISDIR(info.st_mode)) {
+    if (::fstat(state_->file.get(), &state_->info) != 0) {
+        failOpen(fileName, errno);
+    }
+    if (S_ISDIR(state_->info.st_mode)) {
         failOpen(fileName, EISDIR);
     }
+}
+
+InputFile::~InputFile() = default;
+
+bool InputFile::positional() const {
+    return S_ISREG(state_->info.st_mode);
+}
+
+std::uint64_t InputFile::size() const {
+    return static_cast<std::uint64_t>(state_->info.st_size);
+}
+
+void InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const {
+    while (!into.empty()) {
+        const ssize_t got = ::pread(state_->file.get(), into.data(), into.size(), static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            throw HufError("Stream read error");
+        }
+        into = into.subspan(static_cast<std::size_t>(got));
+        offset += static_cast<std::uint64_t>(got);
+    }
+}
+
+std::vector<std::uint8_t> InputFile::readAll() {
     std::vector<std::uint8_t> bytes;
     std::size_t filled = 0;
     // One byte more than the file, so that reading up to its end never grows
     // (and copies) the buffer just to see that nothing follows.
-    const std::size_t expected = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) + 1 : 0;
+    const std::size_t expected = positional() ? static_cast<std::size_t>(size()) + 1 : 0;
     reserveLarge(bytes, expected);
     bytes.resize(expected);
     for (;;) {
@@ -127,7 +158,7 @@ std::vector<std::uint8_t> readWholeFile(const std::string& fileName) {
             // Regular files end here at once; pipes and growing files read on.
             bytes.resize(bytes.size() + 65536);
         }
-        const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+        const ssize_t got = ::read(state_->file.get(), bytes.data() + filled, bytes.size() - filled);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -141,6 +172,10 @@ std::vector<std::uint8_t> readWholeFile(const std::string& fileName) {
     }
     bytes.resize(filled);
     return bytes;
+}
+
+std::vector<std::uint8_t> readWholeFile(const std::string& fileName) {
+    return InputFile(fileName).readAll();
 }
 
 namespace {

@@ -95,17 +95,51 @@ struct LocalFreeDeleter {
 
 }  // namespace
 
-std::vector<std::uint8_t> readWholeFile(const std::string& fileName) {
-    WindowsHandle file(::CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                     FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file.valid()) {
+struct InputFile::State {
+    explicit State(HANDLE handle) : file(handle) {}
+    WindowsHandle file;
+    bool positional = false;
+    std::uint64_t size = 0;
+};
+
+InputFile::InputFile(const std::string& fileName)
+    : state_(std::make_unique<State>(::CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr))) {
+    if (!state_->file.valid()) {
         failOpen(fileName, lastError());
     }
-    std::vector<std::uint8_t> bytes;
     LARGE_INTEGER size{};
-    if (::GetFileSizeEx(file.get(), &size)) {
-        bytes.resize(static_cast<std::size_t>(size.QuadPart));
+    state_->positional = ::GetFileType(state_->file.get()) == FILE_TYPE_DISK && ::GetFileSizeEx(state_->file.get(), &size);
+    state_->size = state_->positional ? static_cast<std::uint64_t>(size.QuadPart) : 0;
+}
+
+InputFile::~InputFile() = default;
+
+bool InputFile::positional() const {
+    return state_->positional;
+}
+
+std::uint64_t InputFile::size() const {
+    return state_->size;
+}
+
+void InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const {
+    while (!into.empty()) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        const auto wanted = static_cast<DWORD>(std::min(into.size(), kMaxTransfer));
+        DWORD got = 0;
+        if (!::ReadFile(state_->file.get(), into.data(), wanted, &got, &at) || got == 0) {
+            throw HufError("Stream read error");
+        }
+        into = into.subspan(got);
+        offset += got;
     }
+}
+
+std::vector<std::uint8_t> InputFile::readAll() {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(state_->size));
     std::size_t filled = 0;
     for (;;) {
         if (filled == bytes.size()) {
@@ -114,7 +148,7 @@ std::vector<std::uint8_t> readWholeFile(const std::string& fileName) {
         }
         const auto wanted = static_cast<DWORD>(std::min(bytes.size() - filled, kMaxTransfer));
         DWORD got = 0;
-        if (!::ReadFile(file.get(), bytes.data() + filled, wanted, &got, nullptr)) {
+        if (!::ReadFile(state_->file.get(), bytes.data() + filled, wanted, &got, nullptr)) {
             // A pipe whose writer has gone ends this way instead of with 0 bytes.
             if (::GetLastError() == ERROR_BROKEN_PIPE) {
                 break;
@@ -128,6 +162,10 @@ std::vector<std::uint8_t> readWholeFile(const std::string& fileName) {
     }
     bytes.resize(filled);
     return bytes;
+}
+
+std::vector<std::uint8_t> readWholeFile(const std::string& fileName) {
+    return InputFile(fileName).readAll();
 }
 
 namespace {

@@ -6,9 +6,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "huf/FileSystem.h"
 #include "huf/HufCode.h"
 #include "huf/MemoryStream.h"
 #include "huf/WideStringArray.h"
@@ -63,9 +65,15 @@ public:
     // --- public operations ---
     void Open(MemoryStream& stream);
     void OpenFromFile(const std::string& fileName);
-    // OpenFromFile without decoding: texts and plainData stay empty, for a
-    // caller that decodes the entries itself (EntryDecoder).
-    void OpenContainerFromFile(const std::string& fileName);
+    // OpenFromFile without the decoding: texts and plainData stay empty,
+    // for a caller that decodes the entries itself (EntryDecoder). Unless
+    // readPacked, a file on disk also keeps its packed stream: packedData
+    // stays empty, and the stream's offset in the file is returned, for a
+    // caller that reads it piece by piece. Otherwise (and for a pipe)
+    // packedData holds it.
+    std::optional<std::uint64_t> OpenContainer(platform::InputFile& file, bool readPacked);
+    // Where the container reader takes its bytes from.
+    class Source;
     void Save(MemoryStream& stream);
     void SaveToFile(const std::string& fileName);
     void setStringTable(const LongwordArray& newIds, const WideStringArray& newTexts);
@@ -113,8 +121,8 @@ private:
     bool packedFromTexts_ = false;
     void repackTexts();
     // Open without the decoding and without packedData: reads everything
-    // up to the entry table and returns where the packed stream starts.
-    std::size_t readContainer(MemoryStream& stream);
+    // but the packed stream and returns where it starts.
+    std::uint64_t readContainer(const Source& source);
     void prepareToSave();
     // Decodes every entry and, when the entries cover the stream code for
     // code, lets plainData share their texts instead of decoding it again.
