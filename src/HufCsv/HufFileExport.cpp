@@ -186,10 +186,13 @@ private:
 
     // The rest of the current text and its line end; then the next text.
     bool finishText(Lane& lane) const {
-        lane.rest.resize(0);
-        codes_.finishRange(window_, lane.cursor, lane.rest);
-        const std::u16string_view rest(lane.rest.data(), lane.rest.size());
-        char* out = writeEscapedText(lane.lines.room(maxEscapedSize(rest.size()) + 2), rest);
+        char* out = lane.lines.room(huf::CodeDecoder::kFormRoom + 2);
+        if (!codes_.finishForms(window_, lane.cursor, out)) {
+            lane.rest.resize(0);
+            codes_.finishRange(window_, lane.cursor, lane.rest);
+            const std::u16string_view rest(lane.rest.data(), lane.rest.size());
+            out = writeEscapedText(lane.lines.room(maxEscapedSize(rest.size()) + 2), rest);
+        }
         *out++ = '\r';
         *out++ = '\n';
         lane.lines.advance(out);

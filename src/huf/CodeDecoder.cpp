@@ -5,6 +5,7 @@
 #include "huf/CodeDecoder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "huf/ByteOrder.h"
@@ -145,8 +146,10 @@ void CodeDecoder::buildTables() {
 void CodeDecoder::fillTable(std::size_t index, std::vector<std::int32_t>& tableOfNode) {
     const Table table = tables_[index];
     lookups_.resize(table.first + (std::size_t{1} << table.width));
+    codeEnds_.resize(lookups_.size());
     for (std::size_t window = 0; window < (std::size_t{1} << table.width); ++window) {
         Lookup lookup{{0, 0, 0}, 0, 0};
+        std::array<std::uint8_t, 3>& ends = codeEnds_[table.first + window];
         std::size_t node = table.node;
         unsigned bit = 0;
         bool valid = true;
@@ -158,6 +161,7 @@ void CodeDecoder::fillTable(std::size_t index, std::vector<std::int32_t>& tableO
             }
             node = static_cast<std::size_t>(next);
             if (nodes_[node].isLeaf()) {
+                ends[lookup.codes] = static_cast<std::uint8_t>(bit + 1);
                 lookup.symbols[lookup.codes++] = static_cast<char16_t>(nodes_[node].symbol);
                 lookup.bits = static_cast<std::uint8_t>(bit + 1);
                 node = root_;
@@ -222,7 +226,8 @@ CodeDecoder::Step CodeDecoder::walkOneCode(std::size_t node, std::span<const std
 }
 
 [[gnu::always_inline]] inline bool CodeDecoder::fits(std::size_t index, const Cursor& cursor, const char*) const {
-    return fits(lookups_[index], cursor) && !forms_[index].stop;
+    const Form& form = forms_[index];
+    return form.bits != 0 && form.bits <= cursor.end - cursor.position && !form.stop;
 }
 
 [[gnu::always_inline]] inline void CodeDecoder::move(const Lookup& lookup, Cursor& cursor) {
@@ -240,11 +245,16 @@ CodeDecoder::Step CodeDecoder::walkOneCode(std::size_t node, std::span<const std
     move(lookup, cursor);
 }
 
+// The whole entry is copied, as one store; only its forms' bytes count.
 [[gnu::always_inline]] inline void CodeDecoder::take(std::size_t index, Cursor& cursor, char*& out) const {
     const Form& form = forms_[index];
-    std::memcpy(out, form.bytes, kFormRoom);
+    std::memcpy(out, &form, sizeof form);
     out += form.length;
-    move(lookups_[index], cursor);
+    cursor.position += form.bits;
+    std::uint32_t next = 0;
+    std::memcpy(&next, form.bytes, sizeof next);
+    cursor.first = form.codes != 0 ? 0 : next;
+    cursor.width = form.codes != 0 ? kRootBits : static_cast<unsigned char>(form.bytes[4]);
 }
 
 template <typename Unit>
@@ -271,12 +281,39 @@ void CodeDecoder::useForms(FormFunction formOf) {
     for (std::size_t i = 0; i < lookups_.size(); ++i) {
         const Lookup& lookup = lookups_[i];
         Form& form = forms_[i];
+        form.bits = lookup.bits;
+        form.codes = lookup.codes;
+        if (lookup.codes == 0) {
+            const auto next = static_cast<std::uint32_t>(lookup.nextFirst());
+            std::memcpy(form.bytes, &next, sizeof next);
+            form.bytes[4] = static_cast<char>(lookup.nextWidth());
+            continue;
+        }
         for (std::size_t k = 0; k < lookup.codes && !form.stop; ++k) {
             const std::size_t length = formOf(lookup.symbols[k], form.bytes + form.length);
             form.length = static_cast<std::uint8_t>(form.length + length);
             form.stop = length == 0;
+            form.ends[k] = static_cast<std::uint8_t>(codeEnds_[i][k] | (form.length << 4));
         }
     }
+}
+
+bool CodeDecoder::finishForms(std::span<const std::uint8_t> stream, Cursor& cursor, char*& out) const {
+    if (cursor.position == cursor.end) return true;
+    if (cursor.position >= wordEnd(stream)) return false;
+    const Form& form = forms_[lookupIndex(stream.data(), cursor)];
+    if (form.codes == 0 || form.stop) return false;
+    const std::uint64_t remaining = cursor.end - cursor.position;
+    std::size_t whole = 0;
+    while (whole < form.codes && (form.ends[whole] & 15u) <= remaining) ++whole;
+    if (whole == form.codes) return false;
+    // The code after the whole ones ends past the range: it is unfinished,
+    // and nothing else is left.
+    const std::size_t length = whole == 0 ? 0 : form.ends[whole - 1] >> 4;
+    std::memcpy(out, form.bytes, length);
+    out += length;
+    cursor.position = cursor.end;
+    return true;
 }
 
 void CodeDecoder::formRounds(const std::uint8_t* stream, std::uint64_t wordEnd, Cursor& cursor, char*& out,

@@ -8,6 +8,7 @@
 // does. Tables are made once per node at most, so no tree can make them loop.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -64,7 +65,7 @@ public:
     // form it cannot give alone; the lookups then hold the forms of their
     // codes, and the fast rounds below stop before such a unit.
     using FormFunction = std::size_t (*)(char16_t unit, char* form);
-    // Bytes a round may store per cursor, of which it keeps the form's.
+    // Bytes a round may store per cursor, of which it keeps the forms'.
     static constexpr std::size_t kFormRoom = 16;
     void useForms(FormFunction formOf);
     // Takes whole lookups, at most `count` for each cursor, while every
@@ -76,6 +77,11 @@ public:
     void formRounds(const std::uint8_t* stream, std::uint64_t wordEnd, Cursor& cursorA, char*& outA, Cursor& cursorB,
                     char*& outB, std::size_t count) const;
     bool canTakeForm(const std::uint8_t* stream, std::uint64_t wordEnd, const Cursor& cursor) const;
+    // Where a range's next lookup cannot be taken whole because its last
+    // codes run past the end of the range, takes the codes that end within
+    // it and drops the unfinished rest. Returns whether the range is done;
+    // otherwise nothing was taken, and finishRange() takes the rest.
+    bool finishForms(std::span<const std::uint8_t> stream, Cursor& cursor, char*& out) const;
 
     // Room enough to decode ranges of this many bits in all into one buffer
     // without growing it: the most code units they can give, and the slack
@@ -104,13 +110,20 @@ private:
         unsigned width;     // bits it is indexed by
         std::size_t node;   // the node its walks start from
     };
-    // The byte forms of a lookup's codes; stop when one of them has none.
+    // A lookup for decoding into bytes: the forms of its codes one after
+    // another (stop when one of them has none), or (codes 0) where the code
+    // goes on: the next table's first lookup and width in bytes 0 to 4. For
+    // the last lookup of a range, which may be taken in part, ends[k] says
+    // where code k ends: in bits (low four) and in bytes (high four).
     struct Form {
-        char bytes[13];
+        char bytes[9];
         std::uint8_t length;
+        std::uint8_t bits;
+        std::uint8_t codes;
         bool stop;
-        std::uint8_t unused;
+        std::uint8_t ends[3];
     };
+    static_assert(sizeof(Form) == 16);
     std::size_t lookupIndex(const std::uint8_t* stream, const Cursor& cursor) const;
     static bool fits(const Lookup& lookup, const Cursor& cursor);
     bool fits(std::size_t index, const Cursor& cursor, const char16_t*) const;
@@ -143,6 +156,7 @@ private:
     std::vector<std::uint8_t> heights_;
     std::vector<Table> tables_;
     std::vector<Lookup> lookups_;
+    std::vector<std::array<std::uint8_t, 3>> codeEnds_;
     std::vector<Form> forms_;
 };
 
