@@ -189,7 +189,7 @@ private:
         char* out = lane.lines.room(huf::CodeDecoder::kFormRoom + 2);
         if (!codes_.finishForms(window_, lane.cursor, out)) {
             lane.rest.resize(0);
-            codes_.finishRange(window_, lane.cursor, lane.rest);
+            codes_.decodeRest(window_, lane.cursor, lane.rest);
             const std::u16string_view rest(lane.rest.data(), lane.rest.size());
             out = writeEscapedText(lane.lines.room(maxEscapedSize(rest.size()) + 2), rest);
         }

@@ -302,8 +302,13 @@ bool CodeDecoder::finishForms(std::span<const std::uint8_t> stream, Cursor& curs
     if (cursor.position == cursor.end) return true;
     if (cursor.position >= wordEnd(stream)) return false;
     const Form& form = forms_[lookupIndex(stream.data(), cursor)];
-    if (form.codes == 0 || form.stop) return false;
     const std::uint64_t remaining = cursor.end - cursor.position;
+    if (form.bits == 0 || form.stop || (form.codes == 0 && form.bits <= remaining)) return false;
+    if (form.codes == 0) {
+        // A code longer than the lookup's bits, which run past the range.
+        cursor.position = cursor.end;
+        return true;
+    }
     std::size_t whole = 0;
     while (whole < form.codes && (form.ends[whole] & 15u) <= remaining) ++whole;
     if (whole == form.codes) return false;
@@ -384,7 +389,10 @@ bool CodeDecoder::finishRange(std::span<const std::uint8_t> stream, Cursor& curs
 bool CodeDecoder::decode(std::span<const std::uint8_t> stream, std::uint64_t first, std::uint64_t count,
                          CodeUnitBuffer& out) const {
     Cursor cursor;
-    if (!start(BitRange{first, count}, cursor)) return true;
+    return !start(BitRange{first, count}, cursor) || decodeRest(stream, cursor, out);
+}
+
+bool CodeDecoder::decodeRest(std::span<const std::uint8_t> stream, Cursor& cursor, CodeUnitBuffer& out) const {
     const std::uint64_t wordEnd = CodeDecoder::wordEnd(stream);
     while (canTake<char16_t>(stream.data(), wordEnd, cursor)) {
         char16_t* const room = out.room(kBatchRoom);

@@ -51,10 +51,9 @@ public:
     // Sets the cursor at the start of a range; false when the range has
     // nothing to decode. Fails for a root outside the node table.
     bool start(BitRange range, Cursor& cursor) const;
-    // Decodes the rest of a range one lookup or walk at a time, each step
-    // checked against the end of the range and of the stream. Returns
-    // whether the range ended between two codes.
-    bool finishRange(std::span<const std::uint8_t> stream, Cursor& cursor, CodeUnitBuffer& out) const;
+    // Decodes the rest of a range as decode() does. Returns whether the
+    // range ended between two codes.
+    bool decodeRest(std::span<const std::uint8_t> stream, Cursor& cursor, CodeUnitBuffer& out) const;
     // The first bit at which a whole word can no longer be loaded.
     static std::uint64_t wordEnd(std::span<const std::uint8_t> stream) {
         return stream.size() >= 8 ? stream.size() * 8 - 63 : 0;
@@ -80,7 +79,7 @@ public:
     // Where a range's next lookup cannot be taken whole because its last
     // codes run past the end of the range, takes the codes that end within
     // it and drops the unfinished rest. Returns whether the range is done;
-    // otherwise nothing was taken, and finishRange() takes the rest.
+    // otherwise nothing was taken, and decodeRest() takes the rest.
     bool finishForms(std::span<const std::uint8_t> stream, Cursor& cursor, char*& out) const;
 
     // Room enough to decode ranges of this many bits in all into one buffer
@@ -139,6 +138,9 @@ private:
                 std::size_t count) const;
     template <typename Unit>
     bool canTake(const std::uint8_t* stream, std::uint64_t wordEnd, const Cursor& cursor) const;
+    // Decodes the rest of a range one lookup or walk at a time, each step
+    // checked against the end of the range and of the stream.
+    bool finishRange(std::span<const std::uint8_t> stream, Cursor& cursor, CodeUnitBuffer& out) const;
 
     void buildTables();
     void fillTable(std::size_t index, std::vector<std::int32_t>& tableOfNode);
