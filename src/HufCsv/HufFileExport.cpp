@@ -95,40 +95,49 @@ public:
 
     void format(Run run) {
         readWindow(run);
-        const std::size_t middle = run.first + (run.end - run.first) / 2;
-        lanes_[0].reset(run.first, middle);
-        lanes_[1].reset(middle, run.end);
         const std::uint8_t* stream = window_.data();
         const std::uint64_t wordEnd = huf::CodeDecoder::wordEnd(window_);
-        bool active[2] = {startNextText(lanes_[0]), startNextText(lanes_[1])};
-        while (active[0] && active[1]) {
-            char* out[2] = {lanes_[0].lines.room(kRoundsRoom), lanes_[1].lines.room(kRoundsRoom)};
-            codes_.formRounds(stream, wordEnd, lanes_[0].cursor, out[0], lanes_[1].cursor, out[1], kRounds);
-            for (std::size_t k = 0; k < 2; ++k) {
-                lanes_[k].lines.advance(out[k]);
-                if (!codes_.canTakeForm(stream, wordEnd, lanes_[k].cursor)) active[k] = finishText(lanes_[k]);
-            }
+        const std::size_t entries = run.end - run.first;
+        bool active[kLanes];
+        huf::CodeDecoder::FormLane* forms[kLanes];
+        for (std::size_t k = 0; k < kLanes; ++k) {
+            lanes_[k].reset(run.first + entries * k / kLanes, run.first + entries * (k + 1) / kLanes);
+            active[k] = startNextText(lanes_[k]);
+            forms[k] = &lanes_[k].form;
         }
-        for (std::size_t k = 0; k < 2; ++k) {
+        while (std::all_of(active, active + kLanes, [](bool a) { return a; })) {
+            for (Lane& lane : lanes_) lane.form.out = lane.lines.room(kRoundsRoom);
+            codes_.formRounds(stream, wordEnd, forms, kRounds);
+            for (std::size_t k = 0; k < kLanes; ++k) active[k] = afterRounds(stream, wordEnd, lanes_[k]);
+        }
+        // The lanes left, one by one.
+        for (std::size_t k = 0; k < kLanes; ++k) {
+            huf::CodeDecoder::FormLane* const form[1] = {forms[k]};
             while (active[k]) {
-                char* out = lanes_[k].lines.room(kRoundsRoom);
-                codes_.formRounds(stream, wordEnd, lanes_[k].cursor, out, kRounds);
-                lanes_[k].lines.advance(out);
-                if (!codes_.canTakeForm(stream, wordEnd, lanes_[k].cursor)) active[k] = finishText(lanes_[k]);
+                lanes_[k].form.out = lanes_[k].lines.room(kRoundsRoom);
+                codes_.formRounds(stream, wordEnd, form, kRounds);
+                active[k] = afterRounds(stream, wordEnd, lanes_[k]);
             }
         }
     }
-    std::span<const std::uint8_t> front() const { return lanes_[0].lines.bytes(); }
-    std::span<const std::uint8_t> back() const { return lanes_[1].lines.bytes(); }
+    // The lines in order, lane after lane.
+    template <typename Write>
+    void writeOut(Write&& write) const {
+        for (const Lane& lane : lanes_) write(lane.lines.bytes());
+    }
 
 private:
+    // Texts decoded side by side, so that a lookup of one lane need not
+    // wait for the one before it in the same lane. (More lanes measured no
+    // faster.)
+    static constexpr std::size_t kLanes = 2;
     static constexpr std::size_t kRounds = 64;
     static constexpr std::size_t kRoundsRoom = kRounds * huf::CodeDecoder::kFormRoom;
 
     struct Lane {
         std::size_t next = 0;
         std::size_t end = 0;
-        huf::CodeDecoder::Cursor cursor;
+        huf::CodeDecoder::FormLane form;
         LineBlock lines;
         huf::CodeUnitBuffer rest;
         void reset(std::size_t from, std::size_t to) {
@@ -173,7 +182,7 @@ private:
             char* out = writeIdField(lane.lines.room(maxEntryLineSize(0)), table_.ids[entry]);
             huf::CodeDecoder::BitRange range = ranges_[entry - runFirst_];
             if (range.count != 0) range.start -= windowStart_;
-            if (codes_.start(range, lane.cursor)) {
+            if (codes_.start(range, lane.form.cursor)) {
                 lane.lines.advance(out);
                 return true;
             }
@@ -184,12 +193,20 @@ private:
         return false;
     }
 
+    // Takes what the rounds wrote; at the end of a text, or where the fast
+    // path cannot go on, finishes the text. Returns whether the lane has a
+    // text under way.
+    bool afterRounds(const std::uint8_t* stream, std::uint64_t wordEnd, Lane& lane) const {
+        lane.lines.advance(lane.form.out);
+        return codes_.canTakeForm(stream, wordEnd, lane.form.cursor) || finishText(lane);
+    }
+
     // The rest of the current text and its line end; then the next text.
     bool finishText(Lane& lane) const {
         char* out = lane.lines.room(huf::CodeDecoder::kFormRoom + 2);
-        if (!codes_.finishForms(window_, lane.cursor, out)) {
+        if (!codes_.finishForms(window_, lane.form.cursor, out)) {
             lane.rest.resize(0);
-            codes_.decodeRest(window_, lane.cursor, lane.rest);
+            codes_.decodeRest(window_, lane.form.cursor, lane.rest);
             const std::u16string_view rest(lane.rest.data(), lane.rest.size());
             out = writeEscapedText(lane.lines.room(maxEscapedSize(rest.size()) + 2), rest);
         }
@@ -208,7 +225,7 @@ private:
     std::vector<std::uint8_t> windowBytes_;
     std::span<const std::uint8_t> window_;
     std::uint64_t windowStart_ = 0;
-    Lane lanes_[2];
+    Lane lanes_[kLanes];
 };
 
 class ExportPipeline {
@@ -232,8 +249,7 @@ public:
                     changed_.wait(lock, [&] { return slot.ready || failure_; });
                     if (failure_) break;
                 }
-                file.write(slot.lines.front());
-                file.write(slot.lines.back());
+                slot.lines.writeOut([&file](std::span<const std::uint8_t> bytes) { file.write(bytes); });
                 std::lock_guard lock(mutex_);
                 slot.ready = false;
                 ++written_;

@@ -321,29 +321,42 @@ bool CodeDecoder::finishForms(std::span<const std::uint8_t> stream, Cursor& curs
     return true;
 }
 
-void CodeDecoder::formRounds(const std::uint8_t* stream, std::uint64_t wordEnd, Cursor& cursor, char*& out,
+template <std::size_t N>
+void CodeDecoder::formRounds(const std::uint8_t* stream, std::uint64_t wordEnd, FormLane* const (&lanes)[N],
                              std::size_t count) const {
-    rounds(stream, wordEnd, cursor, out, count);
+    // Kept in registers rather than behind the pointers, which the stores
+    // of the forms could otherwise alias.
+    Cursor cursor[N];
+    char* out[N];
+#pragma GCC unroll 8
+    for (std::size_t k = 0; k < N; ++k) {
+        cursor[k] = lanes[k]->cursor;
+        out[k] = lanes[k]->out;
+    }
+    while (count-- > 0) {
+        bool whole = true;
+        std::size_t index[N];
+#pragma GCC unroll 8
+        for (std::size_t k = 0; k < N; ++k) whole &= cursor[k].position < wordEnd;
+        if (!whole) break;
+#pragma GCC unroll 8
+        for (std::size_t k = 0; k < N; ++k) {
+            index[k] = lookupIndex(stream, cursor[k]);
+            whole &= fits(index[k], cursor[k], out[k]);
+        }
+        if (!whole) break;
+#pragma GCC unroll 8
+        for (std::size_t k = 0; k < N; ++k) take(index[k], cursor[k], out[k]);
+    }
+#pragma GCC unroll 8
+    for (std::size_t k = 0; k < N; ++k) {
+        lanes[k]->cursor = cursor[k];
+        lanes[k]->out = out[k];
+    }
 }
 
-void CodeDecoder::formRounds(const std::uint8_t* stream, std::uint64_t wordEnd, Cursor& cursorA, char*& outA,
-                             Cursor& cursorB, char*& outB, std::size_t count) const {
-    Cursor a = cursorA;
-    Cursor b = cursorB;
-    char* writtenA = outA;
-    char* writtenB = outB;
-    for (std::size_t round = 0; round < count && a.position < wordEnd && b.position < wordEnd; ++round) {
-        const std::size_t indexA = lookupIndex(stream, a);
-        const std::size_t indexB = lookupIndex(stream, b);
-        if (!fits(indexA, a, writtenA) || !fits(indexB, b, writtenB)) break;
-        take(indexA, a, writtenA);
-        take(indexB, b, writtenB);
-    }
-    cursorA = a;
-    cursorB = b;
-    outA = writtenA;
-    outB = writtenB;
-}
+template void CodeDecoder::formRounds<1>(const std::uint8_t*, std::uint64_t, FormLane* const (&)[1], std::size_t) const;
+template void CodeDecoder::formRounds<2>(const std::uint8_t*, std::uint64_t, FormLane* const (&)[2], std::size_t) const;
 
 bool CodeDecoder::canTakeForm(const std::uint8_t* stream, std::uint64_t wordEnd, const Cursor& cursor) const {
     return canTake<char>(stream, wordEnd, cursor);

@@ -67,14 +67,18 @@ public:
     // Bytes a round may store per cursor, of which it keeps the forms'.
     static constexpr std::size_t kFormRoom = 16;
     void useForms(FormFunction formOf);
-    // Takes whole lookups, at most `count` for each cursor, while every
-    // cursor can take its next one whole, with forms for all of its codes,
-    // and load its bits as a word; the forms go to out, which moves on. Two
-    // cursors go in step.
-    void formRounds(const std::uint8_t* stream, std::uint64_t wordEnd, Cursor& cursor, char*& out,
+    // A cursor, and where the forms of its codes go.
+    struct FormLane {
+        Cursor cursor;
+        char* out = nullptr;
+    };
+    // Takes whole lookups, at most `count` for each of N cursors in step,
+    // while every cursor can take its next one whole, with forms for all of
+    // its codes, and load its bits as a word; the forms go to out, which
+    // moves on. (N is 1 or 2.)
+    template <std::size_t N>
+    void formRounds(const std::uint8_t* stream, std::uint64_t wordEnd, FormLane* const (&lanes)[N],
                     std::size_t count) const;
-    void formRounds(const std::uint8_t* stream, std::uint64_t wordEnd, Cursor& cursorA, char*& outA, Cursor& cursorB,
-                    char*& outB, std::size_t count) const;
     bool canTakeForm(const std::uint8_t* stream, std::uint64_t wordEnd, const Cursor& cursor) const;
     // Where a range's next lookup cannot be taken whole because its last
     // codes run past the end of the range, takes the codes that end within

@@ -15,6 +15,7 @@
 #include "huf/FileSystem.h"
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
+#include "huf/HugePages.h"
 
 namespace huf {
 
@@ -183,6 +184,8 @@ std::uint64_t THufFile::readContainer(const Source& source) {
     if (in.remaining() / kEntryRecordSize < entries) {
         throw HufError("Not a huf file: truncated entry table");
     }
+    reserveLarge(table, entries);
+    reserveLarge(ids, entries);
     table.resize(entries);
     ids.resize(entries);
     for (std::size_t first = 0; first < entries; first += kEntriesPerRead) {
