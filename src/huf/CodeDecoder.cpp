@@ -177,7 +177,7 @@ void CodeDecoder::fillTable(std::size_t index, std::vector<std::int32_t>& tableO
                 const Table& next = tables_[static_cast<std::size_t>(tableOfNode[node])];
                 lookup.symbols[0] = static_cast<char16_t>(next.first & 0xFFFF);
                 lookup.symbols[1] = static_cast<char16_t>(next.first >> 16);
-                lookup.symbols[2] = static_cast<char16_t>(next.width);
+                lookup.symbols[2] = static_cast<char16_t>((1u << next.width) - 1);
                 lookup.bits = static_cast<std::uint8_t>(table.width);
             }
         }
@@ -209,71 +209,57 @@ CodeDecoder::Step CodeDecoder::walkOneCode(std::size_t node, std::span<const std
 
 // The next lookup of a cursor, whether it can be taken whole (all of its
 // codes end within the range, and, for bytes, all have forms), and taking
-// it: as code units or as byte forms, after the type of the output. Inlined
-// into the loops below, so that each cursor lives in registers.
+// it: as code units or as byte forms. Inlined into the loops below, so that
+// each cursor lives in registers.
 [[gnu::always_inline]] inline std::size_t CodeDecoder::lookupIndex(const std::uint8_t* stream,
-                                                                   const Cursor& cursor) const {
+                                                                   const Cursor& cursor) {
     const std::uint64_t bits = loadBits(stream, cursor.position);
-    return cursor.first + (bits & ((std::uint64_t{1} << cursor.width) - 1));
+    return static_cast<std::uint32_t>(cursor.table) + (bits & (cursor.table >> 32));
 }
 
 [[gnu::always_inline]] inline bool CodeDecoder::fits(const Lookup& lookup, const Cursor& cursor) {
     return lookup.bits != 0 && lookup.bits <= cursor.end - cursor.position;
 }
 
-[[gnu::always_inline]] inline bool CodeDecoder::fits(std::size_t index, const Cursor& cursor, const char16_t*) const {
-    return fits(lookups_[index], cursor);
-}
-
-[[gnu::always_inline]] inline bool CodeDecoder::fits(std::size_t index, const Cursor& cursor, const char*) const {
-    const Form& form = forms_[index];
+[[gnu::always_inline]] inline bool CodeDecoder::fits(const Form& form, const Cursor& cursor) {
     return form.bits != 0 && form.bits <= cursor.end - cursor.position && !form.stop;
-}
-
-[[gnu::always_inline]] inline void CodeDecoder::move(const Lookup& lookup, Cursor& cursor) {
-    cursor.position += lookup.bits;
-    cursor.first = lookup.codes != 0 ? 0 : lookup.nextFirst();
-    cursor.width = lookup.codes != 0 ? kRootBits : lookup.nextWidth();
 }
 
 // Without a branch: whether a code ended here is hard to predict in tables
 // of many long codes.
-[[gnu::always_inline]] inline void CodeDecoder::take(std::size_t index, Cursor& cursor, char16_t*& out) const {
-    const Lookup& lookup = lookups_[index];
+[[gnu::always_inline]] inline void CodeDecoder::take(const Lookup& lookup, Cursor& cursor, char16_t*& out) {
     std::memcpy(out, lookup.symbols, sizeof lookup.symbols);
     out += lookup.codes;
-    move(lookup, cursor);
+    cursor.position += lookup.bits;
+    cursor.table = lookup.codes != 0 ? kRootTable : lookup.nextTable();
 }
 
 // The whole entry is copied, as one store; only its forms' bytes count.
-[[gnu::always_inline]] inline void CodeDecoder::take(std::size_t index, Cursor& cursor, char*& out) const {
-    const Form& form = forms_[index];
+[[gnu::always_inline]] inline void CodeDecoder::take(const Form& form, Cursor& cursor, char*& out) {
     std::memcpy(out, &form, sizeof form);
     out += form.length;
     cursor.position += form.bits;
-    std::uint32_t next = 0;
+    std::uint64_t next = 0;
     std::memcpy(&next, form.bytes, sizeof next);
-    cursor.first = form.codes != 0 ? 0 : next;
-    cursor.width = form.codes != 0 ? kRootBits : static_cast<unsigned char>(form.bytes[4]);
+    cursor.table = form.codes != 0 ? kRootTable : next;
 }
 
-template <typename Unit>
-void CodeDecoder::rounds(const std::uint8_t* stream, std::uint64_t wordEnd, Cursor& cursor, Unit*& out,
+void CodeDecoder::rounds(const std::uint8_t* stream, std::uint64_t wordEnd, Cursor& cursor, char16_t*& out,
                          std::size_t count) const {
+    const Lookup* const lookups = lookups_.data();
     Cursor c = cursor;
-    Unit* written = out;
+    char16_t* written = out;
     while (count-- > 0 && c.position < wordEnd) {
-        const std::size_t index = lookupIndex(stream, c);
-        if (!fits(index, c, written)) break;
-        take(index, c, written);
+        const Lookup& lookup = lookups[lookupIndex(stream, c)];
+        if (!fits(lookup, c)) break;
+        take(lookup, c, written);
     }
     cursor = c;
     out = written;
 }
 
-template <typename Unit>
 bool CodeDecoder::canTake(const std::uint8_t* stream, std::uint64_t wordEnd, const Cursor& cursor) const {
-    return cursor.position < wordEnd && fits(lookupIndex(stream, cursor), cursor, static_cast<const Unit*>(nullptr));
+    return cursor.position < wordEnd && fits(lookups_[lookupIndex(stream, cursor)], cursor);
 }
 
 void CodeDecoder::useForms(FormFunction formOf) {
@@ -284,9 +270,8 @@ void CodeDecoder::useForms(FormFunction formOf) {
         form.bits = lookup.bits;
         form.codes = lookup.codes;
         if (lookup.codes == 0) {
-            const auto next = static_cast<std::uint32_t>(lookup.nextFirst());
+            const std::uint64_t next = lookup.nextTable();
             std::memcpy(form.bytes, &next, sizeof next);
-            form.bytes[4] = static_cast<char>(lookup.nextWidth());
             continue;
         }
         for (std::size_t k = 0; k < lookup.codes && !form.stop; ++k) {
@@ -324,8 +309,9 @@ bool CodeDecoder::finishForms(std::span<const std::uint8_t> stream, Cursor& curs
 template <std::size_t N>
 void CodeDecoder::formRounds(const std::uint8_t* stream, std::uint64_t wordEnd, FormLane* const (&lanes)[N],
                              std::size_t count) const {
-    // Kept in registers rather than behind the pointers, which the stores
-    // of the forms could otherwise alias.
+    // Kept in registers rather than behind pointers, which the stores of the
+    // forms (bytes, which may alias anything) would make reload each time.
+    const Form* const forms = forms_.data();
     Cursor cursor[N];
     char* out[N];
 #pragma GCC unroll 8
@@ -342,11 +328,11 @@ void CodeDecoder::formRounds(const std::uint8_t* stream, std::uint64_t wordEnd, 
 #pragma GCC unroll 8
         for (std::size_t k = 0; k < N; ++k) {
             index[k] = lookupIndex(stream, cursor[k]);
-            whole &= fits(index[k], cursor[k], out[k]);
+            whole &= fits(forms[index[k]], cursor[k]);
         }
         if (!whole) break;
 #pragma GCC unroll 8
-        for (std::size_t k = 0; k < N; ++k) take(index[k], cursor[k], out[k]);
+        for (std::size_t k = 0; k < N; ++k) take(forms[index[k]], cursor[k], out[k]);
     }
 #pragma GCC unroll 8
     for (std::size_t k = 0; k < N; ++k) {
@@ -359,44 +345,42 @@ template void CodeDecoder::formRounds<1>(const std::uint8_t*, std::uint64_t, For
 template void CodeDecoder::formRounds<2>(const std::uint8_t*, std::uint64_t, FormLane* const (&)[2], std::size_t) const;
 
 bool CodeDecoder::canTakeForm(const std::uint8_t* stream, std::uint64_t wordEnd, const Cursor& cursor) const {
-    return canTake<char>(stream, wordEnd, cursor);
+    return cursor.position < wordEnd && fits(forms_[lookupIndex(stream, cursor)], cursor);
 }
 
 bool CodeDecoder::finishRange(std::span<const std::uint8_t> stream, Cursor& cursor, CodeUnitBuffer& out) const {
     const std::uint64_t wordEnd = CodeDecoder::wordEnd(stream);
     std::uint64_t position = cursor.position;
     const std::uint64_t end = cursor.end;
-    std::size_t first = cursor.first;
-    unsigned width = cursor.width;
+    std::uint64_t table = cursor.table;
     while (position < end) {
         char16_t* const room = out.room(kBatchRoom);
         char16_t* written = room;
         for (std::size_t step = 0; step < kBatch && position < end; ++step) {
             const std::uint64_t bits =
                 position < wordEnd ? loadBits(stream.data(), position) : loadBitsNearEnd(stream, position);
-            const Lookup& lookup = lookups_[first + (bits & ((std::uint64_t{1} << width) - 1))];
+            const Lookup& lookup = lookups_[static_cast<std::uint32_t>(table) + (bits & (table >> 32))];
             if (lookup.bits != 0 && lookup.bits <= end - position) {
                 position += lookup.bits;
                 std::memcpy(written, lookup.symbols, sizeof lookup.symbols);
                 written += lookup.codes;
-                first = lookup.codes != 0 ? 0 : lookup.nextFirst();
-                width = lookup.codes != 0 ? kRootBits : lookup.nextWidth();
+                table = lookup.codes != 0 ? kRootTable : lookup.nextTable();
                 continue;
             }
             char16_t symbol = 0;
-            if (walkOneCode(nodeOfTable(first), stream, position, end, symbol) == Step::unfinished) {
+            if (walkOneCode(nodeOfTable(static_cast<std::uint32_t>(table)), stream, position, end, symbol) ==
+                Step::unfinished) {
                 out.extend(static_cast<std::size_t>(written - room));
-                cursor = Cursor{position, end, 0, kRootBits};
+                cursor = Cursor{position, end, kRootTable};
                 return false;
             }
             *written++ = symbol;
-            first = 0;
-            width = kRootBits;
+            table = kRootTable;
         }
         out.extend(static_cast<std::size_t>(written - room));
     }
-    cursor = Cursor{position, end, first, width};
-    return first == 0;
+    cursor = Cursor{position, end, table};
+    return table == kRootTable;
 }
 
 bool CodeDecoder::decode(std::span<const std::uint8_t> stream, std::uint64_t first, std::uint64_t count,
@@ -407,7 +391,7 @@ bool CodeDecoder::decode(std::span<const std::uint8_t> stream, std::uint64_t fir
 
 bool CodeDecoder::decodeRest(std::span<const std::uint8_t> stream, Cursor& cursor, CodeUnitBuffer& out) const {
     const std::uint64_t wordEnd = CodeDecoder::wordEnd(stream);
-    while (canTake<char16_t>(stream.data(), wordEnd, cursor)) {
+    while (canTake(stream.data(), wordEnd, cursor)) {
         char16_t* const room = out.room(kBatchRoom);
         char16_t* written = room;
         rounds(stream.data(), wordEnd, cursor, written, kBatch);
@@ -419,7 +403,7 @@ bool CodeDecoder::decodeRest(std::span<const std::uint8_t> stream, Cursor& curso
 bool CodeDecoder::start(BitRange range, Cursor& cursor) const {
     if (range.count == 0 || nodes_.empty()) return false;
     if (root_ >= nodes_.size()) failTree();
-    cursor = Cursor{range.start, range.start + range.count, 0, kRootBits};
+    cursor = Cursor{range.start, range.start + range.count, kRootTable};
     return true;
 }
 

@@ -29,6 +29,10 @@ public:
 
     CodeDecoder(const HufNodeTable& nodes, std::uint16_t rootIndex);
 
+    // A Cursor::table: its first lookup in the low 32 bits, and the mask of
+    // the bits it is indexed by in the high ones.
+    static constexpr std::uint64_t kRootTable = ((std::uint64_t{1} << kRootBits) - 1) << 32;
+
     // Appends the code units of every code completed in the bits
     // [start, start + count) of the stream; a code still unfinished at the
     // end is dropped. Returns whether the range ended between two codes.
@@ -45,8 +49,8 @@ public:
     struct Cursor {
         std::uint64_t position = 0;
         std::uint64_t end = 0;
-        std::size_t first = 0;
-        unsigned width = kRootBits;
+        // The table of the next lookup, in one register.
+        std::uint64_t table = kRootTable;
     };
     // Sets the cursor at the start of a range; false when the range has
     // nothing to decode. Fails for a root outside the node table.
@@ -98,15 +102,17 @@ public:
 private:
     // What the next bits of a window, walked from a table's node, give: up
     // to three whole codes, or (codes 0, bits > 0) a code that goes on in
-    // the table whose first lookup and width the entry holds, or (codes 0,
+    // the table whose first lookup and mask the entry holds, or (codes 0,
     // bits 0) a walk bit by bit. The next table is in the entry itself so
     // that a step waits for one load only.
     struct Lookup {
         char16_t symbols[3];
         std::uint8_t codes;
         std::uint8_t bits;
-        std::size_t nextFirst() const { return symbols[0] | (static_cast<std::size_t>(symbols[1]) << 16); }
-        unsigned nextWidth() const { return symbols[2]; }
+        std::uint64_t nextTable() const {
+            return (symbols[0] | (static_cast<std::uint64_t>(symbols[1]) << 16)) |
+                   (static_cast<std::uint64_t>(symbols[2]) << 32);
+        }
     };
     struct Table {
         std::size_t first;  // its first lookup
@@ -115,7 +121,7 @@ private:
     };
     // A lookup for decoding into bytes: the forms of its codes one after
     // another (stop when one of them has none), or (codes 0) where the code
-    // goes on: the next table's first lookup and width in bytes 0 to 4. For
+    // goes on: the next Cursor::table in bytes 0 to 7. For
     // the last lookup of a range, which may be taken in part, ends[k] says
     // where code k ends: in bits (low four) and in bytes (high four).
     struct Form {
@@ -127,20 +133,16 @@ private:
         std::uint8_t ends[3];
     };
     static_assert(sizeof(Form) == 16);
-    std::size_t lookupIndex(const std::uint8_t* stream, const Cursor& cursor) const;
+    static std::size_t lookupIndex(const std::uint8_t* stream, const Cursor& cursor);
     static bool fits(const Lookup& lookup, const Cursor& cursor);
-    bool fits(std::size_t index, const Cursor& cursor, const char16_t*) const;
-    bool fits(std::size_t index, const Cursor& cursor, const char*) const;
-    static void move(const Lookup& lookup, Cursor& cursor);
-    void take(std::size_t index, Cursor& cursor, char16_t*& out) const;
-    void take(std::size_t index, Cursor& cursor, char*& out) const;
+    static bool fits(const Form& form, const Cursor& cursor);
+    static void take(const Lookup& lookup, Cursor& cursor, char16_t*& out);
+    static void take(const Form& form, Cursor& cursor, char*& out);
     // Takes whole lookups, at most `count`, while the cursor can take its
-    // next one whole and load its bits as a word; the code units or byte
-    // forms go to out, which moves on.
-    template <typename Unit>
-    void rounds(const std::uint8_t* stream, std::uint64_t wordEnd, Cursor& cursor, Unit*& out,
+    // next one whole and load its bits as a word; the code units go to out,
+    // which moves on.
+    void rounds(const std::uint8_t* stream, std::uint64_t wordEnd, Cursor& cursor, char16_t*& out,
                 std::size_t count) const;
-    template <typename Unit>
     bool canTake(const std::uint8_t* stream, std::uint64_t wordEnd, const Cursor& cursor) const;
     // Decodes the rest of a range one lookup or walk at a time, each step
     // checked against the end of the range and of the stream.
