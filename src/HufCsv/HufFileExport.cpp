@@ -194,22 +194,43 @@ private:
     }
 
     // Takes what the rounds wrote; at the end of a text, or where the fast
-    // path cannot go on, finishes the text. Returns whether the lane has a
-    // text under way.
+    // path cannot go on, finishes the text or steps past the obstacle.
+    // Returns whether the lane has a text under way.
     bool afterRounds(const std::uint8_t* stream, std::uint64_t wordEnd, Lane& lane) const {
         lane.lines.advance(lane.form.out);
-        return codes_.canTakeForm(stream, wordEnd, lane.form.cursor) || finishText(lane);
+        if (codes_.canTakeForm(stream, wordEnd, lane.form.cursor)) return true;
+        char* out = lane.lines.room(huf::CodeDecoder::kFormRoom);
+        if (codes_.finishForms(window_, lane.form.cursor, out)) {
+            lane.lines.advance(out);
+            return endText(lane);
+        }
+        return stepSlowly(lane) || endText(lane);
     }
 
-    // The rest of the current text and its line end; then the next text.
-    bool finishText(Lane& lane) const {
-        char* out = lane.lines.room(huf::CodeDecoder::kFormRoom + 2);
-        if (!codes_.finishForms(window_, lane.form.cursor, out)) {
-            lane.rest.resize(0);
-            codes_.decodeRest(window_, lane.form.cursor, lane.rest);
-            const std::u16string_view rest(lane.rest.data(), lane.rest.size());
-            out = writeEscapedText(lane.lines.room(maxEscapedSize(rest.size()) + 2), rest);
-        }
+    // A "#", whose escape depends on the two code units after it, a code
+    // longer than the tables reach, or the end of the stream: code units
+    // are decoded one step at a time until two follow the last "#" (or the
+    // text ends), and escaped together. Returns whether the text goes on.
+    bool stepSlowly(Lane& lane) const {
+        huf::CodeDecoder::Cursor& cursor = lane.form.cursor;
+        lane.rest.resize(0);
+        std::size_t afterHash = 0;
+        bool goesOn = true;
+        do {
+            const std::size_t before = lane.rest.size();
+            goesOn = codes_.step(window_, cursor, lane.rest) && cursor.position < cursor.end;
+            for (std::size_t k = before; k < lane.rest.size(); ++k) {
+                if (lane.rest.data()[k] == u'#') afterHash = k + 3;
+            }
+        } while (goesOn && lane.rest.size() < afterHash);
+        const std::u16string_view rest(lane.rest.data(), lane.rest.size());
+        lane.lines.advance(writeEscapedText(lane.lines.room(maxEscapedSize(rest.size())), rest));
+        return goesOn;
+    }
+
+    // The line end; then the next text.
+    bool endText(Lane& lane) const {
+        char* out = lane.lines.room(2);
         *out++ = '\r';
         *out++ = '\n';
         lane.lines.advance(out);

@@ -348,39 +348,30 @@ bool CodeDecoder::canTakeForm(const std::uint8_t* stream, std::uint64_t wordEnd,
     return cursor.position < wordEnd && fits(forms_[lookupIndex(stream, cursor)], cursor);
 }
 
-bool CodeDecoder::finishRange(std::span<const std::uint8_t> stream, Cursor& cursor, CodeUnitBuffer& out) const {
-    const std::uint64_t wordEnd = CodeDecoder::wordEnd(stream);
-    std::uint64_t position = cursor.position;
-    const std::uint64_t end = cursor.end;
-    std::uint64_t table = cursor.table;
-    while (position < end) {
-        char16_t* const room = out.room(kBatchRoom);
-        char16_t* written = room;
-        for (std::size_t step = 0; step < kBatch && position < end; ++step) {
-            const std::uint64_t bits =
-                position < wordEnd ? loadBits(stream.data(), position) : loadBitsNearEnd(stream, position);
-            const Lookup& lookup = lookups_[static_cast<std::uint32_t>(table) + (bits & (table >> 32))];
-            if (lookup.bits != 0 && lookup.bits <= end - position) {
-                position += lookup.bits;
-                std::memcpy(written, lookup.symbols, sizeof lookup.symbols);
-                written += lookup.codes;
-                table = lookup.codes != 0 ? kRootTable : lookup.nextTable();
-                continue;
-            }
-            char16_t symbol = 0;
-            if (walkOneCode(nodeOfTable(static_cast<std::uint32_t>(table)), stream, position, end, symbol) ==
-                Step::unfinished) {
-                out.extend(static_cast<std::size_t>(written - room));
-                cursor = Cursor{position, end, kRootTable};
-                return false;
-            }
-            *written++ = symbol;
-            table = kRootTable;
-        }
-        out.extend(static_cast<std::size_t>(written - room));
+bool CodeDecoder::step(std::span<const std::uint8_t> stream, Cursor& cursor, CodeUnitBuffer& out) const {
+    const std::uint64_t bits = cursor.position < wordEnd(stream) ? loadBits(stream.data(), cursor.position)
+                                                                 : loadBitsNearEnd(stream, cursor.position);
+    const Lookup& lookup = lookups_[static_cast<std::uint32_t>(cursor.table) + (bits & (cursor.table >> 32))];
+    if (fits(lookup, cursor)) {
+        char16_t* written = out.room(3);
+        take(lookup, cursor, written);
+        out.extend(lookup.codes);
+        return true;
     }
-    cursor = Cursor{position, end, table};
-    return table == kRootTable;
+    char16_t symbol = 0;
+    const Step walked = walkOneCode(nodeOfTable(static_cast<std::uint32_t>(cursor.table)), stream, cursor.position,
+                                    cursor.end, symbol);
+    cursor.table = kRootTable;
+    if (walked == Step::unfinished) return false;
+    out.append({&symbol, 1});
+    return true;
+}
+
+bool CodeDecoder::finishRange(std::span<const std::uint8_t> stream, Cursor& cursor, CodeUnitBuffer& out) const {
+    while (cursor.position < cursor.end) {
+        if (!step(stream, cursor, out)) return false;
+    }
+    return cursor.table == kRootTable;
 }
 
 bool CodeDecoder::decode(std::span<const std::uint8_t> stream, std::uint64_t first, std::uint64_t count,

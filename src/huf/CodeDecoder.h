@@ -58,6 +58,11 @@ public:
     // Decodes the rest of a range as decode() does. Returns whether the
     // range ended between two codes.
     bool decodeRest(std::span<const std::uint8_t> stream, Cursor& cursor, CodeUnitBuffer& out) const;
+    // One step of the range, checked against its end and the stream's: the
+    // next lookup's codes, or one code walked bit by bit where the lookup
+    // cannot be taken whole. False when that code is unfinished at the end
+    // of the range (and dropped).
+    bool step(std::span<const std::uint8_t> stream, Cursor& cursor, CodeUnitBuffer& out) const;
     // The first bit at which a whole word can no longer be loaded.
     static std::uint64_t wordEnd(std::span<const std::uint8_t> stream) {
         return stream.size() >= 8 ? stream.size() * 8 - 63 : 0;
@@ -144,8 +149,7 @@ private:
     void rounds(const std::uint8_t* stream, std::uint64_t wordEnd, Cursor& cursor, char16_t*& out,
                 std::size_t count) const;
     bool canTake(const std::uint8_t* stream, std::uint64_t wordEnd, const Cursor& cursor) const;
-    // Decodes the rest of a range one lookup or walk at a time, each step
-    // checked against the end of the range and of the stream.
+    // The rest of a range, step by step.
     bool finishRange(std::span<const std::uint8_t> stream, Cursor& cursor, CodeUnitBuffer& out) const;
 
     void buildTables();
