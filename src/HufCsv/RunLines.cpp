@@ -1,0 +1,138 @@
+// Reading a run's bytes, starting and ending each text's line, and the
+// detours from the fast path; the fast path itself is the decoder's.
+#include "HufCsv/RunLines.h"
+
+#include <algorithm>
+
+#include "HufCsv/EntryLine.h"
+#include "HufCsv/TextEscapes.h"
+
+namespace HufCsv {
+
+void LineBlock::grow(std::size_t count) {
+    const std::size_t capacity = std::max(used_ + count, capacity_ + capacity_ / 2);
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    std::copy_n(data_.get(), used_, grown.get());
+    data_ = std::move(grown);
+    capacity_ = capacity;
+}
+
+void RunLines::format(Run run) {
+    readWindow(run);
+    const std::uint8_t* stream = window_.data();
+    const std::uint64_t wordEnd = huf::CodeDecoder::wordEnd(window_);
+    const std::size_t entries = run.end - run.first;
+    bool active[kLanes];
+    huf::CodeDecoder::FormLane* forms[kLanes];
+    for (std::size_t k = 0; k < kLanes; ++k) {
+        lanes_[k].reset(run.first + entries * k / kLanes, run.first + entries * (k + 1) / kLanes);
+        active[k] = startNextText(lanes_[k]);
+        forms[k] = &lanes_[k].form;
+    }
+    while (std::all_of(active, active + kLanes, [](bool a) { return a; })) {
+        for (Lane& lane : lanes_) lane.form.out = lane.lines.room(kRoundsRoom);
+        codes_.formRounds(stream, wordEnd, forms, kRounds);
+        for (std::size_t k = 0; k < kLanes; ++k) active[k] = afterRounds(stream, wordEnd, lanes_[k]);
+    }
+    // The lanes left, one by one.
+    for (std::size_t k = 0; k < kLanes; ++k) {
+        huf::CodeDecoder::FormLane* const form[1] = {forms[k]};
+        while (active[k]) {
+            lanes_[k].form.out = lanes_[k].lines.room(kRoundsRoom);
+            codes_.formRounds(stream, wordEnd, form, kRounds);
+            active[k] = afterRounds(stream, wordEnd, lanes_[k]);
+        }
+    }
+}
+
+// The bytes of the packed stream that the run's entries take, and the
+// entries' bits within them. Eight bytes more where the stream has them,
+// so that the fast path can load whole words up to the last entry's end.
+void RunLines::readWindow(Run run) {
+    runFirst_ = run.first;
+    ranges_.clear();
+    std::uint64_t low = UINT64_MAX;
+    std::uint64_t high = 0;
+    for (std::size_t i = run.first; i < run.end; ++i) {
+        const huf::CodeDecoder::BitRange range = decoder_.entryRange(i);
+        ranges_.push_back(range);
+        if (range.count == 0) continue;
+        low = std::min(low, range.start);
+        high = std::max(high, range.start + range.count);
+    }
+    const std::uint64_t first = low == UINT64_MAX ? 0 : low / 8;
+    const std::uint64_t end = low == UINT64_MAX ? 0 : std::min((high + 7) / 8 + 8, packed_.size);
+    windowStart_ = first * 8;
+    if (packed_.offsetInFile) {
+        windowBytes_.resize(static_cast<std::size_t>(end - first));
+        packed_.file.readAt(*packed_.offsetInFile + first, windowBytes_);
+        window_ = windowBytes_;
+    } else {
+        window_ = packed_.inMemory.subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(end - first));
+    }
+}
+
+// Writes the lines of the lane's entries up to the next one with a text
+// to decode and starts that one; false when the lane is done.
+bool RunLines::startNextText(Lane& lane) const {
+    while (lane.next < lane.end) {
+        const std::size_t entry = lane.next++;
+        char* out = writeIdField(lane.lines.room(maxEntryLineSize(0)), table_.ids[entry]);
+        huf::CodeDecoder::BitRange range = ranges_[entry - runFirst_];
+        if (range.count != 0) range.start -= windowStart_;
+        if (codes_.start(range, lane.form.cursor)) {
+            lane.lines.advance(out);
+            return true;
+        }
+        *out++ = '\r';
+        *out++ = '\n';
+        lane.lines.advance(out);
+    }
+    return false;
+}
+
+// Takes what the rounds wrote; at the end of a text, or where the fast
+// path cannot go on, finishes the text or steps past the obstacle.
+// Returns whether the lane has a text under way.
+bool RunLines::afterRounds(const std::uint8_t* stream, std::uint64_t wordEnd, Lane& lane) const {
+    lane.lines.advance(lane.form.out);
+    if (codes_.canTakeForm(stream, wordEnd, lane.form.cursor)) return true;
+    char* out = lane.lines.room(huf::CodeDecoder::kFormRoom);
+    if (codes_.finishForms(window_, lane.form.cursor, out)) {
+        lane.lines.advance(out);
+        return endText(lane);
+    }
+    return stepSlowly(lane) || endText(lane);
+}
+
+// A "#", whose escape depends on the two code units after it, a code
+// longer than the tables reach, or the end of the stream: code units
+// are decoded one step at a time until two follow the last "#" (or the
+// text ends), and escaped together. Returns whether the text goes on.
+bool RunLines::stepSlowly(Lane& lane) const {
+    huf::CodeDecoder::Cursor& cursor = lane.form.cursor;
+    lane.rest.resize(0);
+    std::size_t afterHash = 0;
+    bool goesOn = true;
+    do {
+        const std::size_t before = lane.rest.size();
+        goesOn = codes_.step(window_, cursor, lane.rest) && cursor.position < cursor.end;
+        for (std::size_t k = before; k < lane.rest.size(); ++k) {
+            if (lane.rest.data()[k] == u'#') afterHash = k + 3;
+        }
+    } while (goesOn && lane.rest.size() < afterHash);
+    const std::u16string_view rest(lane.rest.data(), lane.rest.size());
+    lane.lines.advance(writeEscapedText(lane.lines.room(maxEscapedSize(rest.size())), rest));
+    return goesOn;
+}
+
+// The line end; then the next text.
+bool RunLines::endText(Lane& lane) const {
+    char* out = lane.lines.room(2);
+    *out++ = '\r';
+    *out++ = '\n';
+    lane.lines.advance(out);
+    return startNextText(lane);
+}
+
+}  // namespace HufCsv
