@@ -2,12 +2,16 @@
 // one Latin-script and one CJK, counted in code units per second.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <span>
 #include <fstream>
 #include <vector>
 
 #include "HufCsv/EntryLine.h"
 #include "HufCsv/HufCsv.h"
+#include "HufCsv/RunLines.h"
+#include "HufCsv/TextEscapes.h"
 #include "TableGenerator.h"
 #include "huf/EntryDecoder.h"
 #include "huf/HufFile.h"
@@ -63,6 +67,25 @@ void decodeEntries(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(table.packedData.size()));
 }
 
+// The export's path: runs of entries decoded straight into their lines.
+void exportLines(benchmark::State& state) {
+    const huf::THufFile& table = packedTable(scriptOf(state));
+    const huf::EntryDecoder decoder(table, table.packedData.size(), HufCsv::writeFixedForm);
+    const HufCsv::PackedStream packed{nullptr, 0, table.packedData.bytes(), table.packedData.size()};
+    HufCsv::RunLines lines(table, decoder, packed);
+    constexpr std::size_t kRunEntries = 16384;
+    std::size_t written = 0;
+    for (auto _ : state) {
+        written = 0;
+        for (std::size_t first = 0; first < table.ids.size(); first += kRunEntries) {
+            lines.format({first, std::min(table.ids.size(), first + kRunEntries)});
+            lines.writeOut([&written](std::span<const std::uint8_t> bytes) { written += bytes.size(); });
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(table.texts.totalUnits()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(written));
+}
+
 // Formatting the decoded texts as text table lines into one reused block.
 void formatLines(benchmark::State& state) {
     const huf::THufFile& table = packedTable(scriptOf(state));
@@ -89,5 +112,6 @@ void encodeTexts(benchmark::State& state) {
 
 BENCHMARK(decodeTexts)->ArgName("cjk")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(decodeEntries)->ArgName("cjk")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(exportLines)->ArgName("cjk")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(formatLines)->ArgName("cjk")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(encodeTexts)->ArgName("cjk")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

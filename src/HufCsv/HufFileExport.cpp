@@ -152,7 +152,8 @@ void HufFileToCsv(huf::THufFile& table, const std::string& hufName, const std::s
         }
         decodeEveryEntry(table, decoder);
     }
-    const PackedStream packed{input, offsetInFile, table.packedData.bytes(), streamBytes};
+    const PackedStream packed{offsetInFile ? &input : nullptr, offsetInFile.value_or(0), table.packedData.bytes(),
+                              streamBytes};
     huf::platform::ReplacementFile file(csvName);
     file.write({reinterpret_cast<const std::uint8_t*>(kHeaderLine.data()), kHeaderLine.size()});
     ExportPipeline(table, decoder, packed).writeTo(file);

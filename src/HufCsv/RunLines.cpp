@@ -63,9 +63,9 @@ void RunLines::readWindow(Run run) {
     const std::uint64_t first = low == UINT64_MAX ? 0 : low / 8;
     const std::uint64_t end = low == UINT64_MAX ? 0 : std::min((high + 7) / 8 + 8, packed_.size);
     windowStart_ = first * 8;
-    if (packed_.offsetInFile) {
+    if (packed_.file != nullptr) {
         windowBytes_.resize(static_cast<std::size_t>(end - first));
-        packed_.file.readAt(*packed_.offsetInFile + first, windowBytes_);
+        packed_.file->readAt(packed_.offsetInFile + first, windowBytes_);
         window_ = windowBytes_;
     } else {
         window_ = packed_.inMemory.subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(end - first));

@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -27,11 +26,11 @@ struct Run {
     std::size_t end = 0;
 };
 
-// Where the packed stream is: in the HUF file, read run by run, or (for a
-// file that cannot be read at any position) in packedData.
+// Where the packed stream is: in a file, at an offset, read run by run, or
+// (without a file) in memory.
 struct PackedStream {
-    const huf::platform::InputFile& file;
-    std::optional<std::uint64_t> offsetInFile;
+    const huf::platform::InputFile* file = nullptr;
+    std::uint64_t offsetInFile = 0;
     std::span<const std::uint8_t> inMemory;
     std::uint64_t size = 0;
 };
