@@ -1,14 +1,20 @@
 // Proves that opening any bytes as a HUF file either fails with the user's
 // message or gives a consistent table: never a crash, a hang, or memory out
 // of proportion to the file. What opens goes on along the -txt road into a
-// text table, which must read back as the same entries.
+// text table, which must read back as the same entries, and which the
+// export's own path (runs decoded straight into lines) must write alike.
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "HufCsv/EntryLine.h"
 #include "HufCsv/HufCsv.h"
+#include "HufCsv/RunLines.h"
+#include "HufCsv/TextEscapes.h"
+#include "huf/EntryDecoder.h"
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
 
@@ -40,6 +46,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return text.find(u'\uFFFF') != std::u16string::npos;
     });
     const std::string exported = HufCsv::formatTextTable(table.ids, table.texts);
+    {
+        const huf::EntryDecoder decoder(table, table.packedData.size(), HufCsv::writeFixedForm);
+        const HufCsv::PackedStream packed{nullptr, 0, table.packedData.bytes(), table.packedData.size()};
+        HufCsv::RunLines lines(table, decoder, packed);
+        std::string streamed(HufCsv::kHeaderLine);
+        // Runs of a few entries, so that small inputs still span several.
+        for (std::size_t first = 0; first < entries; first += 3) {
+            lines.format({first, std::min(entries, first + 3)});
+            lines.writeOut([&streamed](std::span<const std::uint8_t> bytes) { streamed.append(bytes.begin(), bytes.end()); });
+        }
+        FUZZ_CHECK(streamed == exported);
+    }
     if (exportable) {
         const HufCsv::TextTable imported = HufCsv::parseTextTable(exported);
         FUZZ_CHECK(imported.ids == table.ids && imported.texts == table.texts);
