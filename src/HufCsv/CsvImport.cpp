@@ -4,8 +4,7 @@
 // header line) and what is wrong with it.
 //
 // Lines are taken one at a time straight from the file's bytes, and each text
-// is decoded straight into the joined block of the texts. The file's bytes
-// are released before the table is packed.
+// is decoded straight into the joined block of the texts.
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "HufCsv/TextEscapes.h"
 #include "huf/FileSystem.h"
 #include "huf/HufError.h"
+#include "huf/HugePages.h"
 
 namespace HufCsv {
 namespace {
@@ -73,9 +73,13 @@ TextTable parseTextTable(std::string_view content) {
     rejectNulBytes(content);
 
     TextTable parsed;
-    // No text has more code units than its line has bytes; reserved pages
-    // that are never written cost nothing.
-    parsed.texts.reserve(0, content.size());
+    // No text has more code units than its line has bytes, and lines as the
+    // export writes them take at least 15 bytes; pages reserved but never
+    // written cost nothing, and the arrays never have to grow (and copy) for
+    // tables such as the export writes.
+    const std::size_t expectedLines = content.size() / 15 + 1;
+    huf::reserveLarge(parsed.ids, expectedLines);
+    parsed.texts.reserve(expectedLines, content.size());
     LineReader lines(content);
     std::string_view line;
     lines.next(line);
@@ -103,12 +107,12 @@ TextTable parseTextTable(std::string_view content) {
 }
 
 void CsvToHuf(huf::THufFile& table, const std::string& fileName) {
-    TextTable parsed;
-    {
-        // The file's bytes are let go before the texts are packed.
-        const std::vector<std::uint8_t> bytes = huf::platform::readWholeFile(fileName);
-        parsed = parseTextTable(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    }
+    std::vector<std::uint8_t> bytes = huf::platform::readWholeFile(fileName);
+    TextTable parsed = parseTextTable(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    // Once parsed, the file's bytes are done with; their buffer, which the
+    // packed form of the table seldom outgrows, takes the packed stream
+    // instead of fresh memory.
+    table.packedData.assign(std::move(bytes));
     table.setStringTable(std::move(parsed.ids), std::move(parsed.texts));
 }
 

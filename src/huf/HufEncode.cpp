@@ -102,7 +102,10 @@ void THufFile::encodeStrings() {
     // was built for. Eight bytes are stored at a time, of which only the
     // whole bytes count, so eight bytes of slack stay past the last one.
     const auto roomForText = [longestCode](std::size_t units) { return (units * longestCode + 7) / 8 + 8; };
-    std::vector<std::uint8_t> packed;
+    // The buffer packedData already has is written over: memory in use
+    // costs far less than fresh pages.
+    std::vector<std::uint8_t> packed = packedData.takeBytes();
+    packed.clear();
     reserveLarge(packed, expectedPackedSize(nodes, codes) + roomForText(longestText));
     packed.resize(packed.capacity());
     std::size_t stored = 0;

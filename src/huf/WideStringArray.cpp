@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "huf/HugePages.h"
+
 namespace huf {
 
 WideStringArray::WideStringArray(std::initializer_list<std::u16string_view> texts) {
@@ -22,7 +24,7 @@ void WideStringArray::push_back(std::u16string_view text) {
 }
 
 void WideStringArray::reserve(std::size_t texts, std::size_t units) {
-    ends_.reserve(texts);
+    reserveLarge(ends_, texts);
     writable().room(units);
 }
 
