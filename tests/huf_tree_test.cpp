@@ -5,6 +5,7 @@
 #include <numeric>
 #include <random>
 
+#include "huf/CodeUnitCounts.h"
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
 #include "huf/HufTreeBuild.h"
@@ -162,4 +163,24 @@ TEST(HufTree, BuildTreeAndTheLiteralBuildAgreeThroughPlainData) {
     EXPECT_EQ(fast.nodes, literal.nodes);
     EXPECT_EQ(fast.nodeCount, literal.nodeCount);
     EXPECT_EQ(fast.rootIndex, literal.rootIndex);
+}
+
+TEST(HufTree, CountsLargeTablesLikeSmallOnes) {
+    // Large tables are counted in two halves at once; every count must come
+    // out as a plain count gives it, U+FFFF left out.
+    std::mt19937 random(3);
+    std::vector<char16_t> units(5'000'001);
+    for (auto& unit : units) unit = static_cast<char16_t>(random() % 7 == 0 ? 0xFFFF - random() % 3 : random() % 300);
+    huf::MemoryStream plain;
+    for (const char16_t unit : units) {
+        const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(unit), static_cast<std::uint8_t>(unit >> 8)};
+        plain.write(bytes, 2);
+    }
+    std::vector<std::int32_t> expected(huf::kUnpackableCodeUnit, 0);
+    for (const char16_t unit : units) {
+        if (unit != huf::kUnpackableCodeUnit) ++expected[unit];
+    }
+    const huf::CodeUnitCounts counted = huf::countCodeUnits(plain);
+    EXPECT_EQ(counted.counts, expected);
+    EXPECT_EQ(counted.distinct, static_cast<std::size_t>(std::count_if(expected.begin(), expected.end(), [](std::int32_t c) { return c != 0; })));
 }
