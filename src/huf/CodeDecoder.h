@@ -6,6 +6,9 @@
 // outside the table, cycles) fall back to a walk of one bit at a time, which
 // refuses a link outside the node table when it gets to it, as the plain walk
 // does. Tables are made once per node at most, so no tree can make them loop.
+// For a caller that writes bytes, the lookups can also carry the byte forms
+// of their codes (the export's escaped UTF-8), so that texts are decoded
+// straight into those bytes, several ranges side by side.
 #pragma once
 
 #include <array>
@@ -18,6 +21,11 @@
 #include "huf/HufFile.h"
 
 namespace huf {
+
+// Whether a child link names a node of the table (not -1, not past it).
+inline bool validLink(const HufNodeTable& nodes, std::int16_t link) {
+    return link >= 0 && static_cast<std::size_t>(link) < nodes.size();
+}
 
 class CodeDecoder {
 public:
