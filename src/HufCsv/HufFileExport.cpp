@@ -1,10 +1,11 @@
 // Export straight from a HUF file. A large table decodes to several times
 // the size of its file; holding all of it only to write it out once costs
 // more in fresh memory than the decoding itself. Here the entries are cut
-// into runs of a quarter of a megabyte of packed stream, worker threads
-// read, decode and format runs into a few reused slots (RunLines), and the
-// lines are written in order as each run is ready. The file that comes out
-// is the one HufToCsv writes for the same table, byte for byte.
+// into runs of 128 KiB of packed stream (of the sizes tried, the fastest),
+// worker threads read, decode and format runs into a few reused slots
+// (RunLines), and the lines are written in order as each run is ready. The
+// file that comes out is the one HufToCsv writes for the same table, byte
+// for byte.
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
@@ -23,7 +24,7 @@
 namespace HufCsv {
 namespace {
 
-constexpr std::uint64_t kRunBits = std::uint64_t{2} << 20;
+constexpr std::uint64_t kRunBits = std::uint64_t{1} << 20;
 constexpr std::size_t kRunEntries = 16384;
 // Runs decoded ahead of the one being written, at most.
 constexpr std::size_t kSlots = 4;
