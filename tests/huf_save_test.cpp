@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "huf/HufError.h"
 #include "huf/HufFile.h"
 #include "support/HufImage.h"
 #include "support/TempDir.h"
@@ -65,4 +66,16 @@ TEST(HufSave, SaveToFileReplacesALongerFileWhole) {
     table.SaveToFile(name);
     EXPECT_EQ(readBytes(name), saveBytes(table));
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"t.huf"}));
+}
+
+TEST(HufSave, RefusedNewTableLeavesTheOldOneToBeSavedWhole) {
+    // The import lends its file's buffer to packedData before the new texts
+    // are set; when they are refused, what is saved is still the old table,
+    // packed from its texts, not whatever the buffer holds.
+    huf::THufFile table;
+    table.setStringTable({1, 2}, {u"abc", u"cab"});
+    const std::vector<std::uint8_t> before = saveBytes(table);
+    table.packedData.assign(std::vector<std::uint8_t>(64, 0xAA));
+    EXPECT_THROW(table.setStringTable({1}, {u"ab", u"ba"}), huf::HufError);
+    EXPECT_EQ(saveBytes(table), before);
 }

@@ -24,6 +24,9 @@ void THufFile::setStringTable(const LongwordArray& newIds, const WideStringArray
 }
 
 void THufFile::setStringTable(LongwordArray&& newIds, WideStringArray&& newTexts) {
+    // Until the new texts are packed, nothing else may be saved as if they
+    // were: a failure below leaves the table to be packed again on Save.
+    packedFromTexts_ = false;
     if (newIds.size() < newTexts.size()) {
         throw HufError("Cannot set a table of " + std::to_string(newTexts.size()) + " texts with only " +
                        std::to_string(newIds.size()) + " ids");
