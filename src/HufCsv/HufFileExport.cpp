@@ -146,9 +146,7 @@ void HufFileToCsv(huf::THufFile& table, const std::string& hufName, const std::s
     if (!decoder.cannotFail()) {
         // Rare enough to read the whole stream for.
         if (offsetInFile) {
-            std::vector<std::uint8_t> packed(static_cast<std::size_t>(streamBytes));
-            input.readAt(*offsetInFile, packed);
-            table.packedData.assign(std::move(packed));
+            table.readPackedStream(input, *offsetInFile);
             offsetInFile.reset();
         }
         decodeEveryEntry(table, decoder);

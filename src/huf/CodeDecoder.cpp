@@ -56,8 +56,7 @@ CodeDecoder::Step CodeDecoder::walkOneCode(std::size_t node, std::span<const std
 // each cursor lives in registers.
 [[gnu::always_inline]] inline std::size_t CodeDecoder::lookupIndex(const std::uint8_t* stream,
                                                                    const Cursor& cursor) {
-    const std::uint64_t bits = loadBits(stream, cursor.position);
-    return static_cast<std::uint32_t>(cursor.table) + (bits & (cursor.table >> 32));
+    return indexIn(cursor.table, loadBits(stream, cursor.position));
 }
 
 [[gnu::always_inline]] inline bool CodeDecoder::fits(const Lookup& lookup, const Cursor& cursor) {
@@ -173,7 +172,7 @@ bool CodeDecoder::canTakeForm(const std::uint8_t* stream, std::uint64_t wordEnd,
 bool CodeDecoder::step(std::span<const std::uint8_t> stream, Cursor& cursor, CodeUnitBuffer& out) const {
     const std::uint64_t bits = cursor.position < wordEnd(stream) ? loadBits(stream.data(), cursor.position)
                                                                  : loadBitsNearEnd(stream, cursor.position);
-    const Lookup& lookup = lookups_[static_cast<std::uint32_t>(cursor.table) + (bits & (cursor.table >> 32))];
+    const Lookup& lookup = lookups_[indexIn(cursor.table, bits)];
     if (fits(lookup, cursor)) {
         char16_t* written = out.room(3);
         take(lookup, cursor, written);

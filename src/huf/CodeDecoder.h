@@ -35,7 +35,13 @@ public:
     static constexpr std::size_t kBatch = 256;
     static constexpr std::size_t kBatchRoom = 3 * kBatch;
 
-    CodeDecoder(const HufNodeTable& nodes, std::uint16_t rootIndex);
+    // Decoding straight into bytes: formOf writes a code unit's form, of
+    // at most three bytes, and returns its length, or 0 for a unit whose
+    // form it cannot give alone. With it, the lookups also hold the forms of
+    // their codes, and the form rounds below stop before such a unit.
+    using FormFunction = std::size_t (*)(char16_t unit, char* form);
+
+    explicit CodeDecoder(const HufNodeTable& nodes, std::uint16_t rootIndex, FormFunction formOf = nullptr);
 
     // A Cursor::table: its first lookup in the low 32 bits, and the mask of
     // the bits it is indexed by in the high ones.
@@ -76,14 +82,8 @@ public:
         return stream.size() >= 8 ? stream.size() * 8 - 63 : 0;
     }
 
-    // Decoding straight into bytes: formOf writes a code unit's form, of
-    // at most three bytes, and returns its length, or 0 for a unit whose
-    // form it cannot give alone; the lookups then hold the forms of their
-    // codes, and the fast rounds below stop before such a unit.
-    using FormFunction = std::size_t (*)(char16_t unit, char* form);
     // Bytes a round may store per cursor, of which it keeps the forms'.
     static constexpr std::size_t kFormRoom = 16;
-    void useForms(FormFunction formOf);
     // A cursor, and where the forms of its codes go.
     struct FormLane {
         Cursor cursor;
@@ -134,9 +134,9 @@ private:
     };
     // A lookup for decoding into bytes: the forms of its codes one after
     // another (stop when one of them has none), or (codes 0) where the code
-    // goes on: the next Cursor::table in bytes 0 to 7. For
-    // the last lookup of a range, which may be taken in part, ends[k] says
-    // where code k ends: in bits (low four) and in bytes (high four).
+    // goes on: the next Cursor::table in bytes 0 to 7. For the last lookup
+    // of a range, which may be taken in part, ends[k] says where code k
+    // ends: in bits (low four) and in bytes (high four).
     struct Form {
         char bytes[9];
         std::uint8_t length;
@@ -146,6 +146,10 @@ private:
         std::uint8_t ends[3];
     };
     static_assert(sizeof(Form) == 16);
+    // Where in lookups_ or forms_ the bits at the start of a window lead.
+    static std::size_t indexIn(std::uint64_t table, std::uint64_t bits) {
+        return static_cast<std::uint32_t>(table) + (bits & (table >> 32));
+    }
     static std::size_t lookupIndex(const std::uint8_t* stream, const Cursor& cursor);
     static bool fits(const Lookup& lookup, const Cursor& cursor);
     static bool fits(const Form& form, const Cursor& cursor);
@@ -160,12 +164,16 @@ private:
     // The rest of a range, step by step.
     bool finishRange(std::span<const std::uint8_t> stream, Cursor& cursor, CodeUnitBuffer& out) const;
 
-    void buildTables();
-    void fillTable(std::size_t index, std::vector<std::int32_t>& tableOfNode);
+    // Where each code of a lookup ends, in bits from the window's start.
+    using CodeEnds = std::array<std::uint8_t, 3>;
+    void buildTables(FormFunction formOf);
+    void fillTable(std::size_t index, const std::vector<std::uint8_t>& heights, std::vector<std::int32_t>& tableOfNode,
+                   std::vector<CodeEnds>& codeEnds);
+    void buildForms(FormFunction formOf, const std::vector<CodeEnds>& codeEnds);
     enum class Step { symbol, unfinished };
-    // The rest of a code from the given node, bit by bit, within [position, end).
     // The node whose table starts at this lookup.
     std::size_t nodeOfTable(std::size_t first) const;
+    // The rest of a code from the given node, bit by bit, within [position, end).
     Step walkOneCode(std::size_t node, std::span<const std::uint8_t> stream, std::uint64_t& position,
                      std::uint64_t end, char16_t& symbol) const;
 
@@ -173,10 +181,8 @@ private:
     std::size_t root_;
     std::uint64_t shortestCode_ = 1;
     bool cannotFail_ = true;
-    std::vector<std::uint8_t> heights_;
     std::vector<Table> tables_;
     std::vector<Lookup> lookups_;
-    std::vector<std::array<std::uint8_t, 3>> codeEnds_;
     std::vector<Form> forms_;
 };
 

@@ -102,30 +102,34 @@ std::vector<std::uint8_t> subtreeHeights(const HufNodeTable& nodes, std::size_t 
 
 }  // namespace
 
-CodeDecoder::CodeDecoder(const HufNodeTable& nodes, std::uint16_t rootIndex) : nodes_(nodes), root_(rootIndex) {
+CodeDecoder::CodeDecoder(const HufNodeTable& nodes, std::uint16_t rootIndex, FormFunction formOf)
+    : nodes_(nodes), root_(rootIndex) {
     if (nodes_.empty()) return;
     cannotFail_ = root_ < nodes_.size() && everyWalkValid(nodes_, root_);
     if (root_ >= nodes_.size()) return;
     shortestCode_ = shortestCodeLength(nodes_, root_);
-    buildTables();
+    buildTables(formOf);
 }
 
-void CodeDecoder::buildTables() {
-    heights_ = subtreeHeights(nodes_, root_, kInnerBits);
+void CodeDecoder::buildTables(FormFunction formOf) {
+    const std::vector<std::uint8_t> heights = subtreeHeights(nodes_, root_, kInnerBits);
     std::vector<std::int32_t> tableOfNode(nodes_.size(), -1);
+    std::vector<CodeEnds> codeEnds;
     tableOfNode[root_] = 0;
     tables_.push_back(Table{0, kRootBits, root_});
     // Filling a table may add tables for the nodes its long codes reach.
-    for (std::size_t index = 0; index < tables_.size(); ++index) fillTable(index, tableOfNode);
+    for (std::size_t index = 0; index < tables_.size(); ++index) fillTable(index, heights, tableOfNode, codeEnds);
+    if (formOf != nullptr) buildForms(formOf, codeEnds);
 }
 
-void CodeDecoder::fillTable(std::size_t index, std::vector<std::int32_t>& tableOfNode) {
+void CodeDecoder::fillTable(std::size_t index, const std::vector<std::uint8_t>& heights,
+                            std::vector<std::int32_t>& tableOfNode, std::vector<CodeEnds>& codeEnds) {
     const Table table = tables_[index];
     lookups_.resize(table.first + (std::size_t{1} << table.width));
-    codeEnds_.resize(lookups_.size());
+    codeEnds.resize(lookups_.size());
     for (std::size_t window = 0; window < (std::size_t{1} << table.width); ++window) {
         Lookup lookup{{0, 0, 0}, 0, 0};
-        std::array<std::uint8_t, 3>& ends = codeEnds_[table.first + window];
+        CodeEnds& ends = codeEnds[table.first + window];
         std::size_t node = table.node;
         unsigned bit = 0;
         bool valid = true;
@@ -147,7 +151,7 @@ void CodeDecoder::fillTable(std::size_t index, std::vector<std::int32_t>& tableO
             if (tableOfNode[node] < 0 && tables_.size() < kMaxTables) {
                 tableOfNode[node] = static_cast<std::int32_t>(tables_.size());
                 const std::size_t first = tables_.back().first + (std::size_t{1} << tables_.back().width);
-                tables_.push_back(Table{first, std::max(1u, static_cast<unsigned>(heights_[node])), node});
+                tables_.push_back(Table{first, std::max(1u, static_cast<unsigned>(heights[node])), node});
             }
             if (tableOfNode[node] >= 0) {
                 const Table& next = tables_[static_cast<std::size_t>(tableOfNode[node])];
@@ -167,7 +171,7 @@ std::size_t CodeDecoder::nodeOfTable(std::size_t first) const {
     return table->node;
 }
 
-void CodeDecoder::useForms(FormFunction formOf) {
+void CodeDecoder::buildForms(FormFunction formOf, const std::vector<CodeEnds>& codeEnds) {
     forms_.assign(lookups_.size(), Form{});
     for (std::size_t i = 0; i < lookups_.size(); ++i) {
         const Lookup& lookup = lookups_[i];
@@ -183,7 +187,7 @@ void CodeDecoder::useForms(FormFunction formOf) {
             const std::size_t length = formOf(lookup.symbols[k], form.bytes + form.length);
             form.length = static_cast<std::uint8_t>(form.length + length);
             form.stop = length == 0;
-            form.ends[k] = static_cast<std::uint8_t>(codeEnds_[i][k] | (form.length << 4));
+            form.ends[k] = static_cast<std::uint8_t>(codeEnds[i][k] | (form.length << 4));
         }
     }
 }

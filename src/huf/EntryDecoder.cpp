@@ -12,9 +12,7 @@ EntryDecoder::EntryDecoder(const THufFile& file)
     : file_(file), streamBits_(file.packedData.size() * 8), decoder_(file.nodes, file.rootIndex) {}
 
 EntryDecoder::EntryDecoder(const THufFile& file, std::uint64_t streamBytes, CodeDecoder::FormFunction formOf)
-    : file_(file), streamBits_(streamBytes * 8), decoder_(file.nodes, file.rootIndex) {
-    decoder_.useForms(formOf);
-}
+    : file_(file), streamBits_(streamBytes * 8), decoder_(file.nodes, file.rootIndex, formOf) {}
 
 CodeDecoder::BitRange EntryDecoder::entryRange(std::size_t index) const {
     const std::uint64_t offset = file_.table[index].bitOffset;

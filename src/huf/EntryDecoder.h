@@ -18,7 +18,7 @@ public:
     // while the decoder is in use.
     explicit EntryDecoder(const THufFile& file);
     // For a caller that reads the packed stream, of streamBytes bytes,
-    // itself, piece by piece; with forms (CodeDecoder::useForms) to decode
+    // itself, piece by piece; with forms (CodeDecoder::FormFunction) to decode
     // straight into bytes.
     EntryDecoder(const THufFile& file, std::uint64_t streamBytes, CodeDecoder::FormFunction formOf);
 

@@ -48,19 +48,25 @@ std::vector<HufCode> codeTable(const HufNodeTable& nodes) {
     return codes;
 }
 
-// The final byte is always written, and its unused bits would decode as more
-// code units at the end of the last text. Filling them with the start of the
-// longest code (of equal lengths, the one whose leaf comes first) leaves the
-// decoder inside an unfinished code, which it drops. Codes no longer than the
-// gap cannot do that; the gap then stays zero, as before.
-std::uint64_t finalBytePadding(const HufNodeTable& nodes, const std::vector<HufCode>& codes, unsigned pending) {
-    const unsigned unused = 8 - pending;
+// The longest code of the tree; of equal lengths, the one whose leaf comes
+// first.
+HufCode longestCode(const HufNodeTable& nodes, const std::vector<HufCode>& codes) {
     HufCode longest;
     for (const HufNode& node : nodes) {
         if (node.isLeaf() && codes[node.symbol].length > longest.length) {
             longest = codes[node.symbol];
         }
     }
+    return longest;
+}
+
+// The final byte is always written, and its unused bits would decode as more
+// code units at the end of the last text. Filling them with the start of the
+// longest code leaves the decoder inside an unfinished code, which it drops.
+// Codes no longer than the gap cannot do that; the gap then stays zero, as
+// before.
+std::uint64_t finalBytePadding(HufCode longest, unsigned pending) {
+    const unsigned unused = 8 - pending;
     if (longest.length <= unused) {
         return 0;
     }
@@ -90,10 +96,7 @@ HufCode THufFile::getCode(std::uint16_t symbol) const {
 
 void THufFile::encodeStrings() {
     const std::vector<HufCode> codes = codeTable(nodes);
-    unsigned longestCode = 0;
-    for (const HufNode& node : nodes) {
-        if (node.isLeaf()) longestCode = std::max<unsigned>(longestCode, codes[node.symbol].length);
-    }
+    const HufCode longest = longestCode(nodes, codes);
     std::size_t longestText = 0;
     for (const std::u16string_view text : texts) longestText = std::max(longestText, text.size());
     // Room is checked before each text for the most it can take; sized from
@@ -101,7 +104,7 @@ void THufFile::encodeStrings() {
     // take, the buffer never has to grow (and be copied) for the texts it
     // was built for. Eight bytes are stored at a time, of which only the
     // whole bytes count, so eight bytes of slack stay past the last one.
-    const auto roomForText = [longestCode](std::size_t units) { return (units * longestCode + 7) / 8 + 8; };
+    const auto roomForText = [&longest](std::size_t units) { return (units * longest.length + 7) / 8 + 8; };
     // The buffer packedData already has is written over: memory in use
     // costs far less than fresh pages.
     std::vector<std::uint8_t> packed = packedData.takeBytes();
@@ -141,7 +144,7 @@ void THufFile::encodeStrings() {
                            " bytes");
         }
     }
-    buffer |= finalBytePadding(nodes, codes, pending) << pending;
+    buffer |= finalBytePadding(longest, pending) << pending;
     packed[stored++] = static_cast<std::uint8_t>(buffer);
     packed.resize(stored);
     packedData.assign(std::move(packed));

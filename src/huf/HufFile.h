@@ -72,6 +72,9 @@ public:
     // caller that reads it piece by piece. Otherwise (and for a pipe)
     // packedData holds it.
     std::optional<std::uint64_t> OpenContainer(platform::InputFile& file, bool readPacked);
+    // Reads into packedData the packed stream that OpenContainer left in
+    // the file at this offset.
+    void readPackedStream(const platform::InputFile& file, std::uint64_t offset);
     // Where the container reader takes its bytes from.
     class Source;
     void Save(MemoryStream& stream);

@@ -226,10 +226,14 @@ std::optional<std::uint64_t> THufFile::OpenContainer(platform::InputFile& file, 
     }
     const std::uint64_t packedStart = readContainer(FileSource(file));
     if (!readPacked) return packedStart;
-    std::vector<std::uint8_t> packed(static_cast<std::size_t>(dataSize));
-    file.readAt(packedStart, packed);
-    packedData.assign(std::move(packed));
+    readPackedStream(file, packedStart);
     return std::nullopt;
+}
+
+void THufFile::readPackedStream(const platform::InputFile& file, std::uint64_t offset) {
+    std::vector<std::uint8_t> packed(static_cast<std::size_t>(dataSize));
+    file.readAt(offset, packed);
+    packedData.assign(std::move(packed));
 }
 
 void THufFile::OpenFromFile(const std::string& fileName) {
