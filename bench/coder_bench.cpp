@@ -13,7 +13,7 @@
 #include "HufCsv/RunLines.h"
 #include "HufCsv/TextEscapes.h"
 #include "TableGenerator.h"
-#include "huf/EntryDecoder.h"
+#include "huf/decode/EntryDecoder.h"
 #include "huf/HufFile.h"
 
 namespace {

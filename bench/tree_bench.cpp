@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <random>
 
-#include "huf/HufTreeBuild.h"
+#include "huf/tree/HufTreeBuild.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "HufCsv/HufCsv.h"
 #include "TableInput.h"
-#include "huf/ByteOrder.h"
+#include "huf/container/ByteOrder.h"
 #include "huf/HufFile.h"
 
 namespace {

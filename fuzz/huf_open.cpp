@@ -14,7 +14,7 @@
 #include "HufCsv/HufCsv.h"
 #include "HufCsv/RunLines.h"
 #include "HufCsv/TextEscapes.h"
-#include "huf/EntryDecoder.h"
+#include "huf/decode/EntryDecoder.h"
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
 

@@ -8,7 +8,7 @@
 
 #include "FuzzCheck.h"
 #include "TableInput.h"
-#include "huf/FileSystem.h"
+#include "platform/FileSystem.h"
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
 #include "huf/Notice.h"
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     opened.Open(file);
 
     huf::WideStringArray expected = given.texts;
-    const std::u16string notice = huf::platform::widenAnsi(huf::getNoticeText());
+    const std::u16string notice = platform::widenAnsi(huf::getNoticeText());
     expected.replaceWhere(
         [&given](std::size_t i) { return given.ids[i] == huf::kReservedId1 || given.ids[i] == huf::kReservedId2; },
         notice);

@@ -8,7 +8,7 @@
 #include "support/TempDir.h"
 
 #ifdef _WIN32
-#include "huf/FileSystem.h"
+#include "platform/FileSystem.h"
 #include "support/HeldOpen.h"
 #endif
 
@@ -219,7 +219,7 @@ TEST_F(Cli, UncreatableOutputNamesTheTarget) {
 // and readers do not lock each other out.
 class CliSharing : public Cli {
 protected:
-    const std::string sharingViolation = huf::platform::systemErrorText(ERROR_SHARING_VIOLATION);
+    const std::string sharingViolation = platform::systemErrorText(ERROR_SHARING_VIOLATION);
 };
 
 TEST_F(CliSharing, InputsOpenForWritingElsewhereAreNotRead) {

@@ -5,10 +5,10 @@
 #include <numeric>
 #include <random>
 
-#include "huf/CodeUnitCounts.h"
+#include "huf/tree/CodeUnitCounts.h"
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
-#include "huf/HufTreeBuild.h"
+#include "huf/tree/HufTreeBuild.h"
 #include "support/HufImage.h"
 #include "support/Plain.h"
 
@@ -133,24 +133,34 @@ std::vector<std::int32_t> weightsOf(int pattern, std::size_t n, std::mt19937& ra
     return weights;
 }
 
+void expectFastBuildGivesTheLiteralTable(std::mt19937& random, int pattern, std::size_t n) {
+    const huf::CodeUnitCounts counted = countsFor(weightsOf(pattern, n, random), random);
+    ASSERT_EQ(huf::buildNodeTable(counted), huf::buildNodeTableLiteral(counted))
+        << "pattern " << pattern << ", " << n << " code units";
+}
+
 }  // namespace
 
 TEST(HufTree, FastBuildGivesTheLiteralTable) {
     std::mt19937 random(6);
-    const auto check = [&random](int pattern, std::size_t n) {
-        const huf::CodeUnitCounts counted = countsFor(weightsOf(pattern, n, random), random);
-        ASSERT_EQ(huf::buildNodeTable(counted), huf::buildNodeTableLiteral(counted))
-            << "pattern " << pattern << ", " << n << " code units";
-    };
     constexpr int kPatterns = 10;
     for (int pattern = 0; pattern < kPatterns; ++pattern) {
-        for (const std::size_t n : {2u, 3u, 4u, 5u, 8u, 17u, 256u, 1000u}) check(pattern, n);
+        for (const std::size_t n : {2u, 3u, 4u, 5u, 8u, 17u, 256u, 1000u}) {
+            expectFastBuildGivesTheLiteralTable(random, pattern, n);
+        }
         for (int round = 0; round < 30; ++round) {
-            check(pattern, std::uniform_int_distribution<std::size_t>(2, 120)(random));
+            expectFastBuildGivesTheLiteralTable(random, pattern,
+                                                std::uniform_int_distribution<std::size_t>(2, 120)(random));
         }
     }
-    for (const int pattern : {1, 2, 3, 6}) check(pattern, 4096);
-    for (const int pattern : {1, 6}) check(pattern, 16384);
+}
+
+// The literal build is quadratic: at thousands of code units this one test
+// takes longer than all the others together, so it runs with the slow set.
+TEST(HufTreeSlow, FastBuildGivesTheLiteralTableAtThousandsOfCodeUnits) {
+    std::mt19937 random(6);
+    for (const int pattern : {1, 2, 3, 6}) expectFastBuildGivesTheLiteralTable(random, pattern, 4096);
+    for (const int pattern : {1, 6}) expectFastBuildGivesTheLiteralTable(random, pattern, 16384);
 }
 
 TEST(HufTree, BuildTreeAndTheLiteralBuildAgreeThroughPlainData) {

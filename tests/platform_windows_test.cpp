@@ -5,14 +5,14 @@
 
 #include <filesystem>
 
-#include "huf/FileSystem.h"
+#include "platform/FileSystem.h"
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
 #include "support/HeldOpen.h"
 #include "support/TempDir.h"
 
 using namespace testing_support;
-namespace platform = huf::platform;
+
 
 namespace {
 

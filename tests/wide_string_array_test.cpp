@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "huf/MemoryStream.h"
-#include "huf/WideStringArray.h"
+#include "huf/container/MemoryStream.h"
+#include "huf/memory/WideStringArray.h"
 
 namespace {
 

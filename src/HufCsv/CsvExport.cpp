@@ -7,7 +7,7 @@
 
 #include "HufCsv/HufCsv.h"
 #include "HufCsv/EntryLine.h"
-#include "huf/FileSystem.h"
+#include "platform/FileSystem.h"
 
 namespace HufCsv {
 namespace {
@@ -43,7 +43,7 @@ private:
         used_ = 0;
     }
 
-    huf::platform::ReplacementFile file_;
+    platform::ReplacementFile file_;
     std::unique_ptr<char[]> block_;
     std::size_t capacity_ = kBlockSize;
     std::size_t used_ = 0;

@@ -12,9 +12,9 @@
 #include "HufCsv/HufCsv.h"
 #include "HufCsv/IdField.h"
 #include "HufCsv/TextEscapes.h"
-#include "huf/FileSystem.h"
+#include "platform/FileSystem.h"
 #include "huf/HufError.h"
-#include "huf/HugePages.h"
+#include "platform/HugePages.h"
 
 namespace HufCsv {
 namespace {
@@ -78,7 +78,7 @@ TextTable parseTextTable(std::string_view content) {
     // written cost nothing, and the arrays never have to grow (and copy) for
     // tables such as the export writes.
     const std::size_t expectedLines = content.size() / 15 + 1;
-    huf::reserveLarge(parsed.ids, expectedLines);
+    platform::reserveLarge(parsed.ids, expectedLines);
     parsed.texts.reserve(expectedLines, content.size());
     LineReader lines(content);
     std::string_view line;
@@ -107,7 +107,7 @@ TextTable parseTextTable(std::string_view content) {
 }
 
 void CsvToHuf(huf::THufFile& table, const std::string& fileName) {
-    std::vector<std::uint8_t> bytes = huf::platform::readWholeFile(fileName);
+    std::vector<std::uint8_t> bytes = platform::readWholeFile(fileName);
     TextTable parsed = parseTextTable(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     // Once parsed, the file's bytes are done with; their buffer, which the
     // packed form of the table seldom outgrows, takes the packed stream

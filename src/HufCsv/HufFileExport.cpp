@@ -18,8 +18,8 @@
 #include "HufCsv/EntryLine.h"
 #include "HufCsv/HufCsv.h"
 #include "HufCsv/RunLines.h"
-#include "huf/EntryDecoder.h"
-#include "huf/FileSystem.h"
+#include "huf/decode/EntryDecoder.h"
+#include "platform/FileSystem.h"
 
 namespace HufCsv {
 namespace {
@@ -53,7 +53,7 @@ public:
         for (std::size_t k = 0; k < kSlots; ++k) slots_.emplace_back(table, decoder, packed);
     }
 
-    void writeTo(huf::platform::ReplacementFile& file) {
+    void writeTo(platform::ReplacementFile& file) {
         const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
         const auto workers = static_cast<unsigned>(std::min<std::size_t>({hardware, kMaxWorkers, runs_.size()}));
         std::vector<std::jthread> threads;
@@ -139,7 +139,7 @@ void decodeEveryEntry(const huf::THufFile& table, const huf::EntryDecoder& decod
 }  // namespace
 
 void HufFileToCsv(huf::THufFile& table, const std::string& hufName, const std::string& csvName) {
-    huf::platform::InputFile input(hufName);
+    platform::InputFile input(hufName);
     std::optional<std::uint64_t> offsetInFile = table.OpenContainer(input, false);
     const auto streamBytes = static_cast<std::uint64_t>(table.dataSize);
     const huf::EntryDecoder decoder(table, streamBytes, writeFixedForm);
@@ -153,7 +153,7 @@ void HufFileToCsv(huf::THufFile& table, const std::string& hufName, const std::s
     }
     const PackedStream packed{offsetInFile ? &input : nullptr, offsetInFile.value_or(0), table.packedData.bytes(),
                               streamBytes};
-    huf::platform::ReplacementFile file(csvName);
+    platform::ReplacementFile file(csvName);
     file.write({reinterpret_cast<const std::uint8_t*>(kHeaderLine.data()), kHeaderLine.size()});
     ExportPipeline(table, decoder, packed).writeTo(file);
     file.commit();

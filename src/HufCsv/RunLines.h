@@ -13,10 +13,10 @@
 #include <span>
 #include <vector>
 
-#include "huf/CodeDecoder.h"
-#include "huf/CodeUnitBuffer.h"
-#include "huf/EntryDecoder.h"
-#include "huf/FileSystem.h"
+#include "huf/decode/CodeDecoder.h"
+#include "huf/memory/CodeUnitBuffer.h"
+#include "huf/decode/EntryDecoder.h"
+#include "platform/FileSystem.h"
 #include "huf/HufFile.h"
 
 namespace HufCsv {
@@ -29,7 +29,7 @@ struct Run {
 // Where the packed stream is: in a file, at an offset, read run by run, or
 // (without a file) in memory.
 struct PackedStream {
-    const huf::platform::InputFile* file = nullptr;
+    const platform::InputFile* file = nullptr;
     std::uint64_t offsetInFile = 0;
     std::span<const std::uint8_t> inMemory;
     std::uint64_t size = 0;

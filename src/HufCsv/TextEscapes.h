@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "huf/CodeUnitBuffer.h"
+#include "huf/memory/CodeUnitBuffer.h"
 
 namespace HufCsv {
 

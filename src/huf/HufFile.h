@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "huf/FileSystem.h"
-#include "huf/HufCode.h"
-#include "huf/MemoryStream.h"
-#include "huf/WideStringArray.h"
+#include "platform/FileSystem.h"
+#include "huf/encode/HufCode.h"
+#include "huf/container/MemoryStream.h"
+#include "huf/memory/WideStringArray.h"
 
 namespace huf {
 

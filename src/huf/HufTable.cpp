@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "huf/FileSystem.h"
+#include "platform/FileSystem.h"
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
 #include "huf/Notice.h"

@@ -8,7 +8,7 @@
 #include <new>
 
 #include "HufCsv/HufCsv.h"
-#include "huf/FileSystem.h"
+#include "platform/FileSystem.h"
 #include "huf/HufFile.h"
 
 namespace vellicord {
@@ -62,7 +62,7 @@ void runConversion(const std::vector<std::string>& parameters, std::ostream& out
 }  // namespace
 
 std::string fileNamePart(std::string_view path) {
-    const std::size_t separator = path.find_last_of(huf::platform::directorySeparators());
+    const std::size_t separator = path.find_last_of(platform::directorySeparators());
     return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
 }
 

@@ -2,14 +2,14 @@
 // the executable's own path to the driver, which does all the rest.
 #include <iostream>
 
-#include "huf/FileSystem.h"
+#include "platform/FileSystem.h"
 #include "main/Driver.h"
 
 int main(int argc, char** argv) {
-    huf::platform::useBinaryStandardOutput();
+    platform::useBinaryStandardOutput();
     std::ios::sync_with_stdio(false);
     std::vector<std::string> parameters(argv + (argc > 0 ? 1 : 0), argv + argc);
-    std::string self = huf::platform::executablePath();
+    std::string self = platform::executablePath();
     if (self.empty() && argc > 0) {
         self = argv[0];
     }

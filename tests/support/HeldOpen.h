@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "huf/WindowsHandle.h"
+#include "platform/WindowsHandle.h"
 
 namespace testing_support {
 
-inline huf::platform::WindowsHandle heldOpen(const std::string& fileName, DWORD access, DWORD sharing) {
-    return huf::platform::WindowsHandle(
+inline platform::WindowsHandle heldOpen(const std::string& fileName, DWORD access, DWORD sharing) {
+    return platform::WindowsHandle(
         ::CreateFileA(fileName.c_str(), access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 

@@ -1,6 +1,6 @@
 #include "support/HufImage.h"
 
-#include "huf/ByteOrder.h"
+#include "huf/container/ByteOrder.h"
 #include "huf/HufError.h"
 
 namespace testing_support {

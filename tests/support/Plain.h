@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "huf/MemoryStream.h"
+#include "huf/container/MemoryStream.h"
 
 namespace testing_support {
 

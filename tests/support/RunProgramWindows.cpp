@@ -9,9 +9,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "huf/WindowsHandle.h"
+#include "platform/WindowsHandle.h"
 
-using huf::platform::WindowsHandle;
+using platform::WindowsHandle;
 
 namespace testing_support {
 namespace {

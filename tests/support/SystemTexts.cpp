@@ -5,18 +5,18 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "huf/FileSystem.h"
+#include "platform/FileSystem.h"
 #endif
 
 namespace testing_support {
 
 #ifdef _WIN32
 std::string fileNotFoundText() {
-    return huf::platform::systemErrorText(ERROR_FILE_NOT_FOUND);
+    return platform::systemErrorText(ERROR_FILE_NOT_FOUND);
 }
 
 std::string pathNotFoundText() {
-    return huf::platform::systemErrorText(ERROR_PATH_NOT_FOUND);
+    return platform::systemErrorText(ERROR_PATH_NOT_FOUND);
 }
 #else
 std::string fileNotFoundText() {

@@ -1,0 +1,32 @@
+# What `cmake --install` and `cpack` deliver: the program, the library with
+# its headers and a CMake package (find_package(Vellicord) gives
+# Vellicord::core), the README and the example files.
+include(CMakePackageConfigHelpers)
+
+set(VELLICORD_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Vellicord)
+install(EXPORT VellicordTargets NAMESPACE Vellicord:: DESTINATION ${VELLICORD_CMAKE_DIR} COMPONENT development)
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/VellicordConfig.cmake.in
+  ${CMAKE_BINARY_DIR}/VellicordConfig.cmake INSTALL_DESTINATION ${VELLICORD_CMAKE_DIR})
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/VellicordConfigVersion.cmake
+  COMPATIBILITY SameMinorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/VellicordConfig.cmake ${CMAKE_BINARY_DIR}/VellicordConfigVersion.cmake
+  DESTINATION ${VELLICORD_CMAKE_DIR} COMPONENT development)
+
+install(FILES README.md DESTINATION ${VELLICORD_DOC_DIR} COMPONENT runtime)
+install(FILES examples/translations.huf examples/translations.cvs
+  DESTINATION ${VELLICORD_DOC_DIR}/examples COMPONENT runtime)
+
+# The release archive: a zip whose files sit in one folder named after the
+# version, for a translator to unpack anywhere.
+set(CPACK_PACKAGE_NAME Vellicord)
+set(CPACK_PACKAGE_VENDOR "The Vellicord team")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Converts a game's HUF translation table to and from editable text")
+set(CPACK_GENERATOR ZIP)
+# A translator's zip holds the program and its documents; the library and
+# headers are for developers, who build from source.
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL runtime)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_PACKAGE_FILE_NAME vellicord-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME})
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+include(CPack)

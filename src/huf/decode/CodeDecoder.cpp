@@ -1,0 +1,222 @@
+// The decoder's loops: whole lookups for as long as a range allows, in code
+// units or, side by side for several ranges, in byte forms; and one step at
+// a time, checked against the end of the range and of the stream, for the
+// last bits of a range and for the walks that tables cannot take.
+#include "huf/decode/CodeDecoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "huf/container/ByteOrder.h"
+#include "huf/HufError.h"
+
+namespace huf {
+namespace {
+
+[[noreturn]] void failTree() {
+    throw HufError("Not a huf file: invalid Huffman tree");
+}
+
+// The stream's bits from position on, at least 57 of them, in the low bits.
+std::uint64_t loadBits(const std::uint8_t* stream, std::uint64_t position) {
+    return loadLe64(stream + (position >> 3)) >> (position & 7);
+}
+
+// The same near the end of the stream, with zeros past it.
+std::uint64_t loadBitsNearEnd(std::span<const std::uint8_t> stream, std::uint64_t position) {
+    std::uint64_t word = 0;
+    const std::size_t first = static_cast<std::size_t>(position >> 3);
+    for (std::size_t k = 0; k < 8 && first + k < stream.size(); ++k) {
+        word |= static_cast<std::uint64_t>(stream[first + k]) << (8 * k);
+    }
+    return word >> (position & 7);
+}
+
+}  // namespace
+
+CodeDecoder::Step CodeDecoder::walkOneCode(std::size_t node, std::span<const std::uint8_t> stream,
+                                           std::uint64_t& position, std::uint64_t end, char16_t& symbol) const {
+    while (position < end) {
+        const bool one = ((stream[static_cast<std::size_t>(position >> 3)] >> (position & 7)) & 1) != 0;
+        ++position;
+        const std::int16_t next = one ? nodes_[node].child1 : nodes_[node].child0;
+        if (!validLink(nodes_, next)) failTree();
+        node = static_cast<std::size_t>(next);
+        if (nodes_[node].isLeaf()) {
+            symbol = static_cast<char16_t>(nodes_[node].symbol);
+            return Step::symbol;
+        }
+    }
+    return Step::unfinished;
+}
+
+// The next lookup of a cursor, whether it can be taken whole (all of its
+// codes end within the range, and, for bytes, all have forms), and taking
+// it: as code units or as byte forms. Inlined into the loops below, so that
+// each cursor lives in registers.
+[[gnu::always_inline]] inline std::size_t CodeDecoder::lookupIndex(const std::uint8_t* stream,
+                                                                   const Cursor& cursor) {
+    return indexIn(cursor.table, loadBits(stream, cursor.position));
+}
+
+[[gnu::always_inline]] inline bool CodeDecoder::fits(const Lookup& lookup, const Cursor& cursor) {
+    return lookup.bits != 0 && lookup.bits <= cursor.end - cursor.position;
+}
+
+[[gnu::always_inline]] inline bool CodeDecoder::fits(const Form& form, const Cursor& cursor) {
+    return form.bits != 0 && form.bits <= cursor.end - cursor.position && !form.stop;
+}
+
+// Without a branch: whether a code ended here is hard to predict in tables
+// of many long codes.
+[[gnu::always_inline]] inline void CodeDecoder::take(const Lookup& lookup, Cursor& cursor, char16_t*& out) {
+    std::memcpy(out, lookup.symbols, sizeof lookup.symbols);
+    out += lookup.codes;
+    cursor.position += lookup.bits;
+    cursor.table = lookup.codes != 0 ? kRootTable : lookup.nextTable();
+}
+
+// The whole entry is copied, as one store; only its forms' bytes count.
+[[gnu::always_inline]] inline void CodeDecoder::take(const Form& form, Cursor& cursor, char*& out) {
+    std::memcpy(out, &form, sizeof form);
+    out += form.length;
+    cursor.position += form.bits;
+    std::uint64_t next = 0;
+    std::memcpy(&next, form.bytes, sizeof next);
+    cursor.table = form.codes != 0 ? kRootTable : next;
+}
+
+void CodeDecoder::rounds(const std::uint8_t* stream, std::uint64_t wordEnd, Cursor& cursor, char16_t*& out,
+                         std::size_t count) const {
+    const Lookup* const lookups = lookups_.data();
+    Cursor c = cursor;
+    char16_t* written = out;
+    while (count-- > 0 && c.position < wordEnd) {
+        const Lookup& lookup = lookups[lookupIndex(stream, c)];
+        if (!fits(lookup, c)) break;
+        take(lookup, c, written);
+    }
+    cursor = c;
+    out = written;
+}
+
+bool CodeDecoder::canTake(const std::uint8_t* stream, std::uint64_t wordEnd, const Cursor& cursor) const {
+    return cursor.position < wordEnd && fits(lookups_[lookupIndex(stream, cursor)], cursor);
+}
+
+bool CodeDecoder::finishForms(std::span<const std::uint8_t> stream, Cursor& cursor, char*& out) const {
+    if (cursor.position == cursor.end) return true;
+    if (cursor.position >= wordEnd(stream)) return false;
+    const Form& form = forms_[lookupIndex(stream.data(), cursor)];
+    const std::uint64_t remaining = cursor.end - cursor.position;
+    if (form.bits == 0 || form.stop || (form.codes == 0 && form.bits <= remaining)) return false;
+    if (form.codes == 0) {
+        // A code longer than the lookup's bits, which run past the range.
+        cursor.position = cursor.end;
+        return true;
+    }
+    std::size_t whole = 0;
+    while (whole < form.codes && (form.ends[whole] & 15u) <= remaining) ++whole;
+    if (whole == form.codes) return false;
+    // The code after the whole ones ends past the range: it is unfinished,
+    // and nothing else is left.
+    const std::size_t length = whole == 0 ? 0 : form.ends[whole - 1] >> 4;
+    std::memcpy(out, form.bytes, length);
+    out += length;
+    cursor.position = cursor.end;
+    return true;
+}
+
+template <std::size_t N>
+void CodeDecoder::formRounds(const std::uint8_t* stream, std::uint64_t wordEnd, FormLane* const (&lanes)[N],
+                             std::size_t count) const {
+    // Kept in registers rather than behind pointers, which the stores of the
+    // forms (bytes, which may alias anything) would make reload each time.
+    const Form* const forms = forms_.data();
+    Cursor cursor[N];
+    char* out[N];
+#pragma GCC unroll 8
+    for (std::size_t k = 0; k < N; ++k) {
+        cursor[k] = lanes[k]->cursor;
+        out[k] = lanes[k]->out;
+    }
+    while (count-- > 0) {
+        bool whole = true;
+        std::size_t index[N];
+#pragma GCC unroll 8
+        for (std::size_t k = 0; k < N; ++k) whole &= cursor[k].position < wordEnd;
+        if (!whole) break;
+#pragma GCC unroll 8
+        for (std::size_t k = 0; k < N; ++k) {
+            index[k] = lookupIndex(stream, cursor[k]);
+            whole &= fits(forms[index[k]], cursor[k]);
+        }
+        if (!whole) break;
+#pragma GCC unroll 8
+        for (std::size_t k = 0; k < N; ++k) take(forms[index[k]], cursor[k], out[k]);
+    }
+#pragma GCC unroll 8
+    for (std::size_t k = 0; k < N; ++k) {
+        lanes[k]->cursor = cursor[k];
+        lanes[k]->out = out[k];
+    }
+}
+
+template void CodeDecoder::formRounds<1>(const std::uint8_t*, std::uint64_t, FormLane* const (&)[1], std::size_t) const;
+template void CodeDecoder::formRounds<2>(const std::uint8_t*, std::uint64_t, FormLane* const (&)[2], std::size_t) const;
+
+bool CodeDecoder::canTakeForm(const std::uint8_t* stream, std::uint64_t wordEnd, const Cursor& cursor) const {
+    return cursor.position < wordEnd && fits(forms_[lookupIndex(stream, cursor)], cursor);
+}
+
+bool CodeDecoder::step(std::span<const std::uint8_t> stream, Cursor& cursor, CodeUnitBuffer& out) const {
+    const std::uint64_t bits = cursor.position < wordEnd(stream) ? loadBits(stream.data(), cursor.position)
+                                                                 : loadBitsNearEnd(stream, cursor.position);
+    const Lookup& lookup = lookups_[indexIn(cursor.table, bits)];
+    if (fits(lookup, cursor)) {
+        char16_t* written = out.room(3);
+        take(lookup, cursor, written);
+        out.extend(lookup.codes);
+        return true;
+    }
+    char16_t symbol = 0;
+    const Step walked = walkOneCode(nodeOfTable(static_cast<std::uint32_t>(cursor.table)), stream, cursor.position,
+                                    cursor.end, symbol);
+    cursor.table = kRootTable;
+    if (walked == Step::unfinished) return false;
+    out.append({&symbol, 1});
+    return true;
+}
+
+bool CodeDecoder::finishRange(std::span<const std::uint8_t> stream, Cursor& cursor, CodeUnitBuffer& out) const {
+    while (cursor.position < cursor.end) {
+        if (!step(stream, cursor, out)) return false;
+    }
+    return cursor.table == kRootTable;
+}
+
+bool CodeDecoder::decode(std::span<const std::uint8_t> stream, std::uint64_t first, std::uint64_t count,
+                         CodeUnitBuffer& out) const {
+    Cursor cursor;
+    return !start(BitRange{first, count}, cursor) || decodeRest(stream, cursor, out);
+}
+
+bool CodeDecoder::decodeRest(std::span<const std::uint8_t> stream, Cursor& cursor, CodeUnitBuffer& out) const {
+    const std::uint64_t wordEnd = CodeDecoder::wordEnd(stream);
+    while (canTake(stream.data(), wordEnd, cursor)) {
+        char16_t* const room = out.room(kBatchRoom);
+        char16_t* written = room;
+        rounds(stream.data(), wordEnd, cursor, written, kBatch);
+        out.extend(static_cast<std::size_t>(written - room));
+    }
+    return finishRange(stream, cursor, out);
+}
+
+bool CodeDecoder::start(BitRange range, Cursor& cursor) const {
+    if (range.count == 0 || nodes_.empty()) return false;
+    if (root_ >= nodes_.size()) failTree();
+    cursor = Cursor{range.start, range.start + range.count, kRootTable};
+    return true;
+}
+
+}  // namespace huf

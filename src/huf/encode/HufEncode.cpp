@@ -1,0 +1,153 @@
+// Packing the texts. Each code is worked out once per distinct code unit by
+// walking from its leaf to the root, and the bits go through a 64-bit buffer,
+// which holds any code a valid tree can have (weights below 2^31 bound the
+// depth to well under 57 bits) next to the 7 bits still pending.
+#include <algorithm>
+#include <string>
+
+#include "huf/container/ByteOrder.h"
+#include "huf/HufError.h"
+#include "huf/HufFile.h"
+#include "platform/HugePages.h"
+
+namespace huf {
+namespace {
+
+// Bit offsets are 32-bit, and readers compute dataSize * 8 in 32 bits.
+constexpr std::uint64_t kMaxPackedBytes = 0x1FFFFFFF;
+constexpr std::uint8_t kMaxCodeLength = 57;
+
+HufCode codeFromLeaf(const HufNodeTable& nodes, std::size_t leaf) {
+    HufCode code;
+    std::size_t node = leaf;
+    while (nodes[node].parent != -1) {
+        if (code.length == kMaxCodeLength) {
+            throw HufError("Table too large: a code is longer than 57 bits");
+        }
+        const auto parent = static_cast<std::size_t>(nodes[node].parent);
+        if (parent >= nodes.size()) {
+            throw HufError("Not a huf file: invalid Huffman tree");
+        }
+        code.value = (code.value << 1) | (nodes[parent].child1 == static_cast<std::int16_t>(node) ? 1 : 0);
+        ++code.length;
+        node = parent;
+    }
+    return code;
+}
+
+// One code per code unit; length 0 where the tree has no leaf for it.
+std::vector<HufCode> codeTable(const HufNodeTable& nodes) {
+    std::vector<HufCode> codes(0x10000);
+    std::vector<bool> seen(0x10000, false);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].isLeaf() && !seen[nodes[i].symbol]) {
+            seen[nodes[i].symbol] = true;
+            codes[nodes[i].symbol] = codeFromLeaf(nodes, i);
+        }
+    }
+    return codes;
+}
+
+// The longest code of the tree; of equal lengths, the one whose leaf comes
+// first.
+HufCode longestCode(const HufNodeTable& nodes, const std::vector<HufCode>& codes) {
+    HufCode longest;
+    for (const HufNode& node : nodes) {
+        if (node.isLeaf() && codes[node.symbol].length > longest.length) {
+            longest = codes[node.symbol];
+        }
+    }
+    return longest;
+}
+
+// The final byte is always written, and its unused bits would decode as more
+// code units at the end of the last text. Filling them with the start of the
+// longest code leaves the decoder inside an unfinished code, which it drops.
+// Codes no longer than the gap cannot do that; the gap then stays zero, as
+// before.
+std::uint64_t finalBytePadding(HufCode longest, unsigned pending) {
+    const unsigned unused = 8 - pending;
+    if (longest.length <= unused) {
+        return 0;
+    }
+    return longest.value & ((std::uint64_t{1} << unused) - 1);
+}
+
+// The packed size for texts made of exactly the code units the tree was
+// built from, whose leaves carry their counts: a first guess, not a bound.
+std::size_t expectedPackedSize(const HufNodeTable& nodes, const std::vector<HufCode>& codes) {
+    std::uint64_t bits = 0;
+    for (const HufNode& node : nodes) {
+        if (node.isLeaf() && node.weight > 0) bits += static_cast<std::uint64_t>(node.weight) * codes[node.symbol].length;
+    }
+    return static_cast<std::size_t>(std::min<std::uint64_t>(bits / 8 + 1, kMaxPackedBytes));
+}
+
+}  // namespace
+
+HufCode THufFile::getCode(std::uint16_t symbol) const {
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].symbol == symbol && nodes[i].isLeaf()) {
+            return codeFromLeaf(nodes, i);
+        }
+    }
+    return HufCode{};
+}
+
+void THufFile::encodeStrings() {
+    const std::vector<HufCode> codes = codeTable(nodes);
+    const HufCode longest = longestCode(nodes, codes);
+    std::size_t longestText = 0;
+    for (const std::u16string_view text : texts) longestText = std::max(longestText, text.size());
+    // Room is checked before each text for the most it can take; sized from
+    // the counts the tree was built from, plus what the longest text could
+    // take, the buffer never has to grow (and be copied) for the texts it
+    // was built for. Eight bytes are stored at a time, of which only the
+    // whole bytes count, so eight bytes of slack stay past the last one.
+    const auto roomForText = [&longest](std::size_t units) { return (units * longest.length + 7) / 8 + 8; };
+    // The buffer packedData already has is written over: memory in use
+    // costs far less than fresh pages.
+    std::vector<std::uint8_t> packed = packedData.takeBytes();
+    packed.clear();
+    platform::reserveLarge(packed, expectedPackedSize(nodes, codes) + roomForText(longestText));
+    packed.resize(packed.capacity());
+    std::size_t stored = 0;
+    std::uint64_t buffer = 0;
+    std::uint64_t bitCount = 0;
+    unsigned pending = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(stringCount); ++i) {
+        table[i].bitOffset = static_cast<std::uint32_t>(bitCount);
+        const std::u16string_view text = texts[i];
+        const std::size_t most = roomForText(text.size());
+        if (packed.size() - stored < most) {
+            platform::reserveLarge(packed, std::max(stored + most, packed.size() + packed.size() / 2));
+            packed.resize(packed.capacity());
+        }
+        for (const char16_t unit : text) {
+            const HufCode code = codes[unit];
+            if (code.length == 0) {
+                throw HufError("Text of id " + std::to_string(table[i].id) +
+                               " holds a character that has no code in the tree");
+            }
+            // pending < 8 and length <= 57: the buffer holds both.
+            buffer |= code.value << pending;
+            pending += code.length;
+            bitCount += code.length;
+            storeLe64(packed.data() + stored, buffer);
+            const unsigned whole = pending / 8;
+            stored += whole;
+            buffer = whole == 8 ? 0 : buffer >> (8 * whole);
+            pending -= 8 * whole;
+        }
+        if (bitCount / 8 + 1 > kMaxPackedBytes) {
+            throw HufError("Table too large: the packed texts would exceed " + std::to_string(kMaxPackedBytes) +
+                           " bytes");
+        }
+    }
+    buffer |= finalBytePadding(longest, pending) << pending;
+    packed[stored++] = static_cast<std::uint8_t>(buffer);
+    packed.resize(stored);
+    packedData.assign(std::move(packed));
+}
+
+}  // namespace huf

@@ -1,0 +1,24 @@
+// How often each code unit occurs in plainData: the only input of the tree
+// build, and the place where a table that cannot be packed is refused.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "huf/container/MemoryStream.h"
+
+namespace huf {
+
+// A link is a signed 16-bit node index, so 32767 nodes at most.
+constexpr std::size_t kMaxDistinctCodeUnits = 16384;
+constexpr std::uint16_t kUnpackableCodeUnit = 0xFFFF;
+
+struct CodeUnitCounts {
+    std::vector<std::int32_t> counts;  // indexed by code unit, U+FFFF excluded
+    std::size_t distinct = 0;
+};
+
+// Counts the whole of plainData and refuses what no valid tree can hold.
+CodeUnitCounts countCodeUnits(const MemoryStream& plainData);
+
+}  // namespace huf

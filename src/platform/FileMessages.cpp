@@ -1,0 +1,29 @@
+// Builds the file messages from the platform's own pieces (the absolute path
+// and the system's error text), so each platform supplies only those.
+#include "platform/FileMessages.h"
+
+#include "platform/FileSystem.h"
+#include "huf/HufError.h"
+
+namespace platform {
+
+void failOpen(const std::string& fileName, int errorCode) {
+    throw huf::HufError("Cannot open file \"" + absolutePath(fileName) + "\". " + systemErrorText(errorCode));
+}
+
+void failCreate(const std::string& fileName, int errorCode) {
+    throw huf::HufError("Cannot create file \"" + absolutePath(fileName) + "\". " + systemErrorText(errorCode));
+}
+
+std::string withoutTrailingPunctuation(std::string text) {
+    while (!text.empty()) {
+        const unsigned char last = static_cast<unsigned char>(text.back());
+        if (last > 0x20 && last != '.') {
+            break;
+        }
+        text.pop_back();
+    }
+    return text;
+}
+
+}  // namespace platform
