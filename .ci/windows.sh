@@ -34,3 +34,6 @@ wineboot -i </dev/null >/dev/null 2>&1
 
 echo "== Windows cross build, tests under Wine"
 cmake --workflow --preset windows
+
+echo "== Windows release zip"
+(cd build/windows && cpack -C Release)

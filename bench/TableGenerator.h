@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,7 +38,8 @@ public:
     template <typename Random>
     std::size_t operator()(Random& random) const {
         const double u = std::uniform_real_distribution<double>(0, cumulative_.back())(random);
-        return static_cast<std::size_t>(std::lower_bound(cumulative_.begin(), cumulative_.end(), u) - cumulative_.begin());
+        return static_cast<std::size_t>(std::lower_bound(cumulative_.begin(), cumulative_.end(), u) -
+                                        cumulative_.begin());
     }
 
 private:
@@ -61,14 +62,17 @@ inline void appendUtf8(std::string& out, char32_t c) {
 // Words of a made-up Latin-script language: letters by a Zipf law over a
 // frequency order much like English, a few accented ones among them.
 inline std::vector<std::string> latinVocabulary(std::mt19937_64& random, std::size_t words) {
-    static const char32_t letters[] = {U'e', U't', U'a', U'o', U'i', U'n', U's', U'h', U'r', U'd', U'l', U'c',
-                                       U'u', U'm', U'w', U'f', U'g', U'y', U'p', U'b', U'v', U'k', U'\u00E9',
-                                       U'j', U'x', U'\u00E8', U'q', U'z', U'\u00E0', U'\u00FC', U'\u00E7', U'\u00F6'};
+    static const char32_t letters[] = {U'e', U't',      U'a', U'o', U'i',      U'n',      U's',      U'h',
+                                       U'r', U'd',      U'l', U'c', U'u',      U'm',      U'w',      U'f',
+                                       U'g', U'y',      U'p', U'b', U'v',      U'k',      U'\u00E9', U'j',
+                                       U'x', U'\u00E8', U'q', U'z', U'\u00E0', U'\u00FC', U'\u00E7', U'\u00F6'};
     const Zipf letter(std::size(letters), 1.0);
     std::vector<std::string> vocabulary;
     for (std::size_t i = 0; i < words; ++i) {
         std::string word;
-        const std::size_t length = 1 + std::min<std::size_t>(12, static_cast<std::size_t>(std::exponential_distribution<double>(0.25)(random)));
+        const std::size_t length =
+            1 +
+            std::min<std::size_t>(12, static_cast<std::size_t>(std::exponential_distribution<double>(0.25)(random)));
         for (std::size_t k = 0; k < length; ++k) {
             char32_t c = letters[letter(random)];
             if (k == 0 && i % 7 == 0 && c < 0x80) c = c - U'a' + U'A';
@@ -91,7 +95,8 @@ void generateTable(const TableShape& shape, std::string& out, Flush&& flush) {
     const detail::Zipf word(vocabulary.size(), 1.05);
     const detail::Zipf hanzi(shape.distinctCjk, 0.9);
     static const char* const formats[] = {"%s", "%d", "{0}", "{1}", "<color=#FF8800>", "</color>", "\\n", "%1$s"};
-    static const char32_t cjkPunctuation[] = {U'\uFF0C', U'\u3002', U'\uFF01', U'\uFF1F', U'\u3001', U'\u300C', U'\u300D'};
+    static const char32_t cjkPunctuation[] = {U'\uFF0C', U'\u3002', U'\uFF01', U'\uFF1F',
+                                              U'\u3001', U'\u300C', U'\u300D'};
 
     out += "Do not remove first line\r\n";
     std::uint64_t made = 0;
@@ -148,4 +153,3 @@ inline std::string generateTable(const TableShape& shape) {
 }
 
 }  // namespace bench
-

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <span>
 #include <fstream>
+#include <span>
 #include <vector>
 
 #include "HufCsv/EntryLine.h"
@@ -13,8 +13,8 @@
 #include "HufCsv/RunLines.h"
 #include "HufCsv/TextEscapes.h"
 #include "TableGenerator.h"
-#include "huf/decode/EntryDecoder.h"
 #include "huf/HufFile.h"
+#include "huf/decode/EntryDecoder.h"
 
 namespace {
 
@@ -89,11 +89,13 @@ void exportLines(benchmark::State& state) {
 // Formatting the decoded texts as text table lines into one reused block.
 void formatLines(benchmark::State& state) {
     const huf::THufFile& table = packedTable(scriptOf(state));
-    std::vector<char> block(HufCsv::maxEntryLineSize(0) * table.ids.size() + HufCsv::maxEscapedSize(table.texts.totalUnits()));
+    std::vector<char> block(HufCsv::maxEntryLineSize(0) * table.ids.size() +
+                            HufCsv::maxEscapedSize(table.texts.totalUnits()));
     std::size_t written = 0;
     for (auto _ : state) {
         char* out = block.data();
-        for (std::size_t i = 0; i < table.ids.size(); ++i) out = HufCsv::writeEntryLine(out, table.ids[i], table.texts[i]);
+        for (std::size_t i = 0; i < table.ids.size(); ++i)
+            out = HufCsv::writeEntryLine(out, table.ids[i], table.texts[i]);
         written = static_cast<std::size_t>(out - block.data());
         benchmark::DoNotOptimize(block.data());
     }

@@ -6,8 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define FUZZ_CHECK(condition) \
-    ((condition) ? void() : ::fuzzing::checkFailed(#condition, __FILE__, __LINE__))
+#define FUZZ_CHECK(condition) ((condition) ? void() : ::fuzzing::checkFailed(#condition, __FILE__, __LINE__))
 
 namespace fuzzing {
 

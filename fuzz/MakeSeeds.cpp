@@ -15,8 +15,8 @@
 
 #include "HufCsv/HufCsv.h"
 #include "TableInput.h"
-#include "huf/container/ByteOrder.h"
 #include "huf/HufFile.h"
+#include "huf/container/ByteOrder.h"
 
 namespace {
 

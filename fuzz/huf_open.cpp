@@ -14,9 +14,9 @@
 #include "HufCsv/HufCsv.h"
 #include "HufCsv/RunLines.h"
 #include "HufCsv/TextEscapes.h"
-#include "huf/decode/EntryDecoder.h"
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
+#include "huf/decode/EntryDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     huf::MemoryStream file;
@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Runs of a few entries, so that small inputs still span several.
         for (std::size_t first = 0; first < entries; first += 3) {
             lines.format({first, std::min(entries, first + 3)});
-            lines.writeOut([&streamed](std::span<const std::uint8_t> bytes) { streamed.append(bytes.begin(), bytes.end()); });
+            lines.writeOut(
+                [&streamed](std::span<const std::uint8_t> bytes) { streamed.append(bytes.begin(), bytes.end()); });
         }
         FUZZ_CHECK(streamed == exported);
     }

@@ -8,10 +8,10 @@
 
 #include "FuzzCheck.h"
 #include "TableInput.h"
-#include "platform/FileSystem.h"
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
 #include "huf/Notice.h"
+#include "platform/FileSystem.h"
 #include "support/PaddingRule.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

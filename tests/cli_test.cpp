@@ -75,10 +75,8 @@ TEST_F(Cli, ProgressLineShowsTheFileNamePart) {
               done("Unpacking translations.huf...", 0));
     // Relative to the drive's current folder, which is the working directory.
     writeBytes(dir.file("x.huf"), baCaFile({}));
-    EXPECT_EQ(run({"-txt", dir.path().root_name().string() + "x.huf", "o.cvs"}).output,
-              done("Unpacking x.huf...", 0));
-    EXPECT_EQ(run({"-txt", "data/translations.huf", "o.cvs"}).output,
-              done("Unpacking data/translations.huf...", 0));
+    EXPECT_EQ(run({"-txt", dir.path().root_name().string() + "x.huf", "o.cvs"}).output, done("Unpacking x.huf...", 0));
+    EXPECT_EQ(run({"-txt", "data/translations.huf", "o.cvs"}).output, done("Unpacking data/translations.huf...", 0));
     EXPECT_EQ(readText(dir.file("o.cvs")), "Do not remove first line\r\n");
 }
 #else
@@ -121,8 +119,8 @@ TEST_F(Cli, DamagedFilesFailWithTheirMessage) {
 
 TEST_F(Cli, MissingInputFile) {
     const RunResult result = run({"-txt", "none.huf", "out.cvs"});
-    EXPECT_EQ(result.output,
-              failed("Unpacking none.huf...", "Cannot open file \"" + dir.file("none.huf") + "\". " + fileNotFoundText()));
+    EXPECT_EQ(result.output, failed("Unpacking none.huf...",
+                                    "Cannot open file \"" + dir.file("none.huf") + "\". " + fileNotFoundText()));
     EXPECT_EQ(result.exitCode, 1);
 }
 
@@ -229,8 +227,8 @@ TEST_F(CliSharing, InputsOpenForWritingElsewhereAreNotRead) {
         const auto writer = heldOpen(dir.file("game.huf"), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
         ASSERT_TRUE(writer.valid());
         const RunResult result = run({"-txt", "game.huf", "out.cvs"});
-        EXPECT_EQ(result.output, failed("Unpacking game.huf...", "Cannot open file \"" + dir.file("game.huf") +
-                                                                      "\". " + sharingViolation));
+        EXPECT_EQ(result.output, failed("Unpacking game.huf...",
+                                        "Cannot open file \"" + dir.file("game.huf") + "\". " + sharingViolation));
         EXPECT_EQ(result.exitCode, 1);
     }
     {
@@ -268,12 +266,12 @@ TEST_F(CliSharing, OutputsOpenElsewhereAreNotReplaced) {
         ASSERT_TRUE(cvsReader.valid());
         ASSERT_TRUE(hufReader.valid());
         const RunResult unpacked = run({"-txt", "small.huf", "out.cvs"});
-        EXPECT_EQ(unpacked.output, failed("Unpacking small.huf...", "Cannot create file \"" + dir.file("out.cvs") +
-                                                                          "\". " + sharingViolation));
+        EXPECT_EQ(unpacked.output, failed("Unpacking small.huf...",
+                                          "Cannot create file \"" + dir.file("out.cvs") + "\". " + sharingViolation));
         EXPECT_EQ(unpacked.exitCode, 1);
         const RunResult packed = run({"-packtxt", "in.cvs", "game.huf"});
-        EXPECT_EQ(packed.output, failed("Packing in.cvs...", "Cannot create file \"" + dir.file("game.huf") +
-                                                                  "\". " + sharingViolation));
+        EXPECT_EQ(packed.output, failed("Packing in.cvs...",
+                                        "Cannot create file \"" + dir.file("game.huf") + "\". " + sharingViolation));
         EXPECT_EQ(packed.exitCode, 1);
     }
     EXPECT_EQ(readBytes(dir.file("out.cvs")), previous);

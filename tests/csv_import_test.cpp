@@ -86,18 +86,43 @@ TEST(CsvImport, IdFieldForms) {
         const char* field;
         std::uint32_t id;
     } good[] = {
-        {"42", 42}, {"+42", 42}, {"00042", 42}, {"0x2A", 42}, {"0X2a", 42}, {"-1", 4294967295u},
-        {"-$1", 4294967295u}, {"4294967296", 0}, {"$FF", 255}, {"x10", 16}, {"X10", 16},
-        {"-0x10", 4294967280u}, {"$FFFFFFFFFFFFFFFF", 4294967295u}, {"$00000000000000001", 1},
-        {"-9223372036854775808", 0}, {"9223372036854775807", 4294967295u}, {" \t 12 \t", 12},
+        {"42", 42},
+        {"+42", 42},
+        {"00042", 42},
+        {"0x2A", 42},
+        {"0X2a", 42},
+        {"-1", 4294967295u},
+        {"-$1", 4294967295u},
+        {"4294967296", 0},
+        {"$FF", 255},
+        {"x10", 16},
+        {"X10", 16},
+        {"-0x10", 4294967280u},
+        {"$FFFFFFFFFFFFFFFF", 4294967295u},
+        {"$00000000000000001", 1},
+        {"-9223372036854775808", 0},
+        {"9223372036854775807", 4294967295u},
+        {" \t 12 \t", 12},
     };
     for (const auto& c : good) {
         const Imported imported = importContent(std::string("H\r\n") + c.field + ";t");
         EXPECT_EQ(imported.error, "") << c.field;
         EXPECT_EQ(imported.ids, (huf::LongwordArray{c.id})) << c.field;
     }
-    const char* bad[] = {"1e3", "12 34", "--1", "+-1", "$", "x", "0x", "9223372036854775808",
-                         "-9223372036854775809", "$10000000000000000", "abc", "1.0", "0x-1", "\xC3\xA9"};
+    const char* bad[] = {"1e3",
+                         "12 34",
+                         "--1",
+                         "+-1",
+                         "$",
+                         "x",
+                         "0x",
+                         "9223372036854775808",
+                         "-9223372036854775809",
+                         "$10000000000000000",
+                         "abc",
+                         "1.0",
+                         "0x-1",
+                         "\xC3\xA9"};
     for (const char* field : bad) {
         EXPECT_EQ(errorOf(std::string("H\r\n") + field + ";t"),
                   std::string("Error in line 0: '") + field + "' is not a valid integer value");
@@ -123,7 +148,9 @@ TEST(CsvImport, Escapes) {
         std::u16string text;
     } cases[] = {
         {"##0", std::u16string(u"#\0", 2)},
-        {"#09", std::u16string(u"\0" u"9", 2)},
+        {"#09", std::u16string(u"\0"
+                               u"9",
+                               2)},
         {"#90", u"\t0"},
         {"#0#9", std::u16string(u"\0\t", 2)},
         {"#0a#9", std::u16string(u"\0a\t", 3)},

@@ -38,8 +38,8 @@ TEST(HufContainer, LayoutOfA161ByteFile) {
     const auto bytes = abracadabraImage({0x76, 0x15, 0x3B}, 1).bytes();
     ASSERT_EQ(bytes.size(), 161u);
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 26),
-              (std::vector<std::uint8_t>{0x43, 0x4C, 0x46, 0x42, 1, 0, 0, 0, 1, 0, 0, 0, 0, 8, 0, 0, 0x46, 0x46, 0x55,
-                                         0x48, 9, 0, 8, 0, 0, 0}));
+              (std::vector<std::uint8_t>{0x43, 0x4C, 0x46, 0x42, 1,    0,    0,    0, 1, 0, 0, 0, 0,
+                                         8,    0,    0,    0x46, 0x46, 0x55, 0x48, 9, 0, 8, 0, 0, 0}));
     EXPECT_EQ(bytes[134], 0x54);  // data header
     EXPECT_EQ(bytes[146], 0x76);  // packed stream
     EXPECT_EQ(bytes[149], 1);     // stringCount

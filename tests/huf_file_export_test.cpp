@@ -63,8 +63,9 @@ TEST(HufFileExport, LargeTableComesOutAsItsTextsWouldBeExported) {
     // Enough entries, and one text long enough, to span many runs of either
     // kind; escapes, surrogates and empty texts among them.
     std::mt19937 random(20261213);
-    static const std::u16string pieces[] = {u"word ", u"\u00E9", u"\u4E2D\u6587", u"#10", u"\t", u"\r\n",
-                                            std::u16string(1, u'\0'), u"\U0001F600", u"#", u"9"};
+    static const std::u16string pieces[] = {u"word ", u"\u00E9", u"\u4E2D\u6587",          u"#10",
+                                            u"\t",    u"\r\n",   std::u16string(1, u'\0'), u"\U0001F600",
+                                            u"#",     u"9"};
     huf::LongwordArray ids;
     huf::WideStringArray texts;
     for (std::uint32_t i = 0; i < 40000; ++i) {
@@ -88,8 +89,9 @@ TEST(HufFileExport, RandomTablesComeOutAlike) {
     // than one table step; "#" before digits, escapes and surrogates stop
     // the byte forms anywhere in a text.
     std::mt19937 random(7);
-    static const std::u16string specials[] = {u"#", u"#35", u"#1", u"0", u"9", u"\t", u"\r", u"\n",
-                                              std::u16string(1, u'\0'), u"\U0001F600", u"\xDC00", u"\u00E9"};
+    static const std::u16string specials[] = {
+        u"#",          u"#35",    u"#1",    u"0", u"9", u"\t", u"\r", u"\n", std::u16string(1, u'\0'),
+        u"\U0001F600", u"\xDC00", u"\u00E9"};
     for (int round = 0; round < 24; ++round) {
         const std::size_t distinct = 2 + random() % (round % 2 == 0 ? 40 : 3000);
         huf::LongwordArray ids;

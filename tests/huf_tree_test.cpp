@@ -5,9 +5,9 @@
 #include <numeric>
 #include <random>
 
-#include "huf/tree/CodeUnitCounts.h"
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
+#include "huf/tree/CodeUnitCounts.h"
 #include "huf/tree/HufTreeBuild.h"
 #include "support/HufImage.h"
 #include "support/Plain.h"
@@ -41,8 +41,10 @@ TEST(HufTree, NodeTablesOfKnownTables) {
         std::vector<HufNode> nodes;
     } cases[] = {
         {u"abracadabra", abracadabraTree()},
-        {u"ABCC", {{2, u'C', 4, -1, -1}, {1, u'B', 3, -1, -1}, {1, u'A', 3, -1, -1}, {2, 0, 4, 1, 2}, {4, 0, -1, 0, 3}}},
-        {u"AABBC", {{2, u'B', 3, -1, -1}, {2, u'A', 4, -1, -1}, {1, u'C', 3, -1, -1}, {3, 0, 4, 2, 0}, {5, 0, -1, 1, 3}}},
+        {u"ABCC",
+         {{2, u'C', 4, -1, -1}, {1, u'B', 3, -1, -1}, {1, u'A', 3, -1, -1}, {2, 0, 4, 1, 2}, {4, 0, -1, 0, 3}}},
+        {u"AABBC",
+         {{2, u'B', 3, -1, -1}, {2, u'A', 4, -1, -1}, {1, u'C', 3, -1, -1}, {3, 0, 4, 2, 0}, {5, 0, -1, 1, 3}}},
         {u"aab", {{2, u'a', 2, -1, -1}, {1, u'b', 2, -1, -1}, {3, 0, -1, 1, 0}}},
         {u"ABBA", {{2, u'A', 2, -1, -1}, {2, u'B', 2, -1, -1}, {4, 0, -1, 0, 1}}},
         {u"aab\uFFFF", {{2, u'a', 2, -1, -1}, {1, u'b', 2, -1, -1}, {3, 0, -1, 1, 0}}},
@@ -115,16 +117,36 @@ std::vector<std::int32_t> weightsOf(int pattern, std::size_t n, std::mt19937& ra
     for (std::size_t i = 0; i < n; ++i) {
         const auto k = static_cast<std::int32_t>(i);
         switch (pattern) {
-            case 0: weights[i] = 7; break;                                        // all equal
-            case 1: weights[i] = uniform(1, 3); break;                            // many ties
-            case 2: weights[i] = uniform(1, 100000); break;                       // few ties
-            case 3: weights[i] = 1 + k % 2; break;                                // alternating
-            case 4: weights[i] = 1 + k; break;                                    // rising
-            case 5: weights[i] = static_cast<std::int32_t>(n) - k; break;         // falling
-            case 6: weights[i] = 1 + static_cast<std::int32_t>(i % root); break;  // interleaved groups
-            case 7: weights[i] = std::max(1, 100000 / (1 + k)); break;            // Zipf by code unit
-            case 8: weights[i] = k < 30 ? (1 << (k % 30)) : uniform(1, 4); break; // deep and shallow
-            default: weights[i] = uniform(1, 1 << uniform(0, 16)); break;         // mixed scales
+            case 0:
+                weights[i] = 7;
+                break;  // all equal
+            case 1:
+                weights[i] = uniform(1, 3);
+                break;  // many ties
+            case 2:
+                weights[i] = uniform(1, 100000);
+                break;  // few ties
+            case 3:
+                weights[i] = 1 + k % 2;
+                break;  // alternating
+            case 4:
+                weights[i] = 1 + k;
+                break;  // rising
+            case 5:
+                weights[i] = static_cast<std::int32_t>(n) - k;
+                break;  // falling
+            case 6:
+                weights[i] = 1 + static_cast<std::int32_t>(i % root);
+                break;  // interleaved groups
+            case 7:
+                weights[i] = std::max(1, 100000 / (1 + k));
+                break;  // Zipf by code unit
+            case 8:
+                weights[i] = k < 30 ? (1 << (k % 30)) : uniform(1, 4);
+                break;  // deep and shallow
+            default:
+                weights[i] = uniform(1, 1 << uniform(0, 16));
+                break;  // mixed scales
         }
     }
     if (pattern == 7 || pattern == 8) {
@@ -192,5 +214,6 @@ TEST(HufTree, CountsLargeTablesLikeSmallOnes) {
     }
     const huf::CodeUnitCounts counted = huf::countCodeUnits(plain);
     EXPECT_EQ(counted.counts, expected);
-    EXPECT_EQ(counted.distinct, static_cast<std::size_t>(std::count_if(expected.begin(), expected.end(), [](std::int32_t c) { return c != 0; })));
+    EXPECT_EQ(counted.distinct, static_cast<std::size_t>(std::count_if(expected.begin(), expected.end(),
+                                                                       [](std::int32_t c) { return c != 0; })));
 }

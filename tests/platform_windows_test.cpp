@@ -5,21 +5,20 @@
 
 #include <filesystem>
 
-#include "platform/FileSystem.h"
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
+#include "platform/FileSystem.h"
 #include "support/HeldOpen.h"
 #include "support/TempDir.h"
 
 using namespace testing_support;
 
-
 namespace {
 
 std::string formatMessage(DWORD code) {
     char buffer[1024];
-    const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                                          0, buffer, sizeof buffer, nullptr);
+    const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                          buffer, sizeof buffer, nullptr);
     return std::string(buffer, length);
 }
 
@@ -89,8 +88,8 @@ TEST(WindowsPlatform, AHufFileOpenForWritingElsewhereCannotBeOpened) {
         table.OpenFromFile(name);
         FAIL() << "opened a file that is being written";
     } catch (const huf::HufError& error) {
-        EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + name + "\". " +
-                                                 platform::systemErrorText(ERROR_SHARING_VIOLATION));
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot open file \"" + name + "\". " + platform::systemErrorText(ERROR_SHARING_VIOLATION));
     }
 }
 

@@ -23,8 +23,10 @@ struct RandomTable {
 // "#" before digits, separators, surrogates paired and alone.
 RandomTable randomTable(std::mt19937& random) {
     static const std::u16string pieces[] = {
-        u"a", u"b", u"#", u"0", u"1", u"3", u"5", u"9", u"\r", u"\n", u"\t", std::u16string(1, u'\0'),
-        u";", u" ", u"\u00E9", u"\u4E2D", u"\U0001F600", u"\U0010FFFF", u"\xD800", u"\xDFFF", u"#35", u"#10",
+        u"a",      u"b",      u"#",      u"0",      u"1",          u"3",
+        u"5",      u"9",      u"\r",     u"\n",     u"\t",         std::u16string(1, u'\0'),
+        u";",      u" ",      u"\u00E9", u"\u4E2D", u"\U0001F600", u"\U0010FFFF",
+        u"\xD800", u"\xDFFF", u"#35",    u"#10",
     };
     const auto pick = [&random](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
     RandomTable table;
@@ -32,7 +34,9 @@ RandomTable randomTable(std::mt19937& random) {
     const std::size_t alphabet = 2 + pick(std::size(pieces) - 1);
     for (std::size_t i = 0; i < entries; ++i) {
         const std::size_t kind = pick(20);
-        table.ids.push_back(kind == 0 ? huf::kReservedId1 : kind == 1 ? huf::kReservedId2 : static_cast<std::uint32_t>(random()));
+        table.ids.push_back(kind == 0   ? huf::kReservedId1
+                            : kind == 1 ? huf::kReservedId2
+                                        : static_cast<std::uint32_t>(random()));
         std::u16string text;
         const std::size_t length = pick(4) == 0 ? 0 : pick(25);
         for (std::size_t k = 0; k < length; ++k) text += pieces[pick(alphabet)];
@@ -159,15 +163,26 @@ TEST(RoundTrip, LongTextsKeepEveryCharacterWhereverItStands) {
     // Runs of plain ASCII of every length between the characters that need
     // a closer look, so that each of them falls at every place of the
     // blocks that plain runs are moved in.
-    static const std::u16string special[] = {std::u16string(1, u'\0'), u"\t", u"\n", u"\r", u"#", u"#35", u"#1",
-                                             u"\u00E9", u"\u4E2D", u"\U0001F600", u"\x7F", u"~"};
+    static const std::u16string special[] = {std::u16string(1, u'\0'),
+                                             u"\t",
+                                             u"\n",
+                                             u"\r",
+                                             u"#",
+                                             u"#35",
+                                             u"#1",
+                                             u"\u00E9",
+                                             u"\u4E2D",
+                                             u"\U0001F600",
+                                             u"\x7F",
+                                             u"~"};
     std::mt19937 random(3);
     huf::LongwordArray ids;
     huf::WideStringArray texts;
     for (std::size_t entry = 0; entry < 200; ++entry) {
         std::u16string text;
         while (text.size() < 300) {
-            for (std::size_t run = random() % 41; run > 0; --run) text.push_back(static_cast<char16_t>(u' ' + random() % 94));
+            for (std::size_t run = random() % 41; run > 0; --run)
+                text.push_back(static_cast<char16_t>(u' ' + random() % 94));
             text += special[random() % std::size(special)];
         }
         ids.push_back(static_cast<std::uint32_t>(entry));

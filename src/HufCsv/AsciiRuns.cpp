@@ -38,9 +38,9 @@ std::size_t narrowPlainAscii(char* out, const char16_t* in, std::size_t count) {
     for (; i + 8 <= count; i += 8) {
         const __m128i units = load(in + i);
         const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(units, highBits), zero);
-        const __m128i special = _mm_or_si128(
-            _mm_or_si128(equal16(units, 0x00), equal16(units, 0x09)),
-            _mm_or_si128(_mm_or_si128(equal16(units, 0x0A), equal16(units, 0x0D)), equal16(units, u'#')));
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(equal16(units, 0x00), equal16(units, 0x09)),
+                         _mm_or_si128(_mm_or_si128(equal16(units, 0x0A), equal16(units, 0x0D)), equal16(units, u'#')));
         // All eight bytes are stored; those past the run are written over
         // later, and the caller's room covers them.
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(units, units));

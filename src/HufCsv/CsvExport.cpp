@@ -5,8 +5,8 @@
 // next line might not fit.
 #include <memory>
 
-#include "HufCsv/HufCsv.h"
 #include "HufCsv/EntryLine.h"
+#include "HufCsv/HufCsv.h"
 #include "platform/FileSystem.h"
 
 namespace HufCsv {

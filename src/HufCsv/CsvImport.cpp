@@ -12,8 +12,8 @@
 #include "HufCsv/HufCsv.h"
 #include "HufCsv/IdField.h"
 #include "HufCsv/TextEscapes.h"
-#include "platform/FileSystem.h"
 #include "huf/HufError.h"
+#include "platform/FileSystem.h"
 #include "platform/HugePages.h"
 
 namespace HufCsv {
@@ -85,7 +85,8 @@ TextTable parseTextTable(std::string_view content) {
     lines.next(line);
     for (std::size_t i = 0; lines.next(line); ++i) {
         const std::size_t semicolon = line.find(';');
-        const std::string_view idField = semicolon == std::string_view::npos ? std::string_view() : line.substr(0, semicolon);
+        const std::string_view idField =
+            semicolon == std::string_view::npos ? std::string_view() : line.substr(0, semicolon);
         const std::string_view trimmed = trimIdField(idField);
         const auto id = parseId(trimmed);
         if (!id) {
@@ -95,7 +96,8 @@ TextTable parseTextTable(std::string_view content) {
         if (semicolon != std::string_view::npos) {
             const TextFieldResult result = decodeTextField(line.substr(semicolon + 1), parsed.texts.appendable());
             if (!result.ok) {
-                failLine(i, std::string(result.error) + " at column " + std::to_string(semicolon + 2 + result.errorPosition));
+                failLine(i, std::string(result.error) + " at column " +
+                                std::to_string(semicolon + 2 + result.errorPosition));
             }
             if (result.holdsUFFFF) {
                 failLine(i, "the character U+FFFF cannot be packed");

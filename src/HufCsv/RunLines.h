@@ -13,11 +13,11 @@
 #include <span>
 #include <vector>
 
-#include "huf/decode/CodeDecoder.h"
-#include "huf/memory/CodeUnitBuffer.h"
-#include "huf/decode/EntryDecoder.h"
-#include "platform/FileSystem.h"
 #include "huf/HufFile.h"
+#include "huf/decode/CodeDecoder.h"
+#include "huf/decode/EntryDecoder.h"
+#include "huf/memory/CodeUnitBuffer.h"
+#include "platform/FileSystem.h"
 
 namespace HufCsv {
 

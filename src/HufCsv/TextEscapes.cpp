@@ -71,12 +71,18 @@ TextFieldResult failAt(std::size_t position, const char* error) {
 
 std::size_t writeFixedForm(char16_t unit, char* out) {
     switch (unit) {
-        case 0x00: return static_cast<std::size_t>(put(out, "#0") - out);
-        case 0x09: return static_cast<std::size_t>(put(out, "#9") - out);
-        case 0x0A: return static_cast<std::size_t>(put(out, "#10") - out);
-        case 0x0D: return static_cast<std::size_t>(put(out, "#13") - out);
-        case u'#': return 0;
-        default: return static_cast<std::size_t>(putUtf8(out, unit) - out);
+        case 0x00:
+            return static_cast<std::size_t>(put(out, "#0") - out);
+        case 0x09:
+            return static_cast<std::size_t>(put(out, "#9") - out);
+        case 0x0A:
+            return static_cast<std::size_t>(put(out, "#10") - out);
+        case 0x0D:
+            return static_cast<std::size_t>(put(out, "#13") - out);
+        case u'#':
+            return 0;
+        default:
+            return static_cast<std::size_t>(putUtf8(out, unit) - out);
     }
 }
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileSystem.h"
-#include "huf/encode/HufCode.h"
 #include "huf/container/MemoryStream.h"
+#include "huf/encode/HufCode.h"
 #include "huf/memory/WideStringArray.h"
+#include "platform/FileSystem.h"
 
 namespace huf {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/FileSystem.h"
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
 #include "huf/Notice.h"
+#include "platform/FileSystem.h"
 
 namespace huf {
 namespace {

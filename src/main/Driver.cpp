@@ -8,8 +8,8 @@
 #include <new>
 
 #include "HufCsv/HufCsv.h"
-#include "platform/FileSystem.h"
 #include "huf/HufFile.h"
+#include "platform/FileSystem.h"
 
 namespace vellicord {
 namespace {

@@ -2,8 +2,8 @@
 // the executable's own path to the driver, which does all the rest.
 #include <iostream>
 
-#include "platform/FileSystem.h"
 #include "main/Driver.h"
+#include "platform/FileSystem.h"
 
 int main(int argc, char** argv) {
     platform::useBinaryStandardOutput();

@@ -2,8 +2,8 @@
 // and the system's error text), so each platform supplies only those.
 #include "platform/FileMessages.h"
 
-#include "platform/FileSystem.h"
 #include "huf/HufError.h"
+#include "platform/FileSystem.h"
 
 namespace platform {
 

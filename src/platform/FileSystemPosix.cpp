@@ -16,9 +16,9 @@
 #include <thread>
 #include <utility>
 
+#include "huf/HufError.h"
 #include "platform/FileMessages.h"
 #include "platform/FileSystem.h"
-#include "huf/HufError.h"
 #include "platform/HugePages.h"
 
 namespace platform {

@@ -15,9 +15,9 @@
 #include <memory>
 #include <utility>
 
+#include "huf/HufError.h"
 #include "platform/FileMessages.h"
 #include "platform/FileSystem.h"
-#include "huf/HufError.h"
 #include "platform/WindowsHandle.h"
 
 namespace platform {
@@ -109,7 +109,8 @@ InputFile::InputFile(const std::string& fileName)
         failOpen(fileName, lastError());
     }
     LARGE_INTEGER size{};
-    state_->positional = ::GetFileType(state_->file.get()) == FILE_TYPE_DISK && ::GetFileSizeEx(state_->file.get(), &size);
+    state_->positional =
+        ::GetFileType(state_->file.get()) == FILE_TYPE_DISK && ::GetFileSizeEx(state_->file.get(), &size);
     state_->size = state_->positional ? static_cast<std::uint64_t>(size.QuadPart) : 0;
 }
 
@@ -237,9 +238,9 @@ std::string absolutePath(const std::string& fileName) {
 
 std::string systemErrorText(int errorCode) {
     char* buffer = nullptr;
-    const DWORD length = ::FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        static_cast<DWORD>(errorCode), 0, reinterpret_cast<LPSTR>(&buffer), 0, nullptr);
+    const DWORD length =
+        ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, static_cast<DWORD>(errorCode), 0, reinterpret_cast<LPSTR>(&buffer), 0, nullptr);
     const std::unique_ptr<char, LocalFreeDeleter> owned(buffer);
     if (length == 0) {
         return "System error " + std::to_string(errorCode);

@@ -1,7 +1,7 @@
 #include "support/HufImage.h"
 
-#include "huf/container/ByteOrder.h"
 #include "huf/HufError.h"
+#include "huf/container/ByteOrder.h"
 
 namespace testing_support {
 namespace {
@@ -50,11 +50,7 @@ std::vector<std::uint8_t> HufImage::bytes() const {
 
 std::vector<huf::HufNode> abcTree() {
     return {
-        {1, u'A', 3, -1, -1},
-        {1, u'B', 3, -1, -1},
-        {2, u'C', 4, -1, -1},
-        {2, 0, 4, 0, 1},
-        {4, 0, -1, 3, 2},
+        {1, u'A', 3, -1, -1}, {1, u'B', 3, -1, -1}, {2, u'C', 4, -1, -1}, {2, 0, 4, 0, 1}, {4, 0, -1, 3, 2},
     };
 }
 
@@ -78,9 +74,8 @@ HufImage abracadabraImage(std::vector<std::uint8_t> packed, std::uint32_t id) {
 
 std::vector<huf::HufNode> abracadabraTree() {
     return {
-        {5, u'a', 8, -1, -1}, {2, u'b', 6, -1, -1}, {2, u'r', 6, -1, -1}, {1, u'd', 5, -1, -1},
-        {1, u'c', 5, -1, -1}, {2, 0, 7, 3, 4},      {4, 0, 7, 1, 2},      {6, 0, 8, 5, 6},
-        {11, 0, -1, 0, 7},
+        {5, u'a', 8, -1, -1}, {2, u'b', 6, -1, -1}, {2, u'r', 6, -1, -1}, {1, u'd', 5, -1, -1}, {1, u'c', 5, -1, -1},
+        {2, 0, 7, 3, 4},      {4, 0, 7, 1, 2},      {6, 0, 8, 5, 6},      {11, 0, -1, 0, 7},
     };
 }
 

@@ -24,8 +24,10 @@ std::string expectedBanner() {
            "Contact: team@vellicord.example.org\r\n"
            "\r\n"
            "Usage: \r\n"
-           "  " VELLICORD_BINARY_NAME " -txt translations.huf mytranslations.cvs\r\n"
-           "  " VELLICORD_BINARY_NAME " -packtxt mytranslations.cvs translations.huf\r\n"
+           "  " VELLICORD_BINARY_NAME
+           " -txt translations.huf mytranslations.cvs\r\n"
+           "  " VELLICORD_BINARY_NAME
+           " -packtxt mytranslations.cvs translations.huf\r\n"
            "\r\n"
            "\r\n";
 }

@@ -16,7 +16,7 @@ struct RunResult {
 };
 
 struct RunOptions {
-    std::string workingDirectory;              // empty: the current one
+    std::string workingDirectory;  // empty: the current one
     // RLIMIT_FSIZE with SIGXFSZ ignored; POSIX only, as Windows has no such
     // limit per process (asking for one there throws).
     std::optional<std::uint64_t> fileSizeLimit;

@@ -81,8 +81,8 @@ RunResult runConverter(const std::vector<std::string>& parameters, const RunOpti
     // Only the child's end is inherited: a copy of the read end in the child
     // would keep the pipe open.
     ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    WindowsHandle childInput(::CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
-                                           OPEN_EXISTING, 0, nullptr));
+    WindowsHandle childInput(
+        ::CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0, nullptr));
     // The converter's error stream stays the test's, as a crash report goes there.
     WindowsHandle childErrors(inheritableCopy(::GetStdHandle(STD_ERROR_HANDLE)));
 

@@ -11,10 +11,10 @@
 #include <array>
 #include <string>
 
-#include "huf/container/ByteOrder.h"
-#include "platform/FileSystem.h"
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
+#include "huf/container/ByteOrder.h"
+#include "platform/FileSystem.h"
 #include "platform/HugePages.h"
 
 namespace huf {

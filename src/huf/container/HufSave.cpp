@@ -5,10 +5,10 @@
 // is, so a large table is never held twice.
 #include <vector>
 
-#include "huf/container/ByteOrder.h"
-#include "platform/FileSystem.h"
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
+#include "huf/container/ByteOrder.h"
+#include "platform/FileSystem.h"
 
 namespace huf {
 namespace {

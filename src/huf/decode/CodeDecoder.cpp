@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "huf/container/ByteOrder.h"
 #include "huf/HufError.h"
+#include "huf/container/ByteOrder.h"
 
 namespace huf {
 namespace {
@@ -54,8 +54,7 @@ CodeDecoder::Step CodeDecoder::walkOneCode(std::size_t node, std::span<const std
 // codes end within the range, and, for bytes, all have forms), and taking
 // it: as code units or as byte forms. Inlined into the loops below, so that
 // each cursor lives in registers.
-[[gnu::always_inline]] inline std::size_t CodeDecoder::lookupIndex(const std::uint8_t* stream,
-                                                                   const Cursor& cursor) {
+[[gnu::always_inline]] inline std::size_t CodeDecoder::lookupIndex(const std::uint8_t* stream, const Cursor& cursor) {
     return indexIn(cursor.table, loadBits(stream, cursor.position));
 }
 
@@ -180,8 +179,8 @@ bool CodeDecoder::step(std::span<const std::uint8_t> stream, Cursor& cursor, Cod
         return true;
     }
     char16_t symbol = 0;
-    const Step walked = walkOneCode(nodeOfTable(static_cast<std::uint32_t>(cursor.table)), stream, cursor.position,
-                                    cursor.end, symbol);
+    const Step walked =
+        walkOneCode(nodeOfTable(static_cast<std::uint32_t>(cursor.table)), stream, cursor.position, cursor.end, symbol);
     cursor.table = kRootTable;
     if (walked == Step::unfinished) return false;
     out.append({&symbol, 1});

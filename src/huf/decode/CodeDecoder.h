@@ -17,8 +17,8 @@
 #include <span>
 #include <vector>
 
-#include "huf/memory/CodeUnitBuffer.h"
 #include "huf/HufFile.h"
+#include "huf/memory/CodeUnitBuffer.h"
 
 namespace huf {
 
@@ -174,8 +174,8 @@ private:
     // The node whose table starts at this lookup.
     std::size_t nodeOfTable(std::size_t first) const;
     // The rest of a code from the given node, bit by bit, within [position, end).
-    Step walkOneCode(std::size_t node, std::span<const std::uint8_t> stream, std::uint64_t& position,
-                     std::uint64_t end, char16_t& symbol) const;
+    Step walkOneCode(std::size_t node, std::span<const std::uint8_t> stream, std::uint64_t& position, std::uint64_t end,
+                     char16_t& symbol) const;
 
     const HufNodeTable& nodes_;
     std::size_t root_;

@@ -23,7 +23,8 @@ std::uint64_t shortestCodeLength(const HufNodeTable& nodes, std::size_t root) {
     for (std::size_t next = 0; next < queue.size(); ++next) {
         const std::size_t node = queue[next];
         for (const std::int16_t child : {nodes[node].child0, nodes[node].child1}) {
-            if (child < 0 || static_cast<std::size_t>(child) >= nodes.size() || depth[static_cast<std::size_t>(child)] != 0) {
+            if (child < 0 || static_cast<std::size_t>(child) >= nodes.size() ||
+                depth[static_cast<std::size_t>(child)] != 0) {
                 continue;
             }
             const auto index = static_cast<std::size_t>(child);

@@ -6,9 +6,9 @@
 
 #include <cstddef>
 
+#include "huf/HufFile.h"
 #include "huf/decode/CodeDecoder.h"
 #include "huf/memory/CodeUnitBuffer.h"
-#include "huf/HufFile.h"
 
 namespace huf {
 

@@ -9,9 +9,9 @@
 // those texts joined: plainData shares them instead of a second decode.
 #include <algorithm>
 
+#include "huf/HufFile.h"
 #include "huf/decode/CodeDecoder.h"
 #include "huf/decode/EntryDecoder.h"
-#include "huf/HufFile.h"
 
 namespace huf {
 namespace {

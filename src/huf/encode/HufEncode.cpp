@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <string>
 
-#include "huf/container/ByteOrder.h"
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
+#include "huf/container/ByteOrder.h"
 #include "platform/HugePages.h"
 
 namespace huf {
@@ -78,7 +78,8 @@ std::uint64_t finalBytePadding(HufCode longest, unsigned pending) {
 std::size_t expectedPackedSize(const HufNodeTable& nodes, const std::vector<HufCode>& codes) {
     std::uint64_t bits = 0;
     for (const HufNode& node : nodes) {
-        if (node.isLeaf() && node.weight > 0) bits += static_cast<std::uint64_t>(node.weight) * codes[node.symbol].length;
+        if (node.isLeaf() && node.weight > 0)
+            bits += static_cast<std::uint64_t>(node.weight) * codes[node.symbol].length;
     }
     return static_cast<std::size_t>(std::min<std::uint64_t>(bits / 8 + 1, kMaxPackedBytes));
 }

@@ -55,9 +55,9 @@ HufNodeTable buildNodeTable(const CodeUnitCounts& counted) {
     auto nextInner = static_cast<std::int16_t>(leafCount);
     const auto pick = [&](std::int16_t parent) {
         const bool innerWaiting = nextInner < parent;
-        const bool takeLeaf = nextLeaf < leafCount &&
-                              (!innerWaiting || nodes[static_cast<std::size_t>(leafOrder[nextLeaf])].weight <=
-                                                    nodes[static_cast<std::size_t>(nextInner)].weight);
+        const bool takeLeaf =
+            nextLeaf < leafCount && (!innerWaiting || nodes[static_cast<std::size_t>(leafOrder[nextLeaf])].weight <=
+                                                          nodes[static_cast<std::size_t>(nextInner)].weight);
         const std::int16_t picked = takeLeaf ? leafOrder[nextLeaf++] : nextInner++;
         nodes[static_cast<std::size_t>(picked)].parent = parent;
         return picked;
@@ -70,8 +70,9 @@ HufNodeTable buildNodeTable(const CodeUnitCounts& counted) {
         HufNode& inner = nodes[m];
         inner.child0 = first;
         inner.child1 = second;
-        inner.weight = static_cast<std::int32_t>(static_cast<std::uint32_t>(nodes[static_cast<std::size_t>(first)].weight) +
-                                                 static_cast<std::uint32_t>(nodes[static_cast<std::size_t>(second)].weight));
+        inner.weight =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(nodes[static_cast<std::size_t>(first)].weight) +
+                                      static_cast<std::uint32_t>(nodes[static_cast<std::size_t>(second)].weight));
     }
     return nodes;
 }
