@@ -46,8 +46,8 @@ bool isReserved(std::uint32_t id) {
 }
 
 // What a source must be: a PO file's msgids are no table of source texts.
-void requireTableSource(const tables::LoadedTable& source) {
-    if (source.kind == tables::InputKind::Po) {
+void requireTableSource(tables::InputKind kind) {
+    if (kind == tables::InputKind::Po) {
         throw huf::HufError("The source is a PO file; give the game's HUF file or a text table as the source");
     }
 }
@@ -248,7 +248,7 @@ std::string_view asText(std::span<const std::uint8_t> content) {
 
 PoReport write(const tables::LoadedTable& source, std::optional<std::span<const std::uint8_t>> translation,
                const tables::LoadedTable* translationTable, PoWriter& writer) {
-    requireTableSource(source);
+    requireTableSource(source.kind);
     PoMaker maker(source, writer);
     if (translationTable != nullptr) {
         maker.writePairs(*translationTable);
@@ -268,6 +268,7 @@ PoReport write(const tables::LoadedTable& source, std::optional<std::span<const 
 }  // namespace
 
 PoFile makePoFile(std::span<const std::uint8_t> source, std::optional<std::span<const std::uint8_t>> translation) {
+    requireTableSource(tables::detectInputKind(source.first(std::min(source.size(), tables::kKindProbeBytes))));
     const tables::LoadedTable sourceTable = tables::loadTable(source);
     PoWriter writer;
     PoFile file;
@@ -278,8 +279,8 @@ PoFile makePoFile(std::span<const std::uint8_t> source, std::optional<std::span<
 
 PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std::string>& translationFile,
                           const std::string& outputFile) {
+    if (platform::InputFile(sourceFile).positional()) requireTableSource(tables::detectFileKind(sourceFile));
     const tables::LoadedTable source = tables::loadTableFile(sourceFile);
-    requireTableSource(source);
     // A HUF file is read where it lies; any other translation is read whole,
     // as its reader needs it.
     std::optional<tables::LoadedTable> table;

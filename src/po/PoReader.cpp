@@ -181,7 +181,6 @@ private:
         if (takeKeyword(line, "msgctxt", rest)) {
             startEntry(obsolete);
             if (hasContext_) fail("a second msgctxt in one entry");
-            if (hasId_) fail("msgctxt must come before msgid");
             hasContext_ = true;
             entryLine_ = lineNumber_;
             target_ = Target::Context;
@@ -189,7 +188,6 @@ private:
         }
         if (takeKeyword(line, "msgid", rest)) {
             startEntry(obsolete);
-            if (target_ == Target::Id) fail("a second msgid in one entry");
             if (!hasContext_) entryLine_ = lineNumber_;
             hasId_ = true;
             target_ = Target::Id;
@@ -224,6 +222,7 @@ private:
     // complete.
     void startEntry(bool obsolete) {
         if (target_ == Target::Str) finishEntry(false);
+        if (hasId_) fail("the entry in line " + std::to_string(entryLine_) + " has no msgstr");
         if (target_ == Target::PreviousContext || target_ == Target::PreviousId) target_ = Target::None;
         noteObsolete(obsolete);
     }
