@@ -181,18 +181,8 @@ private:
     }
 
     static OutEntry asWritten(const Entry& old) {
-        OutEntry entry;
-        entry.translatorComments = old.translatorComments;
-        entry.extractedComments = old.extractedComments;
-        entry.references = old.references;
-        entry.flags = old.flags;
-        entry.fuzzy = old.fuzzy;
+        OutEntry entry = asOutEntry(old);
         entry.obsolete = true;
-        entry.previousMsgctxt = old.previousMsgctxt;
-        entry.previousMsgid = old.previousMsgid;
-        entry.msgctxt = old.msgctxt;
-        entry.msgid = old.msgid;
-        entry.msgstr = old.msgstr;
         return entry;
     }
 

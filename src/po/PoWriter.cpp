@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "po/Catalog.h"
+
 namespace po {
 namespace {
 
@@ -105,6 +107,28 @@ void PoWriter::finish() {
         flush_(out_);
         out_.clear();
     }
+}
+
+OutEntry asOutEntry(const Entry& entry) {
+    OutEntry out;
+    out.translatorComments = entry.translatorComments;
+    out.extractedComments = entry.extractedComments;
+    out.references = entry.references;
+    out.flags = entry.flags;
+    out.fuzzy = entry.fuzzy;
+    out.obsolete = entry.obsolete;
+    out.previousMsgctxt = entry.previousMsgctxt;
+    out.previousMsgid = entry.previousMsgid;
+    out.msgctxt = entry.msgctxt;
+    out.msgid = entry.msgid;
+    out.msgstr = entry.msgstr;
+    return out;
+}
+
+std::string writeCatalog(const Catalog& catalog) {
+    PoWriter writer;
+    for (const Entry& entry : catalog.entries) writer.write(asOutEntry(entry));
+    return std::move(writer.buffer());
 }
 
 }  // namespace po

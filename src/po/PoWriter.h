@@ -19,6 +19,9 @@
 
 namespace po {
 
+struct Entry;
+class Catalog;
+
 // One entry to write; every string is a PO string (UTF-8, as the reader
 // gives it), which the writer escapes.
 struct OutEntry {
@@ -34,6 +37,9 @@ struct OutEntry {
     std::string_view msgid;
     std::string_view msgstr;
 };
+
+// An entry as read, to be written again as it was.
+OutEntry asOutEntry(const Entry& entry);
 
 class PoWriter {
 public:
@@ -55,5 +61,9 @@ private:
     std::string out_;
     bool first_ = true;
 };
+
+// A whole catalog written again: what gettext's tools would write for it
+// with --no-wrap.
+std::string writeCatalog(const Catalog& catalog);
 
 }  // namespace po
