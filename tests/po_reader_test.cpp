@@ -2,9 +2,12 @@
 // the line at fault.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "huf/HufError.h"
 #include "po/Catalog.h"
 #include "po/PackTable.h"
+#include "po/PoWriter.h"
 #include "po/TableText.h"
 
 namespace {
@@ -137,6 +140,16 @@ TEST(PoReader, FaultsNameTheirLine) {
     }
 }
 
+// The msgid the writer gives a table's text.
+std::optional<std::string> writtenMsgid(std::u16string_view text) {
+    po::OutEntry entry;
+    entry.msgctxt = "1";
+    entry.msgid = text;
+    po::PoWriter writer;
+    if (!writer.write(entry)) return std::nullopt;
+    return std::string(po::readPo(writer.written()).entries.at(0).msgid);
+}
+
 TEST(PoTableText, NulAndHashRuleIsLossless) {
     const std::u16string_view texts[] = {
         std::u16string_view(u"\0", 1),
@@ -151,16 +164,15 @@ TEST(PoTableText, NulAndHashRuleIsLossless) {
         std::u16string_view(u"#\0#", 3),
         u"\U0001F600",
         u"tab\tline\ncr\r",
+        u"\"q\" \\",
+        u"\a\b\f\v\x01\x7F",
     };
     for (const std::u16string_view text : texts) {
-        std::string poText;
-        ASSERT_TRUE(po::appendPoText(text, poText));
-        EXPECT_EQ(po::toTableText(poText), text) << poText;
+        const auto msgid = writtenMsgid(text);
+        ASSERT_TRUE(msgid);
+        EXPECT_EQ(po::toTableText(*msgid), text) << *msgid;
     }
-    std::string poText;
-    po::appendPoText(std::u16string_view(u"#0 #35 #1 \0", 11), poText);
-    EXPECT_EQ(poText, "#350 #3535 #1 #0");
-    EXPECT_FALSE(po::appendPoText(u"a\xD800", poText));
-    EXPECT_FALSE(po::appendPoText(u"\xDC00z", poText));
-    EXPECT_EQ(poText, "#350 #3535 #1 #0");
+    EXPECT_EQ(writtenMsgid(std::u16string_view(u"#0 #35 #1 \0", 11)), "#350 #3535 #1 #0");
+    EXPECT_EQ(writtenMsgid(u"a\xD800"), std::nullopt);
+    EXPECT_EQ(writtenMsgid(u"\xDC00z"), std::nullopt);
 }
