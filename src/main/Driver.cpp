@@ -1,15 +1,22 @@
 // Everything the user sees on the console is written here, each line ended
 // with CR LF on every platform, and every failure below is caught here and
 // turned into "Fatal error!", its message and exit code 1.
+//
+// Each mode is one row of a table that names the files it reads and the one
+// it writes, so that checks which concern every mode alike (an output that
+// is one of the inputs) are made once, here, before any mode writes.
 #include "main/Driver.h"
 
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "HufCsv/HufCsv.h"
+#include "huf/HufError.h"
 #include "huf/HufFile.h"
 #include "platform/FileSystem.h"
+#include "tables/MisplacedInput.h"
 
 namespace vellicord {
 namespace {
@@ -38,24 +45,67 @@ void writeLine(std::ostream& out, std::string_view text = {}) {
     out << text << kEol;
 }
 
-void runConversion(const std::vector<std::string>& parameters, std::ostream& out) {
-    const std::string& mode = parameters[0];
-    const std::string& input = parameters[1];
-    const std::string& output = parameters[2];
-    if (mode == "-txt") {
-        writeLine(out, "Unpacking " + fileNamePart(input) + "...");
-        auto table = std::make_unique<huf::THufFile>();
-        HufCsv::HufFileToCsv(*table, input, output);
-        writeLine(out);
-        writeLine(out, "Done, " + std::to_string(table->ids.size()) + " strings processed");
+std::string stringsProcessed(std::size_t count) {
+    return "Done, " + std::to_string(count) + " strings processed";
+}
+
+std::string unpackToTextTable(const std::vector<std::string>& parameters) {
+    tables::expectInputKind(parameters[1], tables::InputKind::Huf, "-txt translations.huf mytranslations.cvs");
+    auto table = std::make_unique<huf::THufFile>();
+    HufCsv::HufFileToCsv(*table, parameters[1], parameters[2]);
+    return stringsProcessed(table->ids.size());
+}
+
+std::string packTextTable(const std::vector<std::string>& parameters) {
+    tables::expectInputKind(parameters[1], tables::InputKind::TextTable,
+                            "-packtxt mytranslations.cvs translations.huf");
+    auto table = std::make_unique<huf::THufFile>();
+    HufCsv::CsvToHuf(*table, parameters[1]);
+    table->SaveToFile(parameters[2]);
+    return stringsProcessed(table->ids.size());
+}
+
+// A mode: its name on the command line, the word of its progress line (the
+// line names the file-name part of the first input), the positions among
+// the parameters of the files it reads and of the file it writes, and the
+// conversion, which returns the summary line.
+struct Mode {
+    std::string_view name;
+    std::string_view progress;
+    std::vector<std::size_t> inputs;
+    std::optional<std::size_t> output;
+    std::string (*run)(const std::vector<std::string>& parameters);
+};
+
+const std::vector<Mode>& modes() {
+    static const std::vector<Mode> table = {
+        {"-txt", "Unpacking ", {1}, 2, unpackToTextTable},
+        {"-packtxt", "Packing ", {1}, 2, packTextTable},
+    };
+    return table;
+}
+
+// Replacing an input by the output would destroy what is being converted,
+// whatever name either was given by (a link, "./a.huf").
+void refuseOutputAmongInputs(const Mode& mode, const std::vector<std::string>& parameters) {
+    if (!mode.output) return;
+    const std::string& output = parameters[*mode.output];
+    for (const std::size_t input : mode.inputs) {
+        if (platform::sameFile(parameters[input], output)) {
+            throw huf::HufError("The output file \"" + output +
+                                "\" is the input file itself; give the output another name");
+        }
     }
-    if (mode == "-packtxt") {
-        writeLine(out, "Packing " + fileNamePart(input) + "...");
-        auto table = std::make_unique<huf::THufFile>();
-        HufCsv::CsvToHuf(*table, input);
-        table->SaveToFile(output);
+}
+
+void runConversion(const std::vector<std::string>& parameters, std::ostream& out) {
+    for (const Mode& mode : modes()) {
+        if (parameters[0] != mode.name) continue;
+        writeLine(out, std::string(mode.progress) + fileNamePart(parameters[mode.inputs.front()]) + "...");
+        refuseOutputAmongInputs(mode, parameters);
+        const std::string summary = mode.run(parameters);
         writeLine(out);
-        writeLine(out, "Done, " + std::to_string(table->ids.size()) + " strings processed");
+        writeLine(out, summary);
     }
 }
 
