@@ -10,7 +10,12 @@
 #include <cstdlib>
 #include <thread>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "huf/HufFile.h"
+#include "main/Driver.h"
 #include "support/HufImage.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
@@ -66,7 +71,7 @@ TEST_F(CliSafety, OutputThatIsTheInputIsRefusedBeforeAnythingIsWritten) {
     for (const auto& c : cases) {
         const RunResult result = run(c);
         const std::string progress =
-            (c[0] == "-txt" ? "Unpacking " : "Packing ") + std::filesystem::path(c[1]).filename().string() + "...";
+            (c[0] == "-txt" ? "Unpacking " : "Packing ") + vellicord::fileNamePart(c[1]) + "...";
         EXPECT_EQ(result.output, failed(progress, "The output file \"" + c[2] +
                                                       "\" is the input file itself; give the output another name"));
         EXPECT_EQ(result.exitCode, 1);
@@ -264,7 +269,16 @@ TEST_F(CliInterruptSlow, InterruptedRunsLeaveNothingBehind) {
         SCOPED_TRACE(signal);
         StartedConverter started({"-txt", "big.huf", "out.cvs"}, dir.path().string());
         ASSERT_TRUE(temporaryFileAppears(dir.path()));
-        started.interrupt(signal);
+#ifdef _WIN32
+        // Wine (8.0, no display) refuses GenerateConsoleCtrlEvent with
+        // ERROR_INVALID_HANDLE for every console a test can have: the one
+        // it inherits, one made by AllocConsole, and the converter's own
+        // joined through AttachConsole. Real Windows delivers it when the
+        // test runs in a console.
+        if (!started.interrupt(signal)) GTEST_SKIP() << "console control events cannot be sent from here";
+#else
+        ASSERT_TRUE(started.interrupt(signal));
+#endif
         const RunResult result = started.finish();
 #ifdef _WIN32
         EXPECT_EQ(result.exitCode, signal);
@@ -278,7 +292,7 @@ TEST_F(CliInterruptSlow, InterruptedRunsLeaveNothingBehind) {
     ASSERT_EQ(run({"-txt", "big.huf", "big.cvs"}).exitCode, 0);
     StartedConverter started({"-packtxt", "big.cvs", "out.huf"}, dir.path().string());
     ASSERT_TRUE(temporaryFileAppears(dir.path()));
-    started.interrupt(kInterrupted[0]);
+    ASSERT_TRUE(started.interrupt(kInterrupted[0]));
     EXPECT_NE(started.finish().exitCode, 0);
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"big.cvs", "big.huf", "out.cvs"}));
 }

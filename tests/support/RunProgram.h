@@ -51,8 +51,9 @@ public:
 
     // Interrupts the run: on POSIX with this signal; on Windows (where the
     // number is not used) with Ctrl+Break, since a process started in a
-    // group of its own takes no Ctrl+C.
-    void interrupt(int signalNumber);
+    // group of its own takes no Ctrl+C. False when the system refuses to
+    // deliver it.
+    bool interrupt(int signalNumber);
     // Waits for the end (at most timeoutSeconds, then ends it) and returns
     // the output and exit code (128 + signal for a process a signal ended).
     RunResult finish(unsigned timeoutSeconds = 60);

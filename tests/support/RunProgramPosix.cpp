@@ -115,8 +115,8 @@ StartedConverter::~StartedConverter() {
     ::close(state_->output);
 }
 
-void StartedConverter::interrupt(int signalNumber) {
-    ::kill(state_->child, signalNumber);
+bool StartedConverter::interrupt(int signalNumber) {
+    return ::kill(state_->child, signalNumber) == 0;
 }
 
 RunResult StartedConverter::finish(unsigned timeoutSeconds) {

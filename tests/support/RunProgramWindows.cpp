@@ -164,10 +164,10 @@ StartedConverter::~StartedConverter() {
     }
 }
 
-void StartedConverter::interrupt(int) {
-    if (!::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, state_->processId)) {
-        throw std::runtime_error("GenerateConsoleCtrlEvent failed");
-    }
+// Events reach only processes of the caller's console: a test run
+// without one (as CTest under Wine runs it) cannot send any.
+bool StartedConverter::interrupt(int) {
+    return ::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, state_->processId) != 0;
 }
 
 RunResult StartedConverter::finish(unsigned timeoutSeconds) {
