@@ -1,11 +1,16 @@
 // Everything the user sees on the console is written here, each line ended
 // with CR LF on every platform, and every failure below is caught here and
 // turned into "Fatal error!", its message and exit code 1.
+//
+// Each mode is one row of a table that names the files it reads and the one
+// it writes, so that checks which concern every mode alike (an output that
+// is one of the inputs) are made once, here, before any mode writes.
 #include "main/Driver.h"
 
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "HufCsv/HufCsv.h"
 #include "huf/HufError.h"
@@ -13,6 +18,7 @@
 #include "platform/FileSystem.h"
 #include "po/MakePo.h"
 #include "po/PackPo.h"
+#include "tables/MisplacedInput.h"
 
 namespace vellicord {
 namespace {
@@ -43,6 +49,26 @@ void writeLine(std::ostream& out, std::string_view text = {}) {
     out << text << kEol;
 }
 
+std::string stringsProcessed(std::size_t count) {
+    return "Done, " + std::to_string(count) + " strings processed";
+}
+
+std::string unpackToTextTable(const std::vector<std::string>& parameters) {
+    tables::expectInputKind(parameters[1], tables::InputKind::Huf, "-txt translations.huf mytranslations.cvs");
+    auto table = std::make_unique<huf::THufFile>();
+    HufCsv::HufFileToCsv(*table, parameters[1], parameters[2]);
+    return stringsProcessed(table->ids.size());
+}
+
+std::string packTextTable(const std::vector<std::string>& parameters) {
+    tables::expectInputKind(parameters[1], tables::InputKind::TextTable,
+                            "-packtxt mytranslations.cvs translations.huf");
+    auto table = std::make_unique<huf::THufFile>();
+    HufCsv::CsvToHuf(*table, parameters[1]);
+    table->SaveToFile(parameters[2]);
+    return stringsProcessed(table->ids.size());
+}
+
 std::string countsLine(const po::PoCounts& counts) {
     std::string text = std::to_string(counts.translated) + " translated, " + std::to_string(counts.fuzzy) + " fuzzy, " +
                        std::to_string(counts.untranslated) + " untranslated";
@@ -50,60 +76,91 @@ std::string countsLine(const po::PoCounts& counts) {
     return text;
 }
 
-// "-po SOURCE OUTPUT" writes a template, "-po SOURCE TRANSLATION OUTPUT" the
-// pairs: the last parameter is always the output, so a fifth one cannot be
-// ignored as the other modes ignore theirs.
-void runPo(const std::vector<std::string>& parameters, std::ostream& out) {
-    writeLine(out, "Exporting " + fileNamePart(parameters[1]) + "...");
+std::string exportPo(const std::vector<std::string>& parameters, bool paired) {
+    const po::PoReport report =
+        po::makePoFileOnDisk(parameters[1], paired ? std::optional(parameters[2]) : std::nullopt, parameters.back());
+    std::string summary = stringsProcessed(report.entries);
+    if (!paired) return summary;
+    summary.append(kEol).append(countsLine(report.counts));
+    if (report.emptyUnpaired > 0) {
+        summary.append(kEol).append(std::to_string(report.emptyUnpaired) +
+                                    " empty translation entries without a source entry left out");
+    }
+    if (report.lineBreakMismatches > 0) {
+        summary.append(kEol).append(std::to_string(report.lineBreakMismatches) +
+                                    " translations differ from their source in a leading or trailing line break;"
+                                    " msgfmt -c reports them, see the README");
+    }
+    return summary;
+}
+
+std::string exportPoTemplate(const std::vector<std::string>& parameters) {
+    return exportPo(parameters, false);
+}
+
+// The last parameter is always the output, so a fifth one cannot be ignored
+// as the other modes ignore theirs.
+std::string exportPoPairs(const std::vector<std::string>& parameters) {
     if (parameters.size() > 4) {
         throw huf::HufError("-po takes a source, an optional translation and the output file: too many parameters");
     }
-    const bool paired = parameters.size() == 4;
-    const po::PoReport report =
-        po::makePoFileOnDisk(parameters[1], paired ? std::optional(parameters[2]) : std::nullopt, parameters.back());
-    writeLine(out);
-    writeLine(out, "Done, " + std::to_string(report.entries) + " strings processed");
-    if (!paired) return;
-    writeLine(out, countsLine(report.counts));
-    if (report.emptyUnpaired > 0) {
-        writeLine(out,
-                  std::to_string(report.emptyUnpaired) + " empty translation entries without a source entry left out");
-    }
-    if (report.lineBreakMismatches > 0) {
-        writeLine(out, std::to_string(report.lineBreakMismatches) +
-                           " translations differ from their source in a leading or trailing line break;"
-                           " msgfmt -c reports them, see the README");
+    return exportPo(parameters, true);
+}
+
+std::string packPo(const std::vector<std::string>& parameters) {
+    const po::PackReport report = po::packPoFile(parameters[1], parameters[2]);
+    return stringsProcessed(report.strings) + std::string(kEol) + countsLine(report.counts);
+}
+
+// A mode: its name on the command line, the word of its progress line (the
+// line names the file-name part of the first input), the positions among
+// the parameters of the files it reads and of the file it writes, and the
+// conversion, which returns the summary line.
+struct Mode {
+    std::string_view name;
+    std::string_view progress;
+    std::vector<std::size_t> inputs;
+    std::optional<std::size_t> output;
+    std::string (*run)(const std::vector<std::string>& parameters);
+    // The fewest parameters (the mode's name among them) the row takes: a
+    // mode whose parameters name other files by their number has a row per
+    // number, the longest first, and the first row that fits runs.
+    std::size_t fewestParameters = 3;
+};
+
+const std::vector<Mode>& modes() {
+    static const std::vector<Mode> table = {
+        {"-txt", "Unpacking ", {1}, 2, unpackToTextTable},
+        {"-packtxt", "Packing ", {1}, 2, packTextTable},
+        {"-po", "Exporting ", {1, 2}, 3, exportPoPairs, 4},
+        {"-po", "Exporting ", {1}, 2, exportPoTemplate},
+        {"-packpo", "Packing ", {1}, 2, packPo},
+    };
+    return table;
+}
+
+// Replacing an input by the output would destroy what is being converted,
+// whatever name either was given by (a link, "./a.huf").
+void refuseOutputAmongInputs(const Mode& mode, const std::vector<std::string>& parameters) {
+    if (!mode.output) return;
+    const std::string& output = parameters[*mode.output];
+    for (const std::size_t input : mode.inputs) {
+        if (platform::sameFile(parameters[input], output)) {
+            throw huf::HufError("The output file \"" + output +
+                                "\" is the input file itself; give the output another name");
+        }
     }
 }
 
 void runConversion(const std::vector<std::string>& parameters, std::ostream& out) {
-    const std::string& mode = parameters[0];
-    const std::string& input = parameters[1];
-    const std::string& output = parameters[2];
-    if (mode == "-txt") {
-        writeLine(out, "Unpacking " + fileNamePart(input) + "...");
-        auto table = std::make_unique<huf::THufFile>();
-        HufCsv::HufFileToCsv(*table, input, output);
+    for (const Mode& mode : modes()) {
+        if (parameters[0] != mode.name || parameters.size() < mode.fewestParameters) continue;
+        writeLine(out, std::string(mode.progress) + fileNamePart(parameters[mode.inputs.front()]) + "...");
+        refuseOutputAmongInputs(mode, parameters);
+        const std::string summary = mode.run(parameters);
         writeLine(out);
-        writeLine(out, "Done, " + std::to_string(table->ids.size()) + " strings processed");
-    }
-    if (mode == "-packtxt") {
-        writeLine(out, "Packing " + fileNamePart(input) + "...");
-        auto table = std::make_unique<huf::THufFile>();
-        HufCsv::CsvToHuf(*table, input);
-        table->SaveToFile(output);
-        writeLine(out);
-        writeLine(out, "Done, " + std::to_string(table->ids.size()) + " strings processed");
-    }
-    if (mode == "-po") {
-        runPo(parameters, out);
-    }
-    if (mode == "-packpo") {
-        writeLine(out, "Packing " + fileNamePart(input) + "...");
-        const po::PackReport report = po::packPoFile(input, output);
-        writeLine(out);
-        writeLine(out, "Done, " + std::to_string(report.strings) + " strings processed");
-        writeLine(out, countsLine(report.counts));
+        writeLine(out, summary);
+        return;
     }
 }
 
