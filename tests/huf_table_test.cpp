@@ -3,6 +3,9 @@
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
 #include "huf/Notice.h"
+#include "support/HufImage.h"
+
+using testing_support::saveBytes;
 
 namespace {
 
@@ -11,14 +14,18 @@ const std::u16string kNotice = [] {
     return std::u16string(notice.begin(), notice.end());
 }();
 
-std::string setFailure(const huf::LongwordArray& ids, const huf::WideStringArray& texts) {
-    huf::THufFile table;
+std::string setFailureOn(huf::THufFile& table, const huf::LongwordArray& ids, const huf::WideStringArray& texts) {
     try {
         table.setStringTable(ids, texts);
     } catch (const huf::HufError& error) {
         return error.what();
     }
     return "(set)";
+}
+
+std::string setFailure(const huf::LongwordArray& ids, const huf::WideStringArray& texts) {
+    huf::THufFile table;
+    return setFailureOn(table, ids, texts);
 }
 
 }  // namespace
@@ -62,6 +69,73 @@ TEST(HufTable, ExtraIdsAreIgnoredAndMissingOnesRefused) {
 TEST(HufTable, RefusesTextsWithUFFFF) {
     EXPECT_EQ(setFailure({4, 12}, {u"ab", u"b\uFFFF"}),
               "Text of id 12 holds the character U+FFFF, which cannot be packed");
+}
+
+namespace {
+
+// Every member a set table fills, so that a refused one can be shown to
+// have changed none of them.
+struct Members {
+    std::int32_t stringCount;
+    huf::LongwordArray ids;
+    huf::WideStringArray texts;
+    huf::HufTable table;
+    std::vector<std::uint8_t> plainData;
+    std::vector<std::uint8_t> packedData;
+    huf::HufNodeTable nodes;
+    std::uint16_t nodeCount;
+    std::uint16_t rootIndex;
+    friend bool operator==(const Members&, const Members&) = default;
+};
+
+Members membersOf(const huf::THufFile& table) {
+    const auto plain = table.plainData.bytes();
+    const auto packed = table.packedData.bytes();
+    return {table.stringCount,
+            table.ids,
+            table.texts,
+            table.table,
+            {plain.begin(), plain.end()},
+            {packed.begin(), packed.end()},
+            table.nodes,
+            table.nodeCount,
+            table.rootIndex};
+}
+
+}  // namespace
+
+TEST(HufTable, RefusedTableLeavesTheObjectAsItWasAndSavesTheOldOne) {
+    std::u16string manyDistinct;
+    for (char16_t unit = 0x100; unit < 0x100 + 16385; ++unit) manyDistinct += unit;
+    const struct {
+        const char* name;
+        huf::LongwordArray ids;
+        huf::WideStringArray texts;
+        std::string message;
+    } cases[] = {
+        {"U+FFFF in the last text",
+         {1, 2, 3},
+         {u"ab", u"ba", u"a\uFFFF"},
+         "Text of id 3 holds the character U+FFFF, which cannot be packed"},
+        {"fewer ids than texts", {1}, {u"ab", u"ba"}, "Cannot set a table of 2 texts with only 1 ids"},
+        {"one distinct character",
+         {1, 2, 3},
+         {u"aa", u"a", u""},
+         "Cannot pack a table whose texts use only one distinct character"},
+        {"too many distinct characters",
+         {1},
+         {manyDistinct},
+         "Too many distinct characters: 16385 (the limit is 16384)"},
+    };
+    for (const auto& c : cases) {
+        huf::THufFile table;
+        table.setStringTable({7, 8}, {u"abc", u"cab"});
+        const Members before = membersOf(table);
+        const std::vector<std::uint8_t> saved = saveBytes(table);
+        EXPECT_EQ(setFailureOn(table, c.ids, c.texts), c.message) << c.name;
+        EXPECT_TRUE(membersOf(table) == before) << c.name;
+        EXPECT_EQ(saveBytes(table), saved) << c.name;
+    }
 }
 
 TEST(HufTable, LookupsFindTheFirstMatch) {
