@@ -17,6 +17,7 @@
 #include "TableInput.h"
 #include "huf/HufFile.h"
 #include "huf/container/ByteOrder.h"
+#include "testing/RandomTable.h"
 
 namespace {
 
@@ -26,6 +27,16 @@ struct NamedTable {
     const char* name;
     HufCsv::TextTable table;
 };
+
+// A dozen entries of what tends to break a table, as the property tests
+// make them.
+HufCsv::TextTable randomTable() {
+    testing_tables::TableRecipe recipe = testing_tables::hostileRecipe();
+    recipe.entries = 12;
+    recipe.seed = 2026;
+    testing_tables::RandomTable made = testing_tables::randomTable(recipe);
+    return {std::move(made.ids), std::move(made.texts)};
+}
 
 std::vector<NamedTable> tables() {
     std::u16string skewed;
@@ -49,6 +60,7 @@ std::vector<NamedTable> tables() {
         {"one-bit-codes", {{1}, {u"abba"}}},
         {"skewed", {{1, 2}, {skewed, u"jihgfedcba"}}},
         {"wide", {{1, 2, 3}, {wide.substr(0, 40), wide.substr(40, 40), wide.substr(80)}}},
+        {"random", randomTable()},
     };
 }
 

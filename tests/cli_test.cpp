@@ -6,6 +6,7 @@
 #include "support/RunProgram.h"
 #include "support/SystemTexts.h"
 #include "support/TempDir.h"
+#include "testing/Utf8.h"
 
 #ifdef _WIN32
 #include "platform/FileSystem.h"
@@ -147,11 +148,7 @@ TEST_F(Cli, PacksATextTableAndUnpacksItAgain) {
 
 TEST_F(Cli, RefusedTablesLeaveTheHufFileUntouched) {
     std::string many = "H\r\n1;";
-    for (unsigned unit = 0x4E00; unit < 0x4E00 + 16385; ++unit) {
-        many += static_cast<char>(0xE0 | (unit >> 12));
-        many += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-        many += static_cast<char>(0x80 | (unit & 0x3F));
-    }
+    for (char32_t unit = 0x4E00; unit < 0x4E00 + 16385; ++unit) testing_tables::appendUtf8(many, unit);
     const struct {
         std::string table;
         const char* message;

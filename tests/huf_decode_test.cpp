@@ -6,6 +6,7 @@
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
 #include "support/BitWriter.h"
+#include "support/Failure.h"
 #include "support/HufImage.h"
 
 using namespace testing_support;
@@ -110,12 +111,7 @@ TEST(HufDecode, NodeTableWithoutNodesDecodesEveryTextEmpty) {
 namespace {
 
 std::string openFailure(const HufImage& image) {
-    try {
-        open(image);
-    } catch (const huf::HufError& error) {
-        return error.what();
-    }
-    return "(opened)";
+    return failureOf([&image] { open(image); }, "(opened)");
 }
 
 // The bit walk, one branch at a time, as the file format defines it: the

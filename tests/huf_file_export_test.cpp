@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <random>
 #include <thread>
+#include <tuple>
 
 #if !defined(_WIN32)
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include "huf/HufFile.h"
 #include "support/HufImage.h"
 #include "support/TempDir.h"
+#include "testing/RandomTable.h"
 
 using namespace testing_support;
 
@@ -62,18 +64,22 @@ void expectSameOutcome(const std::vector<std::uint8_t>& hufBytes) {
 TEST(HufFileExport, LargeTableComesOutAsItsTextsWouldBeExported) {
     // Enough entries, and one text long enough, to span many runs of either
     // kind; escapes, surrogates and empty texts among them.
-    std::mt19937 random(20261213);
-    static const std::u16string pieces[] = {u"word ", u"\u00E9", u"\u4E2D\u6587",          u"#10",
-                                            u"\t",    u"\r\n",   std::u16string(1, u'\0'), u"\U0001F600",
-                                            u"#",     u"9"};
+    testing_tables::TableRecipe recipe;
+    recipe.pieces = {u"word ", u"\u00E9", u"\u4E2D\u6587",          u"#10",
+                     u"\t",    u"\r\n",   std::u16string(1, u'\0'), u"\U0001F600",
+                     u"#",     u"9"};
+    // 20000 entries of up to 11 pieces, one of 150000, 20000 more.
     huf::LongwordArray ids;
     huf::WideStringArray texts;
-    for (std::uint32_t i = 0; i < 40000; ++i) {
-        std::u16string text;
-        const std::size_t length = i == 20000 ? 150000 : random() % 12;
-        for (std::size_t k = 0; k < length; ++k) text += pieces[random() % std::size(pieces)];
-        ids.push_back(static_cast<std::uint32_t>(random()));
-        texts.push_back(text);
+    for (const auto& [entries, fewest, most] :
+         {std::tuple{20000, 0, 11}, std::tuple{1, 150000, 150000}, std::tuple{20000, 0, 11}}) {
+        recipe.entries = static_cast<std::size_t>(entries);
+        recipe.fewestPieces = static_cast<std::size_t>(fewest);
+        recipe.mostPieces = static_cast<std::size_t>(most);
+        ++recipe.seed;
+        const testing_tables::RandomTable part = testing_tables::randomTable(recipe);
+        ids.insert(ids.end(), part.ids.begin(), part.ids.end());
+        for (const std::u16string_view text : part.texts) texts.push_back(text);
     }
     huf::THufFile packed;
     packed.setStringTable(ids, texts);
@@ -93,30 +99,25 @@ TEST(HufFileExport, RandomTablesComeOutAlike) {
         u"#",          u"#35",    u"#1",    u"0", u"9", u"\t", u"\r", u"\n", std::u16string(1, u'\0'),
         u"\U0001F600", u"\xDC00", u"\u00E9"};
     for (int round = 0; round < 24; ++round) {
+        // Steep Zipf weights: a few characters common, most rare; the
+        // specials spread among them.
+        testing_tables::TableRecipe recipe;
         const std::size_t distinct = 2 + random() % (round % 2 == 0 ? 40 : 3000);
-        huf::LongwordArray ids;
-        huf::WideStringArray texts;
-        const std::size_t entries = 1 + random() % 3000;
-        for (std::size_t i = 0; i < entries; ++i) {
-            std::u16string text;
-            const std::size_t length = random() % 5 == 0 ? 0 : random() % 60;
-            for (std::size_t k = 0; k < length; ++k) {
-                if (random() % 16 == 0) {
-                    text += specials[random() % std::size(specials)];
-                } else {
-                    // Roughly geometric: a few characters common, most rare.
-                    std::size_t pick = 0;
-                    while (pick + 1 < distinct && random() % 3 != 0) pick = pick * 2 + 1 + random() % 2;
-                    text += static_cast<char16_t>(0x4E00 + pick % distinct);
-                }
-            }
-            ids.push_back(static_cast<std::uint32_t>(random()));
-            texts.push_back(text);
+        for (std::size_t k = 0; k < distinct; ++k) recipe.pieces.push_back(std::u16string(1, char16_t(0x4E00 + k)));
+        for (std::size_t k = 0; k < std::size(specials); ++k) {
+            const std::size_t at = std::min(recipe.pieces.size(), 1 + 3 * k);
+            recipe.pieces.insert(recipe.pieces.begin() + static_cast<std::ptrdiff_t>(at), specials[k]);
         }
-        ids.push_back(1);
-        texts.push_back(u"ab");
+        recipe.skew = 1.5;
+        recipe.entries = 1 + random() % 3000;
+        recipe.mostPieces = 59;
+        recipe.emptyChance = 0.2;
+        recipe.seed = random();
+        testing_tables::RandomTable table = testing_tables::randomTable(recipe);
+        table.ids.push_back(1);
+        table.texts.push_back(u"ab");
         huf::THufFile packed;
-        packed.setStringTable(ids, texts);
+        packed.setStringTable(table.ids, table.texts);
         SCOPED_TRACE(round);
         expectSameOutcome(saveBytes(packed));
     }

@@ -3,8 +3,10 @@
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
 #include "huf/Notice.h"
+#include "support/Failure.h"
 #include "support/HufImage.h"
 
+using testing_support::failureOf;
 using testing_support::saveBytes;
 
 namespace {
@@ -15,12 +17,7 @@ const std::u16string kNotice = [] {
 }();
 
 std::string setFailureOn(huf::THufFile& table, const huf::LongwordArray& ids, const huf::WideStringArray& texts) {
-    try {
-        table.setStringTable(ids, texts);
-    } catch (const huf::HufError& error) {
-        return error.what();
-    }
-    return "(set)";
+    return failureOf([&] { table.setStringTable(ids, texts); }, "(set)");
 }
 
 std::string setFailure(const huf::LongwordArray& ids, const huf::WideStringArray& texts) {

@@ -1,5 +1,7 @@
 #include "support/HufImage.h"
 
+#include "support/Failure.h"
+
 #include "huf/HufError.h"
 #include "huf/container/ByteOrder.h"
 
@@ -101,11 +103,8 @@ std::vector<std::uint8_t> with32(std::vector<std::uint8_t> bytes, std::size_t at
 
 std::string openOutcome(const std::vector<std::uint8_t>& bytes) {
     huf::THufFile table;
-    try {
-        openBytes(table, bytes);
-    } catch (const huf::HufError& error) {
-        return error.what();
-    }
+    const std::string failure = failureOf([&] { openBytes(table, bytes); }, "");
+    if (!failure.empty()) return failure;
     std::string outcome = "opened: ";
     for (std::size_t i = 0; i < table.texts.size(); ++i) {
         if (i != 0) outcome += '|';
