@@ -2,10 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "support/BitWriter.h"
-#include "support/HufImage.h"
 #include "support/RunProgram.h"
 #include "support/SystemTexts.h"
 #include "support/TempDir.h"
+#include "testing/DamagedFiles.h"
+#include "testing/HufImage.h"
 #include "testing/Utf8.h"
 
 #ifdef _WIN32
@@ -92,28 +93,12 @@ TEST_F(Cli, ProgressLineShowsTheFileNamePart) {
 #endif
 
 TEST_F(Cli, DamagedFilesFailWithTheirMessage) {
-    const auto good = baCaFile({{1, 0}});
-    auto badArchive = good;
-    badArchive[17] = 0;
-    auto badData = good;
-    badData[86] = 0;
-    auto cutStream = good;
-    cutStream.resize(98);  // in the packed stream's byte
-    cutStream[94] = 5;     // dataSize 5
-    const struct {
-        std::vector<std::uint8_t> bytes;
-        const char* message;
-    } cases[] = {
-        {{'C', 'L', 'F', 'X'}, "Not a huf file: invalid header"},
-        {badArchive, "Not a huf file: invalid archive header"},
-        {badData, "Not a huf file: invalid data header"},
-        {cutStream, "Stream read error"},
-    };
-    for (const auto& c : cases) {
-        writeBytes(dir.file("bad.huf"), c.bytes);
+    for (const DamagedFile& file : damagedHufFiles()) {
+        if (file.outcome.starts_with("opened: ")) continue;
+        writeBytes(dir.file("bad.huf"), file.bytes);
         const RunResult result = run({"-txt", "bad.huf", "out.cvs"});
-        EXPECT_EQ(result.output, failed("Unpacking bad.huf...", c.message));
-        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.output, failed("Unpacking bad.huf...", file.outcome)) << file.name;
+        EXPECT_EQ(result.exitCode, 1) << file.name;
     }
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"bad.huf"});
 }

@@ -4,8 +4,8 @@
 #include "HufCsv/IdField.h"
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
-#include "support/Failure.h"
 #include "support/TempDir.h"
+#include "testing/Failure.h"
 
 using namespace testing_support;
 

@@ -15,8 +15,9 @@
 #include "HufCsv/HufCsv.h"
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
-#include "support/HufImage.h"
 #include "support/TempDir.h"
+#include "testing/DamagedFiles.h"
+#include "testing/HufImage.h"
 #include "testing/RandomTable.h"
 
 using namespace testing_support;
@@ -141,51 +142,13 @@ TEST(HufFileExport, FromAPipeAsFromAFile) {
 #endif
 
 TEST(HufFileExport, DamagedFilesFailOrSucceedAlike) {
-    struct Case {
-        const char* what;
-        HufImage image;
-    };
-    std::vector<Case> cases;
-    cases.push_back({"well formed", baCaImage()});
-    {
-        // A root with no 1 branch, never taken by an all-zero stream.
-        HufImage image = baCaImage();
-        image.nodes[4].child1 = -1;
-        image.packed = {0x00};
-        cases.push_back({"bad link never walked", image});
-        image.packed = {0x12};
-        cases.push_back({"bad link walked", image});
-    }
-    {
-        HufImage image = baCaImage();
-        image.nodes[3].child0 = 40;
-        cases.push_back({"link outside the table", image});
-    }
-    {
-        HufImage image = baCaImage();
-        image.rootIndex = 9;
-        cases.push_back({"root outside the table", image});
-        image.packed.clear();
-        cases.push_back({"root outside the table, no bits", image});
-    }
-    {
-        HufImage image = baCaImage();
-        image.nodes[3].child1 = 4;
-        cases.push_back({"cycle back to the root", image});
-    }
-    {
-        HufImage image = baCaImage();
-        image.packed = {0x12, 0x34, 0x56};
-        image.entries = {{1, 9}, {2, 9}, {3, 12}, {4, 24}};
-        cases.push_back({"entry 0 from bit 0, empty and tail entries", image});
-        image.entries = {{1, 0}, {2, 30}};
-        cases.push_back({"offset past the stream", image});
-        image.entries = {{1, 8}, {2, 4}};
-        cases.push_back({"offsets that decrease", image});
-    }
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        expectSameOutcome(c.image.bytes());
+    for (const DamagedFile& file : damagedHufFiles()) {
+        SCOPED_TRACE(file.name);
+        const std::string viaTexts = exportOutcome(Path::openThenExport, file.bytes);
+        if (!file.outcome.starts_with("opened: ")) {
+            EXPECT_EQ(viaTexts, "failed: " + file.outcome);
+        }
+        expectSameText(exportOutcome(Path::straightFromFile, file.bytes), viaTexts);
     }
 }
 

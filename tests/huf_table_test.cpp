@@ -2,19 +2,17 @@
 
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
-#include "huf/Notice.h"
-#include "support/Failure.h"
-#include "support/HufImage.h"
+#include "testing/Failure.h"
+#include "testing/HufImage.h"
 
 using testing_support::failureOf;
 using testing_support::saveBytes;
 
 namespace {
 
-const std::u16string kNotice = [] {
-    const std::string notice = huf::getNoticeText();
-    return std::u16string(notice.begin(), notice.end());
-}();
+// Written out here rather than taken from getNoticeText, so that a change
+// to the notice, or a NUL lost on the way, shows.
+const std::u16string kNotice = std::u16string(u"This table was packed by Vellicord, a translation converter") + u'\0';
 
 std::string setFailureOn(huf::THufFile& table, const huf::LongwordArray& ids, const huf::WideStringArray& texts) {
     return failureOf([&] { table.setStringTable(ids, texts); }, "(set)");
@@ -40,20 +38,17 @@ TEST(HufTable, SetStringTableFillsEveryMember) {
               (std::vector<std::uint8_t>{0x78, 0, 0x79, 0, 0x7A, 0}));
 }
 
-TEST(HufTable, ReservedIdsReceiveTheNotice) {
+TEST(HufTable, ReservedIdsReceiveTheNoticeWhichSurvivesSaveAndOpen) {
     huf::THufFile table;
     const std::u16string withNul(u"\0x", 2);
     table.setStringTable({1062286656, 3, 1678267812, 9}, {u"", u"keep", u"mine", withNul});
-    EXPECT_EQ(table.texts, (huf::WideStringArray{kNotice, u"keep", kNotice, withNul}));
+    const huf::WideStringArray expected{kNotice, u"keep", kNotice, withNul};
+    EXPECT_EQ(table.texts, expected);
     EXPECT_EQ(table.ids, (huf::LongwordArray{1062286656, 3, 1678267812, 9}));
-    EXPECT_EQ(table.plainData.size(), 2 * (60 + 4 + 60 + 2));
-}
-
-TEST(HufTable, NoticeIsA59CharacterSentenceEndedByNul) {
-    const std::string notice = huf::getNoticeText();
-    ASSERT_EQ(notice.size(), 60u);
-    EXPECT_EQ(notice.back(), '\0');
-    EXPECT_EQ(notice.substr(0, 59), "This table was packed by Vellicord, a translation converter");
+    EXPECT_EQ(table.plainData.size(), 2 * table.texts.totalUnits());
+    huf::THufFile reopened;
+    testing_support::openBytes(reopened, saveBytes(table));
+    EXPECT_EQ(reopened.texts, expected);
 }
 
 TEST(HufTable, ExtraIdsAreIgnoredAndMissingOnesRefused) {

@@ -9,9 +9,9 @@
 #include "huf/HufFile.h"
 #include "huf/tree/CodeUnitCounts.h"
 #include "huf/tree/HufTreeBuild.h"
-#include "support/Failure.h"
-#include "support/HufImage.h"
 #include "support/Plain.h"
+#include "testing/Failure.h"
+#include "testing/HufImage.h"
 
 using namespace testing_support;
 using huf::HufNode;

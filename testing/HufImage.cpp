@@ -1,6 +1,6 @@
-#include "support/HufImage.h"
+#include "testing/HufImage.h"
 
-#include "support/Failure.h"
+#include "testing/Failure.h"
 
 #include "huf/HufError.h"
 #include "huf/container/ByteOrder.h"
@@ -104,7 +104,10 @@ std::vector<std::uint8_t> with32(std::vector<std::uint8_t> bytes, std::size_t at
 std::string openOutcome(const std::vector<std::uint8_t>& bytes) {
     huf::THufFile table;
     const std::string failure = failureOf([&] { openBytes(table, bytes); }, "");
-    if (!failure.empty()) return failure;
+    return failure.empty() ? openedOutcome(table) : failure;
+}
+
+std::string openedOutcome(const huf::THufFile& table) {
     std::string outcome = "opened: ";
     for (std::size_t i = 0; i < table.texts.size(); ++i) {
         if (i != 0) outcome += '|';
