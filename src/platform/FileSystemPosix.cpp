@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "huf/HufError.h"
+#include "huf/Messages.h"
 #include "platform/FileMessages.h"
 #include "platform/FileSystem.h"
 #include "platform/HugePages.h"
@@ -138,7 +139,7 @@ void InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const
             continue;
         }
         if (got <= 0) {
-            throw huf::HufError("Stream read error");
+            throw huf::HufError(huf::messages::kStreamReadError);
         }
         into = into.subspan(static_cast<std::size_t>(got));
         offset += static_cast<std::uint64_t>(got);
@@ -163,7 +164,7 @@ std::vector<std::uint8_t> InputFile::readAll() {
             continue;
         }
         if (got < 0) {
-            throw huf::HufError("Stream read error");
+            throw huf::HufError(huf::messages::kStreamReadError);
         }
         if (got == 0) {
             break;
@@ -292,7 +293,7 @@ ReplacementFile::~ReplacementFile() = default;
 
 void ReplacementFile::write(std::span<const std::uint8_t> bytes) {
     if (!writeAll(state_->file.get(), bytes)) {
-        throw huf::HufError("Stream write error");
+        throw huf::HufError(huf::messages::kStreamWriteError);
     }
     state_->written += bytes.size();
     if (state_->sync) state_->sync->written(state_->written);
@@ -301,13 +302,13 @@ void ReplacementFile::write(std::span<const std::uint8_t> bytes) {
 void ReplacementFile::commit() {
     if (state_->temporary.path().empty()) {
         if (::close(state_->file.release()) != 0) {
-            throw huf::HufError("Stream write error");
+            throw huf::HufError(huf::messages::kStreamWriteError);
         }
         return;
     }
     const bool flushed = state_->sync->stop();
     if (!flushed || ::fsync(state_->file.get()) != 0 || ::close(state_->file.release()) != 0) {
-        throw huf::HufError("Stream write error");
+        throw huf::HufError(huf::messages::kStreamWriteError);
     }
     if (::rename(state_->temporary.path().c_str(), state_->target.c_str()) != 0) {
         failCreate(state_->fileName, errno);

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "huf/HufError.h"
+#include "huf/Messages.h"
 #include "platform/FileMessages.h"
 #include "platform/FileSystem.h"
 #include "platform/WindowsHandle.h"
@@ -132,7 +133,7 @@ void InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const
         const auto wanted = static_cast<DWORD>(std::min(into.size(), kMaxTransfer));
         DWORD got = 0;
         if (!::ReadFile(state_->file.get(), into.data(), wanted, &got, &at) || got == 0) {
-            throw huf::HufError("Stream read error");
+            throw huf::HufError(huf::messages::kStreamReadError);
         }
         into = into.subspan(got);
         offset += got;
@@ -154,7 +155,7 @@ std::vector<std::uint8_t> InputFile::readAll() {
             if (::GetLastError() == ERROR_BROKEN_PIPE) {
                 break;
             }
-            throw huf::HufError("Stream read error");
+            throw huf::HufError(huf::messages::kStreamReadError);
         }
         if (got == 0) {
             break;
@@ -202,14 +203,14 @@ ReplacementFile::~ReplacementFile() = default;
 
 void ReplacementFile::write(std::span<const std::uint8_t> bytes) {
     if (!writeAll(state_->temporary.handle(), bytes)) {
-        throw huf::HufError("Stream write error");
+        throw huf::HufError(huf::messages::kStreamWriteError);
     }
 }
 
 void ReplacementFile::commit() {
     TemporaryFile& temporary = state_->temporary;
     if (!::FlushFileBuffers(temporary.handle()) || !temporary.close()) {
-        throw huf::HufError("Stream write error");
+        throw huf::HufError(huf::messages::kStreamWriteError);
     }
     state_->target.close();
     // MoveFileEx rather than ReplaceFile: a failed ReplaceFile can leave the
