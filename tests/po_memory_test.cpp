@@ -2,7 +2,10 @@
 // give exactly what the file forms write.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "huf/HufError.h"
+#include "huf/HufFile.h"
 #include "po/MakePo.h"
 #include "po/PackPo.h"
 #include "support/TempDir.h"
@@ -13,6 +16,47 @@ namespace {
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) {
     return {text.begin(), text.end()};
+}
+
+// A table large enough that a file is written in several pieces on worker
+// threads, with every kind of text the writer escapes or converts and ids
+// that repeat; lone surrogates go into the entries at the given indices.
+huf::THufFile largeTable(std::size_t entries, std::uint32_t seed, const std::vector<std::size_t>& lone = {}) {
+    static const std::u16string_view pieces[] = {u"plain ASCII words ",
+                                                 u"\"quoted\" ",
+                                                 u"back\\slash ",
+                                                 u"\n",
+                                                 u"\r\n",
+                                                 u"\t",
+                                                 u"#0",
+                                                 u"#35",
+                                                 u"#",
+                                                 std::u16string_view(u"\0", 1),
+                                                 u"\a\b\v\f\x01",
+                                                 u"caf\u00E9 ",
+                                                 u"\u4E2D\u6587",
+                                                 u"\U0001F600",
+                                                 u" "};
+    std::mt19937 random(seed);
+    huf::LongwordArray ids;
+    huf::WideStringArray texts;
+    for (std::size_t i = 0; i < entries; ++i) {
+        ids.push_back(static_cast<std::uint32_t>(random() % (entries / 2)));
+        std::u16string text;
+        const std::size_t parts = random() % 6;
+        for (std::size_t k = 0; k < parts; ++k) text += pieces[random() % std::size(pieces)];
+        if (std::find(lone.begin(), lone.end(), i) != lone.end()) text += u'\xDC00';
+        texts.push_back(text);
+    }
+    huf::THufFile table;
+    table.setStringTable(std::move(ids), std::move(texts));
+    return table;
+}
+
+std::vector<std::uint8_t> saved(huf::THufFile& table) {
+    huf::MemoryStream stream;
+    table.Save(stream);
+    return stream.takeBytes();
 }
 
 }  // namespace
@@ -43,4 +87,43 @@ TEST(PoInMemory, GivesWhatTheFileFormsWrite) {
     EXPECT_EQ(packed.report.counts.translated, 2u);
 
     EXPECT_THROW(po::packPo(bytesOf(source)), huf::HufError);
+}
+
+// A large file is written in pieces side by side; it must come out as the
+// one pass of the in-memory form writes it, counts and failures included.
+TEST(PoInMemory, LargeTablesWrittenInPiecesGiveTheSameFile) {
+    TempDir dir;
+    huf::THufFile sourceTable = largeTable(50000, 1);
+    huf::THufFile translationTable = largeTable(45000, 2);
+    const std::vector<std::uint8_t> source = saved(sourceTable);
+    const std::vector<std::uint8_t> translation = saved(translationTable);
+    writeBytes(dir.file("en.huf"), source);
+    writeBytes(dir.file("de.huf"), translation);
+
+    po::makePoFileOnDisk(dir.file("en.huf"), std::nullopt, dir.file("en.pot"));
+    EXPECT_EQ(po::makePoFile(source, std::nullopt).text, readText(dir.file("en.pot")));
+
+    const po::PoReport onDisk = po::makePoFileOnDisk(dir.file("en.huf"), dir.file("de.huf"), dir.file("de.po"));
+    const po::PoFile inMemory = po::makePoFile(source, translation);
+    EXPECT_EQ(inMemory.text, readText(dir.file("de.po")));
+    EXPECT_EQ(onDisk.entries, inMemory.report.entries);
+    EXPECT_EQ(onDisk.counts.translated, inMemory.report.counts.translated);
+    EXPECT_EQ(onDisk.counts.untranslated, inMemory.report.counts.untranslated);
+    EXPECT_EQ(onDisk.counts.obsolete, inMemory.report.counts.obsolete);
+    EXPECT_EQ(onDisk.lineBreakMismatches, inMemory.report.lineBreakMismatches);
+    EXPECT_EQ(onDisk.entries, 50000u);
+    EXPECT_GT(onDisk.lineBreakMismatches, 0u);
+
+    // The first lone surrogate in file order is the one named, though a
+    // later piece may be written first.
+    huf::THufFile broken = largeTable(50000, 1, {20000, 49500});
+    writeBytes(dir.file("broken.huf"), saved(broken));
+    const std::string expected = "The text of entry " + std::to_string(broken.ids[20000]) + " holds a lone surrogate";
+    try {
+        po::makePoFileOnDisk(dir.file("broken.huf"), std::nullopt, dir.file("de.po"));
+        ADD_FAILURE() << "a lone surrogate was written";
+    } catch (const huf::HufError& error) {
+        EXPECT_TRUE(std::string(error.what()).starts_with(expected)) << error.what();
+    }
+    EXPECT_EQ(inMemory.text, readText(dir.file("de.po")));
 }

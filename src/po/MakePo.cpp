@@ -13,11 +13,17 @@
 //
 // A table's texts go to the writer as they are, in UTF-16, and the file
 // goes out through the writer's buffer; an entry's context is built in a
-// scratch string that every entry reuses.
+// scratch string that every entry reuses. Writing the file is most of the
+// work, so for a file on disk the source entries are cut into pieces that
+// worker threads write side by side, each into a writer of its own; the
+// pieces go out in order, so the bytes are those one pass writes, and a
+// failure is the first in file order.
 #include "po/MakePo.h"
 
+#include <algorithm>
 #include <charconv>
 #include <future>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -43,6 +49,10 @@ constexpr std::string_view kHeader =
     "X-Generator: Vellicord 0.1\n";
 constexpr std::string_view kReservedComment = "Packing replaces this text with the converter's notice.";
 
+// Entries per piece written on a worker thread: a few megabytes of text.
+constexpr std::size_t kPieceEntries = 16384;
+constexpr unsigned kMaxWorkers = 4;
+
 bool isReserved(std::uint32_t id) {
     return id == huf::kReservedId1 || id == huf::kReservedId2;
 }
@@ -56,27 +66,27 @@ void requireTableSource(tables::InputKind kind) {
 
 class PoMaker {
 public:
-    PoMaker(const tables::LoadedTable& source, PoWriter& writer) : source_(source), writer_(writer) {
+    PoMaker(const tables::LoadedTable& source, PoWriter& writer, bool inPieces)
+        : source_(source), writer_(writer), inPieces_(inPieces) {
         report.entries = source.ids.size();
     }
 
     void writeTemplate() {
         writeHeader(nullptr);
         const std::vector<std::uint32_t> ranks = idRanks(source_.ids);
-        for (std::size_t i = 0; i < source_.ids.size(); ++i) {
-            writeActive(sourceEntry(i, ranks[i]), source_.ids[i]);
-        }
+        writeSourceEntries(
+            [&](PoMaker& maker, std::size_t i) { maker.writeActive(maker.sourceEntry(i, ranks[i]), source_.ids[i]); });
     }
 
     void writePairs(const tables::LoadedTable& translation) {
         writeHeader(nullptr);
         const IdPairing pairing = pairById(source_.ids, translation.ids);
-        for (std::size_t i = 0; i < source_.ids.size(); ++i) {
-            OutEntry entry = sourceEntry(i, pairing.firstRank[i]);
+        writeSourceEntries([&](PoMaker& maker, std::size_t i) {
+            OutEntry entry = maker.sourceEntry(i, pairing.firstRank[i]);
             const std::uint32_t partner = pairing.partnerOfFirst[i];
             if (partner != kNoPartner) entry.msgstr = translation.texts[partner];
-            writeActive(entry, source_.ids[i]);
-        }
+            maker.writeActive(entry, source_.ids[i]);
+        });
         for (std::size_t j = 0; j < translation.ids.size(); ++j) {
             if (pairing.secondPaired[j]) continue;
             if (translation.texts[j].empty()) {
@@ -137,6 +147,49 @@ public:
     PoReport report;
 
 private:
+    // Every source entry in order, through writeOne(maker, index).
+    template <typename WriteOne>
+    void writeSourceEntries(const WriteOne& writeOne) {
+        const std::size_t count = source_.ids.size();
+        const std::size_t pieces = (count + kPieceEntries - 1) / kPieceEntries;
+        if (!inPieces_ || pieces < 2) {
+            for (std::size_t i = 0; i < count; ++i) writeOne(*this, i);
+            return;
+        }
+        const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+        // One piece more than there are workers, so that one is written
+        // out while the others are formatted.
+        const std::size_t window = std::min<std::size_t>(hardware, kMaxWorkers) + 1;
+        struct Piece {
+            PoWriter writer;
+            PoReport report;
+        };
+        std::vector<Piece> ring(window);
+        for (Piece& piece : ring) piece.writer.continueFile();
+        // Declared after the ring, so that a failure waits for the pieces
+        // still being written before the ring goes.
+        std::vector<std::future<void>> running(window);
+        std::size_t started = 0;
+        for (std::size_t k = 0; k < pieces; ++k) {
+            for (; started < pieces && started < k + window; ++started) {
+                Piece& piece = ring[started % window];
+                running[started % window] = std::async(std::launch::async, [this, &piece, &writeOne, started, count] {
+                    PoMaker maker(source_, piece.writer, false);
+                    const std::size_t end = std::min(count, (started + 1) * kPieceEntries);
+                    for (std::size_t i = started * kPieceEntries; i < end; ++i) writeOne(maker, i);
+                    piece.report = maker.report;
+                });
+            }
+            running[k % window].get();
+            Piece& piece = ring[k % window];
+            writer_.take(piece.writer);
+            report.counts.translated += piece.report.counts.translated;
+            report.counts.fuzzy += piece.report.counts.fuzzy;
+            report.counts.untranslated += piece.report.counts.untranslated;
+            report.lineBreakMismatches += piece.report.lineBreakMismatches;
+        }
+    }
+
     std::string_view context(std::uint32_t id, std::uint32_t rank) {
         char digits[32];
         context_.assign(digits, std::to_chars(digits, digits + sizeof digits, id).ptr);
@@ -224,6 +277,8 @@ private:
 
     const tables::LoadedTable& source_;
     PoWriter& writer_;
+    // Whether source entries may be written in pieces on worker threads.
+    bool inPieces_;
     std::string context_;
     huf::CodeUnitBuffer oldText_;
 };
@@ -238,9 +293,9 @@ std::string_view asText(std::span<const std::uint8_t> content) {
 }
 
 PoReport write(const tables::LoadedTable& source, std::optional<std::span<const std::uint8_t>> translation,
-               const tables::LoadedTable* translationTable, PoWriter& writer) {
+               const tables::LoadedTable* translationTable, PoWriter& writer, bool inPieces) {
     requireTableSource(source.kind);
-    PoMaker maker(source, writer);
+    PoMaker maker(source, writer, inPieces);
     if (translationTable != nullptr) {
         maker.writePairs(*translationTable);
     } else if (translation) {
@@ -263,7 +318,7 @@ PoFile makePoFile(std::span<const std::uint8_t> source, std::optional<std::span<
     const tables::LoadedTable sourceTable = tables::loadTable(source);
     PoWriter writer;
     PoFile file;
-    file.report = write(sourceTable, translation, nullptr, writer);
+    file.report = write(sourceTable, translation, nullptr, writer, false);
     file.text = writer.written();
     return file;
 }
@@ -296,7 +351,7 @@ PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std
     });
     std::optional<std::span<const std::uint8_t>> translation;
     if (translationFile && !translationTable) translation = std::span<const std::uint8_t>(content);
-    const PoReport report = write(source, translation, translationTable ? &*translationTable : nullptr, writer);
+    const PoReport report = write(source, translation, translationTable ? &*translationTable : nullptr, writer, true);
     output.commit();
     return report;
 }

@@ -10,6 +10,7 @@
 
 #include "huf/HufError.h"
 #include "po/Catalog.h"
+#include "po/PlainRuns.h"
 #include "po/Utf8.h"
 
 namespace po {
@@ -255,9 +256,7 @@ private:
         const std::size_t start = into.size();
         std::size_t i = 0;
         for (;;) {
-            // A plain loop: find_first_of searches its set once per byte.
-            std::size_t special = i;
-            while (special < text.size() && text[special] != '"' && text[special] != '\\') ++special;
+            const std::size_t special = i + findQuoteOrBackslash(text.data() + i, text.size() - i);
             if (special == text.size()) fail("a string is not closed with '\"' at the end of the line");
             into.append(text.substr(i, special - i));
             if (text[special] == '"') {

@@ -4,10 +4,12 @@
 // UTF-16, so that a large table's texts are not first copied into UTF-8.
 #include "po/PoWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "po/Catalog.h"
+#include "po/PlainRuns.h"
 
 namespace po {
 namespace {
@@ -38,10 +40,13 @@ bool isLowSurrogate(char16_t unit) {
 
 // Whether a line break stands before the last character: gettext then
 // writes the string as lines behind an empty first one.
-template <typename Text>
-bool spansLines(Text text) {
-    const std::size_t inner = text.empty() ? Text::npos : text.find('\n');
-    return inner != Text::npos && inner + 1 != text.size();
+bool spansLines(std::string_view text) {
+    const std::size_t inner = text.find('\n');
+    return inner != std::string_view::npos && inner + 1 != text.size();
+}
+
+bool spansLines(std::u16string_view text) {
+    return findLineFeed(text.data(), text.size()) + 1 < text.size();
 }
 
 }  // namespace
@@ -90,6 +95,10 @@ bool PoWriter::quotedTable(std::u16string_view text) {
     *o++ = '"';
     const std::size_t size = text.size();
     for (std::size_t i = 0; i < size; ++i) {
+        const std::size_t plain = narrowPlainPoAscii(o, text.data() + i, size - i);
+        o += plain;
+        i += plain;
+        if (i == size) break;
         const char16_t unit = text[i];
         if (unit < 0x80) {
             const char escape = kEscapes[unit];
@@ -146,8 +155,7 @@ bool PoWriter::string(std::string_view prefix, std::string_view keyword, const O
     while (!po.empty() || !table.empty()) {
         append(prefix);
         if (text.isTable) {
-            const std::size_t end = table.find(u'\n');
-            const std::size_t length = end == std::u16string_view::npos ? table.size() : end + 1;
+            const std::size_t length = std::min(findLineFeed(table.data(), table.size()) + 1, table.size());
             if (!quotedTable(table.substr(0, length))) return false;
             table.remove_prefix(length);
         } else {
@@ -210,6 +218,16 @@ void PoWriter::finish() {
         flush_(written());
         size_ = 0;
     }
+}
+
+void PoWriter::take(PoWriter& piece) {
+    if (flush_) {
+        finish();
+        if (piece.size_ > 0) flush_(piece.written());
+    } else {
+        append(piece.written());
+    }
+    piece.size_ = 0;
 }
 
 OutEntry asOutEntry(const Entry& entry) {

@@ -1,7 +1,9 @@
 // Runs over whole tables, so it works on a buffer sized for the worst case
 // once and writes through a pointer, not char by char through the buffer's
-// growth checks.
+// growth checks; runs of plain ASCII are widened a block at a time.
 #include "po/TableText.h"
+
+#include "HufCsv/AsciiRuns.h"
 
 namespace po {
 namespace {
@@ -36,6 +38,11 @@ TableTextResult appendTableText(std::string_view poText, huf::CodeUnitBuffer& ou
     const auto* p = reinterpret_cast<const unsigned char*>(poText.data());
     const auto* const end = p + poText.size();
     while (p < end) {
+        const std::size_t plain =
+            HufCsv::widenPlainAscii(o, reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p));
+        o += plain;
+        p += plain;
+        if (p == end) break;
         const unsigned char lead = *p;
         if (lead < 0x80) {
             if (lead == '#' && end - p >= 2 && p[1] == '0') {
