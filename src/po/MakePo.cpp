@@ -11,7 +11,8 @@
 // when the source has their entry again. Unlike msgmerge, which pairs by
 // source text, no translation is lost when a source text is rewritten.
 //
-// A table's texts go to the writer as they are, in UTF-16, and the file
+// A table's texts go to the writer as they are, in UTF-16 (a HUF file's
+// decoded entry by entry where it is used, for a file on disk), and the file
 // goes out through the writer's buffer; an entry's context is built in a
 // scratch string that every entry reuses. Writing the file is most of the
 // work, so for a file on disk the source entries are cut into pieces that
@@ -84,19 +85,20 @@ public:
         writeSourceEntries([&](PoMaker& maker, std::size_t i) {
             OutEntry entry = maker.sourceEntry(i, pairing.firstRank[i]);
             const std::uint32_t partner = pairing.partnerOfFirst[i];
-            if (partner != kNoPartner) entry.msgstr = translation.texts[partner];
+            if (partner != kNoPartner) entry.msgstr = translation.textOf(partner, maker.translationText_);
             maker.writeActive(entry, source_.ids[i]);
         });
         for (std::size_t j = 0; j < translation.ids.size(); ++j) {
             if (pairing.secondPaired[j]) continue;
-            if (translation.texts[j].empty()) {
+            const std::u16string_view text = translation.textOf(j, translationText_);
+            if (text.empty()) {
                 ++report.emptyUnpaired;
                 continue;
             }
             OutEntry entry;
             entry.obsolete = true;
             entry.msgctxt = context(translation.ids[j], pairing.secondRank[j]);
-            entry.msgstr = translation.texts[j];
+            entry.msgstr = text;
             writeObsolete(entry, translation.ids[j]);
         }
     }
@@ -124,7 +126,7 @@ public:
                 previous = found->second;
                 revived.insert(previous);
             }
-            if (previous != nullptr) carryOver(*previous, source_.texts[i], entry);
+            if (previous != nullptr) carryOver(*previous, entry.msgid.table, entry);
             writeActive(entry, source_.ids[i]);
         }
 
@@ -205,7 +207,7 @@ private:
         const std::uint32_t id = source_.ids[i];
         OutEntry entry;
         entry.msgctxt = context(id, rank);
-        entry.msgid = source_.texts[i];
+        entry.msgid = source_.textOf(i, sourceText_);
         if (isReserved(id)) entry.extractedComments = kReservedComment;
         return entry;
     }
@@ -280,6 +282,9 @@ private:
     // Whether source entries may be written in pieces on worker threads.
     bool inPieces_;
     std::string context_;
+    // Where an entry's texts are decoded when the table keeps them packed.
+    huf::CodeUnitBuffer sourceText_;
+    huf::CodeUnitBuffer translationText_;
     huf::CodeUnitBuffer oldText_;
 };
 
@@ -335,13 +340,13 @@ PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std
         if (!file.positional()) {
             content = file.readAll();  // a pipe is read once, whole
         } else if (tables::detectFileKind(*translationFile) == tables::InputKind::Huf) {
-            table =
-                std::async(std::launch::async, [&translationFile] { return tables::loadTableFile(*translationFile); });
+            table = std::async(std::launch::async,
+                               [&translationFile] { return tables::loadTableFile(*translationFile, true); });
         } else {
             content = file.readAll();
         }
     }
-    const tables::LoadedTable source = tables::loadTableFile(sourceFile);
+    const tables::LoadedTable source = tables::loadTableFile(sourceFile, true);
     const std::optional<tables::LoadedTable> translationTable =
         table.valid() ? std::optional(table.get()) : std::nullopt;
 

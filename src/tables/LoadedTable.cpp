@@ -1,5 +1,8 @@
 // The file form reads a HUF file through OpenFromFile, which reads it where
-// it lies, and any other kind whole, as its reader needs it anyway.
+// it lies, and any other kind whole, as its reader needs it anyway. A HUF
+// file whose texts are decoded on use holds only its packed stream: a large
+// table's texts are several times its size, and whoever uses each text once
+// can decode it on several threads.
 #include "tables/LoadedTable.h"
 
 #include <algorithm>
@@ -55,13 +58,30 @@ LoadedTable loadTable(std::span<const std::uint8_t> content) {
     return fromText(content, kind);
 }
 
-LoadedTable loadTableFile(const std::string& fileName) {
+LoadedTable loadTableFile(const std::string& fileName, bool decodeOnUse) {
     {
         // A pipe can be read only once: read it whole and detect from that.
         platform::InputFile file(fileName);
         if (!file.positional()) return loadTable(file.readAll());
     }
     const InputKind kind = detectFileKind(fileName);
+    if (kind == InputKind::Huf && decodeOnUse) {
+        auto file = std::make_shared<huf::THufFile>();
+        {
+            platform::InputFile input(fileName);
+            file->OpenContainer(input, true);
+        }
+        auto decoder = std::make_shared<const huf::EntryDecoder>(*file);
+        if (decoder->cannotFail()) {
+            LoadedTable table;
+            table.kind = InputKind::Huf;
+            table.ids = file->ids;
+            table.lines.assign(table.ids.size(), 0);
+            table.undecoded = std::move(file);
+            table.decoder = std::move(decoder);
+            return table;
+        }
+    }
     if (kind == InputKind::Huf) {
         huf::THufFile file;
         file.OpenFromFile(fileName);
