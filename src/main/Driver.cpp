@@ -8,6 +8,8 @@
 #include <new>
 
 #include "HufCsv/HufCsv.h"
+#include "check/CharacterList.h"
+#include "check/CheckRun.h"
 #include "huf/HufFile.h"
 #include "platform/FileSystem.h"
 
@@ -30,6 +32,8 @@ std::string banner(std::string_view programName) {
     line("Usage: ");
     line("  ", programName, " -txt translations.huf mytranslations.cvs");
     line("  ", programName, " -packtxt mytranslations.cvs translations.huf");
+    line("  ", programName, " -check translations.huf mytranslations.cvs");
+    line("  ", programName, " -chars mytranslations.cvs characters.txt");
     line("");
     return text;
 }
@@ -38,7 +42,8 @@ void writeLine(std::ostream& out, std::string_view text = {}) {
     out << text << kEol;
 }
 
-void runConversion(const std::vector<std::string>& parameters, std::ostream& out) {
+// Returns the exit code: 1 when -check found an error.
+int runConversion(const std::vector<std::string>& parameters, std::ostream& out) {
     const std::string& mode = parameters[0];
     const std::string& input = parameters[1];
     const std::string& output = parameters[2];
@@ -57,6 +62,28 @@ void runConversion(const std::vector<std::string>& parameters, std::ostream& out
         writeLine(out);
         writeLine(out, "Done, " + std::to_string(table->ids.size()) + " strings processed");
     }
+    if (mode == "-check") {
+        // A progress line before each read, so that a failure follows the
+        // name of the file it is about.
+        writeLine(out, "Reading " + fileNamePart(input) + "...");
+        const check::TableInput source = check::readTableInput(input);
+        writeLine(out, "Checking " + fileNamePart(output) + "...");
+        const check::TableInput translation = check::readTableInput(output);
+        const check::CheckCounts counts =
+            check::checkTables(source, translation, output, [&out](std::string_view line) { writeLine(out, line); });
+        writeLine(out);
+        writeLine(out, check::summaryLine(counts));
+        return counts.errors > 0 ? 1 : 0;
+    }
+    if (mode == "-chars") {
+        writeLine(out, "Listing the characters of " + fileNamePart(input) + "...");
+        const check::TableInput table = check::readTableInput(input);
+        const check::CharacterList characters = check::listCharacters(table.texts);
+        check::writeCharacterList(characters, output);
+        writeLine(out);
+        writeLine(out, check::charactersSummary(table.ids.size(), characters));
+    }
+    return 0;
 }
 
 }  // namespace
@@ -74,8 +101,9 @@ int runDriver(const std::vector<std::string>& parameters, std::string_view execu
         out.flush();
         return 1;
     }
+    int exitCode = 0;
     try {
-        runConversion(parameters, out);
+        exitCode = runConversion(parameters, out);
     } catch (const std::bad_alloc&) {
         writeLine(out, "Fatal error!");
         writeLine(out, "Out of memory");
@@ -89,7 +117,7 @@ int runDriver(const std::vector<std::string>& parameters, std::string_view execu
     }
     writeLine(out);
     out.flush();
-    return 0;
+    return exitCode;
 }
 
 }  // namespace vellicord

@@ -28,6 +28,10 @@ std::string expectedBanner() {
            " -txt translations.huf mytranslations.cvs\r\n"
            "  " VELLICORD_BINARY_NAME
            " -packtxt mytranslations.cvs translations.huf\r\n"
+           "  " VELLICORD_BINARY_NAME
+           " -check translations.huf mytranslations.cvs\r\n"
+           "  " VELLICORD_BINARY_NAME
+           " -chars mytranslations.cvs characters.txt\r\n"
            "\r\n"
            "\r\n";
 }
