@@ -8,14 +8,31 @@ namespace {
 
 constexpr std::size_t kMaxFormatLength = 64;
 
+bool isDigit(char16_t unit) {
+    return unit >= u'0' && unit <= u'9';
+}
+
+bool isLetter(char16_t unit) {
+    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') || unit == u'_';
+}
+
+// An argument is an index or a name, with Python's ".attribute" after it.
 bool isArgumentUnit(char16_t unit) {
-    return (unit >= u'0' && unit <= u'9') || (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
-           unit == u'_' || unit == u'.';
+    return isDigit(unit) || isLetter(unit) || unit == u'.';
+}
+
+// "${NAME}", "\x{41}", "\N{name}".
+bool followsOtherSyntax(std::u16string_view text, std::size_t brace) {
+    if (brace == 0) return false;
+    const char16_t before = text[brace - 1];
+    return before == u'$' || before == u'\\' || (brace >= 2 && text[brace - 2] == u'\\' && isLetter(before));
 }
 
 // The placeholder at the '{' at start, or an empty written form.
 BracePlaceholder readPlaceholder(std::u16string_view text, std::size_t start) {
+    if (followsOtherSyntax(text, start)) return {};
     std::size_t at = start + 1;
+    if (at < text.size() && text[at] == u'.') return {};
     while (at < text.size() && isArgumentUnit(text[at])) ++at;
     const std::u16string_view argument = text.substr(start + 1, at - start - 1);
     if (at < text.size() && text[at] == u',') {
@@ -61,7 +78,7 @@ std::vector<BracePlaceholder> findBracePlaceholders(std::u16string_view text) {
 
 void checkBraces(std::u16string_view source, std::u16string_view translation, Findings& out) {
     const std::vector<BracePlaceholder> sourceFound = findBracePlaceholders(source);
-    std::vector<BracePlaceholder> translationFound = findBracePlaceholders(translation);
+    const std::vector<BracePlaceholder> translationFound = findBracePlaceholders(translation);
     std::vector<bool> taken(translationFound.size());
     for (const BracePlaceholder& wanted : sourceFound) {
         bool found = false;

@@ -4,7 +4,9 @@
 // before the ',' or ':' (the argument); the format after it may be localised
 // (a date's order, a number's decimals). "{{" and "}}" are literal braces,
 // so "{{0}}" is no placeholder, and a brace around anything else (a blank,
-// a '#' of an ICU plural branch) is text.
+// a '#' of an ICU plural branch, "...") is text. So is a brace that follows
+// '$' or a backslash escape: "${HOME}" and "\x{41}" are shell and regular
+// expression syntax that manuals quote and translators rightly translate.
 #pragma once
 
 #include <string_view>

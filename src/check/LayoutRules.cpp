@@ -67,8 +67,18 @@ void checkBlanks(std::u16string_view source, std::u16string_view translation, Fi
 }
 
 void checkDoubleBlank(std::u16string_view source, std::u16string_view translation, Findings& out) {
-    if (translation.find(u"  ") != std::u16string_view::npos && source.find(u"  ") == std::u16string_view::npos) {
-        out.push_back({Rule::DoubleBlank, "the translation has two blanks in a row and the source does not"});
+    if (source.find(u"  ") != std::u16string_view::npos) return;
+    for (std::size_t at = translation.find(u"  "); at != std::u16string_view::npos;
+         at = translation.find(u"  ", at + 1)) {
+        std::size_t end = at;
+        while (end < translation.size() && translation[end] == u' ') ++end;
+        const bool betweenWords = at > 0 && !isBreak(translation[at - 1]) && translation[at - 1] != u' ' &&
+                                  end < translation.size() && !isBreak(translation[end]);
+        if (betweenWords) {
+            out.push_back({Rule::DoubleBlank, "the translation has two blanks in a row and the source does not"});
+            return;
+        }
+        at = end;
     }
 }
 

@@ -21,7 +21,9 @@ void checkNewlines(std::u16string_view source, std::u16string_view translation, 
 // Warning: one text begins (ends) with a blank and the other does not.
 void checkBlanks(std::u16string_view source, std::u16string_view translation, Findings& out);
 
-// Warning: the translation has two blanks in a row and the source has not.
+// Warning: the translation has two blanks in a row between words and the
+// source has none; blanks that indent a line, or stand at an end (the
+// blanks rule's), are layout.
 void checkDoubleBlank(std::u16string_view source, std::u16string_view translation, Findings& out);
 
 }  // namespace check

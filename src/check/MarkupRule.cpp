@@ -1,6 +1,7 @@
 // The markup rule; what counts as a tag is in MarkupRule.h.
 #include "check/MarkupRule.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -16,8 +17,7 @@ bool isAsciiLetter(char16_t unit) {
 }
 
 bool isNameUnit(char16_t unit) {
-    return isAsciiLetter(unit) || (unit >= u'0' && unit <= u'9') || unit == u'_' || unit == u'-' || unit == u':' ||
-           unit == u'.';
+    return isAsciiLetter(unit) || (unit >= u'0' && unit <= u'9') || unit == u'_' || unit == u'-' || unit == u'.';
 }
 
 bool isBlank(char16_t unit) {
@@ -74,13 +74,19 @@ bool sameKind(const MarkupTag& a, const MarkupTag& b) {
     return a.square == b.square && sameName(a.name, b.name);
 }
 
-// Whether any tag of either text shows that this name is markup.
+bool has(const std::vector<MarkupTag>& tags, const MarkupTag& kind, TagRole role) {
+    return std::any_of(tags.begin(), tags.end(),
+                       [&](const MarkupTag& other) { return other.role == role && sameKind(other, kind); });
+}
+
+// Whether the tags of either text show that this name is markup.
 bool isMarkupName(const MarkupTag& tag, const std::vector<MarkupTag>& source,
                   const std::vector<MarkupTag>& translation) {
     if (isEmptyElement(tag)) return true;
     for (const std::vector<MarkupTag>* tags : {&source, &translation}) {
-        for (const MarkupTag& other : *tags) {
-            if (other.role != TagRole::Open && sameKind(other, tag)) return true;
+        if (tag.square ? has(*tags, tag, TagRole::Open) && has(*tags, tag, TagRole::Close)
+                       : has(*tags, tag, TagRole::Close) || has(*tags, tag, TagRole::SelfClosed)) {
+            return true;
         }
     }
     return false;

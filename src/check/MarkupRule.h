@@ -3,13 +3,14 @@
 // "<name ...>", "</name>", "<name/>" and "[name]", "[name=...]", "[/name]".
 //
 // Angle brackets and square brackets also stand in plain text ("a < b",
-// "Usage: copy <file>", "[OPTION]..."), and calling those tags would bury
-// the real findings. So a name is taken as markup only when one of the two
-// texts closes it ("</name>", "[/name]") or writes it self-closed
-// ("<name/>"), or it is one of HTML's empty elements (br, hr, img); every
-// other "<file>" or "[OPTION]" is text. Names compare without regard to
-// case, and a tag's attributes (a link's address, a translated title) may
-// differ.
+// "Usage: copy <file>", "<https://...>", "[OPTION]...", "Target[/prefix]"),
+// and calling those tags would bury the real findings. So an angle
+// bracket name is taken as markup only when one of the two texts closes it
+// ("</name>") or writes it self-closed ("<name/>"), or it is one of HTML's
+// empty elements (br, hr, img); a square bracket name only when one of the
+// texts has it both opened and closed ("[b]...[/b]"). Every other "<file>"
+// or "[OPTION]" is text. Names compare without regard to case, and a tag's
+// attributes (a link's address, a translated title) may differ.
 #pragma once
 
 #include <string_view>

@@ -24,6 +24,24 @@ bool isConversion(char16_t unit) {
     return unit < 0x80 && std::u16string_view(u"diouxXeEfFgGaAcCsSpn").find(unit) != std::u16string_view::npos;
 }
 
+bool isAsciiLetter(char16_t unit) {
+    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
+}
+
+// A letter right after '%' that neither converts nor begins a length
+// modifier: strftime's "%H", a program's own "%P".
+bool usesOtherDirectives(std::u16string_view text) {
+    for (std::size_t at = text.find(u'%'); at != std::u16string_view::npos; at = text.find(u'%', at + 2)) {
+        if (at + 1 == text.size()) break;
+        const char16_t next = text[at + 1];
+        if (isAsciiLetter(next) && !isConversion(next) &&
+            std::u16string_view(u"hlLqjzZtI").find(next) == std::u16string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Reads the conversion that begins with the '%' at start; nullopt when none
 // does. end is set past what was read either way.
 class ConversionReader {
@@ -40,8 +58,13 @@ public:
         }
         PrintfPlaceholder found;
         if (!readName(found) || !readPosition(found)) return std::nullopt;
-        while (peekIn(u"-+#0'")) ++at_;
-        readNumberOrStar(found);
+        bool padding = false;
+        for (; peekIn(u"-+#0'"); ++at_) {
+            if (text_[at_] == u'-' || text_[at_] == u'0') padding = true;
+        }
+        // '-' and '0' pad to a width; without one they mean nothing, and the
+        // '%' is prose ("%-encoding").
+        if (!readNumberOrStar(found) && padding) return std::nullopt;
         if (peekIn(u".")) {
             ++at_;
             readNumberOrStar(found);
@@ -87,17 +110,19 @@ private:
     }
 
     // A width or precision: digits, or '*' (an argument of its own, which
-    // therefore belongs to the key), or "*m$".
-    void readNumberOrStar(PrintfPlaceholder& found) {
+    // therefore belongs to the key), or "*m$". Returns whether there was one.
+    bool readNumberOrStar(PrintfPlaceholder& found) {
         if (peekIn(u"*")) {
             ++at_;
             found.key.push_back('*');
             std::size_t digits = at_;
             while (digits < text_.size() && isDigit(text_[digits])) ++digits;
             if (digits > at_ && digits < text_.size() && text_[digits] == u'$') at_ = digits + 1;
-            return;
+            return true;
         }
+        const std::size_t start = at_;
         while (at_ < text_.size() && isDigit(text_[at_])) ++at_;
+        return at_ > start;
     }
 
     void readLengthModifier(PrintfPlaceholder& found) {
@@ -115,12 +140,28 @@ private:
     std::size_t at_ = 0;
 };
 
-void lacks(Findings& out, std::u16string_view written) {
-    out.push_back({Rule::Printf, "the translation lacks the placeholder " + quoted(written)});
+// " (3 times)" after a placeholder that is missing or extra more than once.
+std::string times(std::size_t count) {
+    return count == 1 ? "" : " (" + std::to_string(count) + " times)";
 }
 
-void adds(Findings& out, std::u16string_view written) {
-    out.push_back({Rule::Printf, "the translation has the placeholder " + quoted(written) + " that the source lacks"});
+// One finding per distinct written form, in the order they first appear.
+void reportEach(const std::vector<const PrintfPlaceholder*>& placeholders, const char* before, const char* after,
+                Findings& out) {
+    for (std::size_t k = 0; k < placeholders.size(); ++k) {
+        const auto same = [&](const PrintfPlaceholder* other) { return other->written == placeholders[k]->written; };
+        if (std::any_of(placeholders.begin(), placeholders.begin() + static_cast<std::ptrdiff_t>(k), same)) continue;
+        const auto count = static_cast<std::size_t>(std::count_if(placeholders.begin(), placeholders.end(), same));
+        out.push_back({Rule::Printf, before + quoted(placeholders[k]->written) + after + times(count)});
+    }
+}
+
+void lacks(Findings& out, const std::vector<const PrintfPlaceholder*>& missing) {
+    reportEach(missing, "the translation lacks the placeholder ", "", out);
+}
+
+void adds(Findings& out, const std::vector<const PrintfPlaceholder*>& extra) {
+    reportEach(extra, "the translation has the placeholder ", " that the source lacks", out);
 }
 
 // Reports every placeholder of one text that the other has no partner
@@ -139,15 +180,13 @@ bool compareAsMultisets(const std::vector<const PrintfPlaceholder*>& source,
         }
         if (!found) missing.push_back(wanted);
     }
-    for (const PrintfPlaceholder* placeholder : missing) lacks(out, placeholder->written);
-    bool differ = !missing.empty();
+    std::vector<const PrintfPlaceholder*> extra;
     for (std::size_t k = 0; k < translation.size(); ++k) {
-        if (!taken[k]) {
-            adds(out, translation[k]->written);
-            differ = true;
-        }
+        if (!taken[k]) extra.push_back(translation[k]);
     }
-    return differ;
+    lacks(out, missing);
+    adds(out, extra);
+    return !missing.empty() || !extra.empty();
 }
 
 // Argument position -> the first placeholder that uses it; plain forms take
@@ -169,7 +208,7 @@ void compareByPosition(const std::vector<const PrintfPlaceholder*>& source,
     for (const auto& [position, wanted] : sourcePositions) {
         const auto partner = translationPositions.find(position);
         if (partner == translationPositions.end()) {
-            lacks(out, wanted->written);
+            lacks(out, {wanted});
         } else if (partner->second->key != wanted->key) {
             out.push_back({Rule::Printf, "the translation has " + quoted(partner->second->written) + " for argument " +
                                              std::to_string(position) + " where the source has " +
@@ -177,7 +216,7 @@ void compareByPosition(const std::vector<const PrintfPlaceholder*>& source,
         }
     }
     for (const auto& [position, extra] : translationPositions) {
-        if (!sourcePositions.contains(position)) adds(out, extra->written);
+        if (!sourcePositions.contains(position)) adds(out, {extra});
     }
 }
 
@@ -222,6 +261,7 @@ std::vector<PrintfPlaceholder> findPrintfPlaceholders(std::u16string_view text) 
 }
 
 void checkPrintf(std::u16string_view source, std::u16string_view translation, Findings& out) {
+    if (usesOtherDirectives(source)) return;
     const std::vector<PrintfPlaceholder> sourceFound = findPrintfPlaceholders(source);
     const std::vector<PrintfPlaceholder> translationFound = findPrintfPlaceholders(translation);
     if (sourceFound.empty() && translationFound.empty()) return;

@@ -11,7 +11,10 @@
 //
 // Not placeholders: "%%", a '%' followed by a blank ("100% of"), and any
 // '%' that does not begin a complete conversion ("50%." or "%-"), so that
-// percentages in plain prose stay quiet.
+// percentages in plain prose stay quiet. A source with a '%' directly
+// before a letter that printf does not know ("%H:%M", "%Y", "%P") is in
+// another format language (strftime's dates, a program's own codes), which
+// translators rightly rearrange; the rule leaves such a pair alone.
 #pragma once
 
 #include <string>

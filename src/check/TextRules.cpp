@@ -24,11 +24,60 @@ bool isLetterLike(char32_t c) {
     return true;
 }
 
-bool hasLetter(std::u16string_view text) {
+enum class LetterCase { Upper, Lower, None };
+
+// Case in the scripts that have it (Latin, Greek, Cyrillic, Armenian);
+// the alphabets of Latin Extended-A alternate capital and small letter.
+LetterCase caseOf(char32_t c) {
+    if (c < 0x80) return c <= U'Z' ? LetterCase::Upper : LetterCase::Lower;
+    if (c < 0x100) return c <= 0xDE ? LetterCase::Upper : LetterCase::Lower;
+    if (c < 0x180) return c % 2 == 0 ? LetterCase::Upper : LetterCase::Lower;
+    if (c < 0x370) return LetterCase::Lower;
+    if (c < 0x3D0) return c <= 0x3AB ? LetterCase::Upper : LetterCase::Lower;
+    if (c < 0x400) return LetterCase::Lower;
+    if (c < 0x530) return c <= 0x42F || (c >= 0x460 && c % 2 == 0) ? LetterCase::Upper : LetterCase::Lower;
+    if (c < 0x590) return c <= 0x556 ? LetterCase::Upper : LetterCase::Lower;
+    return LetterCase::None;
+}
+
+bool isCodeUnit(char32_t c) {
+    return (c >= U'0' && c <= U'9') || c == U'_';
+}
+
+// Prose as checkUnchanged means it. Words are runs of letters; a run with
+// digits or '_' in it is a code ("400mm", "type_name"), and counts for
+// nothing. A common word is one in lower case of four letters or more:
+// shorter ones are the particles of names ("Zamboanga del Sur").
+bool isProse(std::u16string_view text) {
+    std::size_t words = 0;
+    bool commonWord = false;
+    std::size_t letters = 0;
+    bool code = false;
+    LetterCase runCase = LetterCase::None;
+    const auto endRun = [&] {
+        if (letters > 0 && !code) {
+            if (runCase == LetterCase::Lower && letters >= 4) commonWord = true;
+            // A script without case mostly has no blanks between its words
+            // either: a run of two of its letters is words enough.
+            const bool caselessWords = runCase == LetterCase::None && letters >= 2;
+            if (caselessWords) commonWord = true;
+            words += caselessWords ? 2 : 1;
+        }
+        letters = 0;
+        code = false;
+    };
     for (std::size_t i = 0; i < text.size();) {
-        if (isLetterLike(nextCodePoint(text, i))) return true;
+        const char32_t c = nextCodePoint(text, i);
+        if (isCodeUnit(c)) {
+            code = true;
+        } else if (!isLetterLike(c)) {
+            endRun();
+        } else if (letters++ == 0) {
+            runCase = caseOf(c);
+        }
     }
-    return false;
+    endRun();
+    return commonWord && words >= 2;
 }
 
 std::size_t countCodePoints(std::u16string_view text) {
@@ -46,7 +95,7 @@ bool checkEmpty(std::u16string_view source, std::u16string_view translation, Fin
 }
 
 void checkUnchanged(std::u16string_view source, std::u16string_view translation, Findings& out) {
-    if (source == translation && hasLetter(source)) {
+    if (source == translation && isProse(source)) {
         out.push_back({Rule::Unchanged, "the translation is the same as the source"});
     }
 }
@@ -57,8 +106,9 @@ void checkLength(std::u16string_view source, std::u16string_view translation, Fi
     if (source.empty() || 2 * translation.size() <= 5 * (source.size() / 2)) return;
     const std::size_t sourceLength = countCodePoints(source);
     const std::size_t translationLength = countCodePoints(translation);
-    const bool tooLong =
-        translationLength > 3 * sourceLength || (2 * translationLength > 5 * sourceLength && translationLength > 60);
+    const bool tooLong = (translationLength > 3 * sourceLength ||
+                          (2 * translationLength > 5 * sourceLength && translationLength > 60)) &&
+                         translationLength >= sourceLength + 20;
     if (tooLong) {
         out.push_back({Rule::Length, "the translation has " + std::to_string(translationLength) +
                                          " characters, the source " + std::to_string(sourceLength)});

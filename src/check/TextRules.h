@@ -13,12 +13,19 @@ namespace check {
 // translation.
 bool checkEmpty(std::u16string_view source, std::u16string_view translation, Findings& out);
 
-// Warning: the translation is the source, for a text with letters in it
-// (a lone number or "%s: %s" is the same in every language).
+// Warning: the translation is the source, for a text with words in it.
+// Names keep their form across languages ("Koch", "La Pampa", "Kaveh
+// Ghazi"), and so do a lone number, a code like "A9" and "%s: %s": the rule
+// speaks only for prose, a text of two words or more with at least one in
+// lower case (or one run of letters of a script without case, such as
+// Chinese).
 void checkUnchanged(std::u16string_view source, std::u16string_view translation, Findings& out);
 
 // Warning: the translation is more than 3 times as long as the source, or
-// more than 2.5 times and over 60 characters (code points).
+// more than 2.5 times and over 60 characters (code points). A short label
+// may well take three times its length in another language ("Home" is
+// "Asmeninis aplankas" in Lithuanian), so the translation must also be at
+// least 20 characters longer.
 void checkLength(std::u16string_view source, std::u16string_view translation, Findings& out);
 
 }  // namespace check
