@@ -2,6 +2,7 @@
 // the one form that editors and scripts parse.
 #include "check/CheckRun.h"
 
+#include "check/MessageText.h"
 #include "check/PairCheck.h"
 #include "check/Pairing.h"
 
@@ -16,7 +17,7 @@ public:
     // at: the translation entry the finding is about, or kNoPartner.
     void report(std::size_t at, std::uint32_t id, const Finding& finding) {
         line_ = name_;
-        if (at != kNoPartner && !translation_.lines.empty()) {
+        if (at != kNoPartner && translation_.lines[at] != 0) {
             line_ += ':';
             line_ += std::to_string(translation_.lines[at]);
         }
@@ -61,14 +62,21 @@ CheckCounts checkTables(const TableInput& source, const TableInput& translation,
     Reporter reporter(translation, translationName, writeLine);
     Findings findings;
     std::size_t nextLeft = 0;
+    const bool fromPo = !translation.finished.empty();
     for (std::size_t t = 0; t < translation.ids.size(); ++t) {
         const std::size_t s = pairing.sourceOf[t];
         if (s == kNoPartner) {
-            reporter.report(t, translation.ids[t], {Rule::Ids, idCounts(pairing.translationLeft[nextLeft++])});
+            const Unpaired& left = pairing.translationLeft[nextLeft++];
+            if (!fromPo || translation.finished[t]) reporter.report(t, translation.ids[t], {Rule::Ids, idCounts(left)});
             continue;
         }
+        if (fromPo && !translation.finished[t]) continue;
         findings.clear();
         checkPair(source.texts[s], translation.texts[t], findings);
+        if (fromPo && translation.msgids[t] != source.texts[s]) {
+            findings.push_back(
+                {Rule::Stale, "the translation was made for another source text, " + quoted(translation.msgids[t])});
+        }
         ++reporter.counts.checked;
         for (const Finding& finding : findings) reporter.report(t, translation.ids[t], finding);
     }

@@ -7,7 +7,9 @@
 //
 // The line is left out for a HUF file. Findings come in the translation's
 // entry order; source entries the translation lacks come last, in source
-// order, as they have no line of the translation to stand at.
+// order, as they have no line of the translation to stand at. A PO file's
+// unfinished entries are neither checked nor reported (see TableInput.h);
+// a finished one whose msgid is not the source's current text is [stale].
 #pragma once
 
 #include <cstddef>

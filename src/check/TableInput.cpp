@@ -1,59 +1,76 @@
-// Reading goes through the tables' own readers, so a file that -txt or
-// -packtxt refuses is refused here with the same message. The file is read
+// HUF files and text tables go through the shared loader, so a file that
+// -txt or -packtxt refuses is refused here with the same message; a PO file
+// through the PO reader itself, since the loader gives the table it packs
+// into, which mixes source texts into the translations. The file is read
 // once, and its kind told from the bytes read, so that a pipe works too.
 #include "check/TableInput.h"
 
 #include <algorithm>
-#include <numeric>
 
-#include "HufCsv/HufCsv.h"
 #include "huf/HufError.h"
 #include "platform/FileSystem.h"
+#include "po/Catalog.h"
+#include "po/TableText.h"
+#include "tables/LoadedTable.h"
 
 namespace check {
 namespace {
 
-// Data line i of a text table is file line i + 2: the header line comes
-// first, and each entry is exactly one line.
-constexpr std::uint32_t kFirstDataLine = 2;
+tables::InputKind kindOf(const std::vector<std::uint8_t>& bytes) {
+    return tables::detectInputKind({bytes.data(), std::min(bytes.size(), tables::kKindProbeBytes)});
+}
 
-TableInput readTextTable(const std::vector<std::uint8_t>& bytes) {
-    HufCsv::TextTable parsed =
-        HufCsv::parseTextTable(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+TableInput fromLoader(const std::vector<std::uint8_t>& bytes) {
+    tables::LoadedTable loaded = tables::loadTable(bytes);
     TableInput input;
-    input.kind = tables::InputKind::TextTable;
-    input.ids = std::move(parsed.ids);
-    input.texts = std::move(parsed.texts);
-    input.lines.resize(input.ids.size());
-    std::iota(input.lines.begin(), input.lines.end(), kFirstDataLine);
+    input.kind = loaded.kind;
+    input.ids = std::move(loaded.ids);
+    input.texts = std::move(loaded.texts);
+    input.lines = std::move(loaded.lines);
     return input;
 }
 
-TableInput readHufFile(std::vector<std::uint8_t>&& bytes) {
-    huf::MemoryStream stream;
-    stream.assign(std::move(bytes));
-    huf::THufFile table;
-    table.Open(stream);
+TableInput fromPo(const std::vector<std::uint8_t>& bytes) {
+    const po::Catalog catalog = po::readPo({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    const std::vector<po::IdEntry> entries = po::activeEntriesWithIds(catalog);
     TableInput input;
-    input.kind = tables::InputKind::Huf;
-    input.ids = std::move(table.ids);
-    input.texts = std::move(table.texts);
+    input.kind = tables::InputKind::Po;
+    for (const po::IdEntry& item : entries) {
+        const po::Entry& entry = *item.entry;
+        input.ids.push_back(item.id);
+        input.lines.push_back(entry.msgstrLine);
+        input.finished.push_back(entry.translated());
+        po::appendTableText(entry.msgstr, input.texts.appendable());
+        input.texts.closeText();
+        po::appendTableText(entry.msgid, input.msgids.appendable());
+        input.msgids.closeText();
+        if (entry.translated()) {
+            ++input.counts.translated;
+        } else if (entry.fuzzy && !entry.msgstr.empty()) {
+            ++input.counts.fuzzy;
+        } else {
+            ++input.counts.untranslated;
+        }
+    }
+    input.counts.obsolete = static_cast<std::size_t>(std::count_if(
+        catalog.entries.begin(), catalog.entries.end(), [](const po::Entry& entry) { return entry.obsolete; }));
     return input;
 }
 
 }  // namespace
 
-TableInput readTableInput(const std::string& fileName) {
-    std::vector<std::uint8_t> bytes = platform::readWholeFile(fileName);
-    switch (tables::detectInputKind({bytes.data(), std::min(bytes.size(), tables::kKindProbeBytes)})) {
-        case tables::InputKind::Huf:
-            return readHufFile(std::move(bytes));
-        case tables::InputKind::Po:
-            throw huf::HufError("Reading PO files is not supported yet: \"" + fileName + "\"");
-        case tables::InputKind::TextTable:
-            break;
+TableInput readSource(const std::string& fileName) {
+    const std::vector<std::uint8_t> bytes = platform::readWholeFile(fileName);
+    if (kindOf(bytes) == tables::InputKind::Po) {
+        throw huf::HufError("The source must be a HUF file or a text table, and \"" + fileName +
+                            "\" is a PO file; give a PO file as the translation");
     }
-    return readTextTable(bytes);
+    return fromLoader(bytes);
+}
+
+TableInput readTranslation(const std::string& fileName) {
+    const std::vector<std::uint8_t> bytes = platform::readWholeFile(fileName);
+    return kindOf(bytes) == tables::InputKind::Po ? fromPo(bytes) : fromLoader(bytes);
 }
 
 }  // namespace check

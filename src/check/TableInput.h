@@ -1,13 +1,22 @@
-// One input of -check or -chars, whatever its kind (told from its content,
-// never its name): the entries' ids and texts, and where each entry stands
-// in the file, so that a finding can name the line an editor jumps to.
+// One input of -check, whatever its kind (told from its content, never its
+// name): the entries' ids and texts, and where each entry stands in the
+// file, so that a finding can name the line an editor jumps to.
+//
+// A PO file given as the translation brings more: only its finished
+// translations (non-empty msgstr, not fuzzy) are checked, while its other
+// entries still take their place in the pairing by id, so that an entry
+// nobody has translated yet is neither checked nor reported missing; and
+// each entry's msgid, the source text the translator saw, which the check
+// compares with the source's current text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "huf/HufFile.h"
+#include "po/PackTable.h"
 #include "tables/InputKind.h"
 
 namespace check {
@@ -16,12 +25,22 @@ struct TableInput {
     tables::InputKind kind = tables::InputKind::TextTable;
     huf::LongwordArray ids;
     huf::WideStringArray texts;
-    // The file line (from 1) of each entry; empty for a HUF file, whose
-    // entries have no line.
-    std::vector<std::uint32_t> lines;
+    // The file line (from 1) of each entry: a text table's line, a PO
+    // entry's msgstr line; 0 for a HUF file, whose entries have none.
+    std::vector<std::size_t> lines;
+
+    // PO file only (empty otherwise), per entry: whether it is finished,
+    // and its msgid as a table text.
+    std::vector<bool> finished;
+    huf::WideStringArray msgids;
+    po::PoCounts counts;
 };
 
-// Reads a HUF file or a text table; fails as their readers do.
-TableInput readTableInput(const std::string& fileName);
+// Reads the source: a HUF file or a text table; fails as their readers do,
+// and on a PO file, which holds translations.
+TableInput readSource(const std::string& fileName);
+
+// Reads the translation: a HUF file, a text table or a PO file.
+TableInput readTranslation(const std::string& fileName);
 
 }  // namespace check
