@@ -46,22 +46,27 @@ bool isCodeUnit(char32_t c) {
 
 // Prose as checkUnchanged means it. Words are runs of letters; a run with
 // digits or '_' in it is a code ("400mm", "type_name"), and counts for
-// nothing. A common word is one in lower case of four letters or more:
-// shorter ones are the particles of names ("Zamboanga del Sur").
+// nothing. Names hold short words in lower case too, their particles
+// ("Zamboanga del Sur", "Cerklje na Gorenjskem"), but seldom two of them or
+// a longer one.
 bool isProse(std::u16string_view text) {
     std::size_t words = 0;
-    bool commonWord = false;
+    std::size_t lowerWords = 0;
+    bool longLowerWord = false;
     std::size_t letters = 0;
     bool code = false;
     LetterCase runCase = LetterCase::None;
     const auto endRun = [&] {
         if (letters > 0 && !code) {
-            if (runCase == LetterCase::Lower && letters >= 4) commonWord = true;
+            ++words;
+            if (runCase == LetterCase::Lower && letters >= 2) ++lowerWords;
+            if (runCase == LetterCase::Lower && letters >= 4) longLowerWord = true;
             // A script without case mostly has no blanks between its words
-            // either: a run of two of its letters is words enough.
-            const bool caselessWords = runCase == LetterCase::None && letters >= 2;
-            if (caselessWords) commonWord = true;
-            words += caselessWords ? 2 : 1;
+            // either: a run of two of its letters is prose enough.
+            if (runCase == LetterCase::None && letters >= 2) {
+                words += 2;
+                longLowerWord = true;
+            }
         }
         letters = 0;
         code = false;
@@ -77,7 +82,7 @@ bool isProse(std::u16string_view text) {
         }
     }
     endRun();
-    return commonWord && words >= 2;
+    return words >= 2 && (longLowerWord || lowerWords >= 2);
 }
 
 std::size_t countCodePoints(std::u16string_view text) {

@@ -16,9 +16,9 @@ bool checkEmpty(std::u16string_view source, std::u16string_view translation, Fin
 // Warning: the translation is the source, for a text with words in it.
 // Names keep their form across languages ("Koch", "La Pampa", "Kaveh
 // Ghazi"), and so do a lone number, a code like "A9" and "%s: %s": the rule
-// speaks only for prose, a text of two words or more with at least one in
-// lower case (or one run of letters of a script without case, such as
-// Chinese).
+// speaks only for prose: a text of two words or more with two words in
+// lower case among them, or one of four letters or more (or a run of
+// letters of a script without case, such as Chinese).
 void checkUnchanged(std::u16string_view source, std::u16string_view translation, Findings& out);
 
 // Warning: the translation is more than 3 times as long as the source, or
