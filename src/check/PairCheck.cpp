@@ -4,6 +4,8 @@
 // the time it takes to read it.
 #include "check/PairCheck.h"
 
+#include <array>
+
 #include "check/BraceRule.h"
 #include "check/LayoutRules.h"
 #include "check/MarkupRule.h"
@@ -13,54 +15,52 @@
 namespace check {
 namespace {
 
-struct Features {
-    bool percent = false;
-    bool brace = false;
-    bool bracket = false;
-    bool lineBreak = false;
+enum Feature : unsigned {
+    kPercent = 1,
+    kBrace = 2,
+    kBracket = 4,
+    kLineBreak = 8,
+    kDoubleBlank = 16,
 };
 
-Features featuresOf(std::u16string_view text) {
+// The feature of each ASCII character that has one.
+constexpr auto kFeatureOf = [] {
+    std::array<unsigned char, 128> table{};
+    table['%'] = kPercent;
+    table['{'] = table['}'] = kBrace;
+    table['<'] = table['['] = kBracket;
+    table['\n'] = table['\r'] = kLineBreak;
+    return table;
+}();
+
+// One table lookup per code unit and no branch but the loop's, so that the
+// compiler can keep it tight.
+unsigned featuresOf(std::u16string_view text) {
     unsigned seen = 0;
+    bool blankBefore = false;
     for (const char16_t unit : text) {
-        switch (unit) {
-            case u'%':
-                seen |= 1;
-                break;
-            case u'{':
-            case u'}':
-                seen |= 2;
-                break;
-            case u'<':
-            case u'[':
-                seen |= 4;
-                break;
-            case u'\n':
-            case u'\r':
-                seen |= 8;
-                break;
-            default:
-                break;
-        }
+        const bool blank = unit == u' ';
+        seen |= (unit < 128 ? kFeatureOf[unit] : 0u) | (blank && blankBefore ? kDoubleBlank : 0u);
+        blankBefore = blank;
     }
-    return {(seen & 1) != 0, (seen & 2) != 0, (seen & 4) != 0, (seen & 8) != 0};
+    return seen;
 }
 
 }  // namespace
 
 void checkPair(std::u16string_view source, std::u16string_view translation, Findings& out) {
     if (checkEmpty(source, translation, out)) return;
-    const Features inSource = featuresOf(source);
-    const Features inTranslation = featuresOf(translation);
-    if (inSource.percent || inTranslation.percent) checkPrintf(source, translation, out);
-    if (inSource.brace || inTranslation.brace) checkBraces(source, translation, out);
-    if (inSource.bracket || inTranslation.bracket) checkMarkup(source, translation, out);
+    const unsigned inTranslation = featuresOf(translation);
+    const unsigned either = featuresOf(source) | inTranslation;
+    if (either & kPercent) checkPrintf(source, translation, out);
+    if (either & kBrace) checkBraces(source, translation, out);
+    if (either & kBracket) checkMarkup(source, translation, out);
     checkNewlineEnds(source, translation, out);
-    if (inSource.lineBreak || inTranslation.lineBreak) checkNewlines(source, translation, out);
+    if (either & kLineBreak) checkNewlines(source, translation, out);
     checkBlanks(source, translation, out);
     checkUnchanged(source, translation, out);
     checkLength(source, translation, out);
-    checkDoubleBlank(source, translation, out);
+    if (inTranslation & kDoubleBlank) checkDoubleBlank(source, translation, out);
 }
 
 }  // namespace check

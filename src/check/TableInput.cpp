@@ -6,6 +6,8 @@
 #include "check/TableInput.h"
 
 #include <algorithm>
+#include <future>
+#include <optional>
 
 #include "huf/HufError.h"
 #include "platform/FileSystem.h"
@@ -20,8 +22,7 @@ tables::InputKind kindOf(const std::vector<std::uint8_t>& bytes) {
     return tables::detectInputKind({bytes.data(), std::min(bytes.size(), tables::kKindProbeBytes)});
 }
 
-TableInput fromLoader(const std::vector<std::uint8_t>& bytes) {
-    tables::LoadedTable loaded = tables::loadTable(bytes);
+TableInput fromLoaded(tables::LoadedTable&& loaded) {
     TableInput input;
     input.kind = loaded.kind;
     input.ids = std::move(loaded.ids);
@@ -57,20 +58,47 @@ TableInput fromPo(const std::vector<std::uint8_t>& bytes) {
     return input;
 }
 
+// A file on disk is told by its first bytes and a HUF file read where it
+// lies; a pipe can be read only once, so it is read whole first.
+TableInput readInput(const std::string& fileName, bool poAllowed) {
+    std::optional<std::vector<std::uint8_t>> piped;
+    tables::InputKind kind = tables::InputKind::TextTable;
+    {
+        platform::InputFile file(fileName);
+        if (file.positional()) {
+            kind = tables::detectFileKind(fileName);
+        } else {
+            piped = file.readAll();
+            kind = kindOf(*piped);
+        }
+    }
+    if (kind == tables::InputKind::Po) {
+        if (!poAllowed) {
+            throw huf::HufError("The source must be a HUF file or a text table, and \"" + fileName +
+                                "\" is a PO file; give a PO file as the translation");
+        }
+        return fromPo(piped ? *piped : platform::readWholeFile(fileName));
+    }
+    return fromLoaded(piped ? tables::loadTable(*piped) : tables::loadTableFile(fileName));
+}
+
 }  // namespace
 
 TableInput readSource(const std::string& fileName) {
-    const std::vector<std::uint8_t> bytes = platform::readWholeFile(fileName);
-    if (kindOf(bytes) == tables::InputKind::Po) {
-        throw huf::HufError("The source must be a HUF file or a text table, and \"" + fileName +
-                            "\" is a PO file; give a PO file as the translation");
-    }
-    return fromLoader(bytes);
+    return readInput(fileName, false);
 }
 
 TableInput readTranslation(const std::string& fileName) {
-    const std::vector<std::uint8_t> bytes = platform::readWholeFile(fileName);
-    return kindOf(bytes) == tables::InputKind::Po ? fromPo(bytes) : fromLoader(bytes);
+    return readInput(fileName, true);
+}
+
+CheckInputs readInputs(const std::string& sourceName, const std::string& translationName,
+                       const std::function<void()>& sourceRead) {
+    auto translation = std::async(std::launch::async, [&translationName] { return readTranslation(translationName); });
+    CheckInputs inputs{readSource(sourceName), {}};
+    sourceRead();
+    inputs.translation = translation.get();
+    return inputs;
 }
 
 }  // namespace check

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,5 +43,18 @@ TableInput readSource(const std::string& fileName);
 
 // Reads the translation: a HUF file, a text table or a PO file.
 TableInput readTranslation(const std::string& fileName);
+
+struct CheckInputs {
+    TableInput source;
+    TableInput translation;
+};
+
+// Reads both at once, on two threads. A failure to read the source is
+// raised first; once the source is read, sourceRead is called (for the
+// progress line that names the translation), and then a failure to read
+// the translation is raised. So the console tells which file failed just
+// as if they had been read one after the other.
+CheckInputs readInputs(const std::string& sourceName, const std::string& translationName,
+                       const std::function<void()>& sourceRead);
 
 }  // namespace check

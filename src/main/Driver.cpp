@@ -115,11 +115,11 @@ int runConversion(const std::vector<std::string>& parameters, std::ostream& out)
         // A progress line before each read, so that a failure follows the
         // name of the file it is about.
         writeLine(out, "Reading " + fileNamePart(input) + "...");
-        const check::TableInput source = check::readSource(input);
-        writeLine(out, "Checking " + fileNamePart(output) + "...");
-        const check::TableInput translation = check::readTranslation(output);
-        const check::CheckCounts counts =
-            check::checkTables(source, translation, output, [&out](std::string_view line) { writeLine(out, line); });
+        const check::CheckInputs inputs =
+            check::readInputs(input, output, [&] { writeLine(out, "Checking " + fileNamePart(output) + "..."); });
+        const check::TableInput& translation = inputs.translation;
+        const check::CheckCounts counts = check::checkTables(inputs.source, translation, output,
+                                                             [&out](std::string_view line) { writeLine(out, line); });
         writeLine(out);
         writeLine(out, check::summaryLine(counts));
         if (translation.kind == tables::InputKind::Po) writeLine(out, countsLine(translation.counts));
