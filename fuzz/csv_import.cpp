@@ -1,16 +1,22 @@
 // Proves that importing any bytes as a text table either fails with the
 // user's message or gives entries that the export writes back so that they
 // import unchanged; the import then hands them to the packer, as -packtxt
-// does.
+// does. The check for swapped parameters reads the same bytes first, and
+// must take every table the export writes for the text table it is.
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "FuzzCheck.h"
 #include "HufCsv/HufCsv.h"
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
+#include "tables/MisplacedInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Any bytes are read without fault (the sanitizers watch).
+    static_cast<void>(tables::plainlyTextTable({data, size}));
     HufCsv::TextTable imported;
     try {
         imported = HufCsv::parseTextTable(std::string_view(reinterpret_cast<const char*>(data), size));
@@ -19,8 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(imported.ids.size() == imported.texts.size());
 
-    const HufCsv::TextTable again = HufCsv::parseTextTable(HufCsv::formatTextTable(imported.ids, imported.texts));
+    const std::string exported = HufCsv::formatTextTable(imported.ids, imported.texts);
+    const HufCsv::TextTable again = HufCsv::parseTextTable(exported);
     FUZZ_CHECK(again.ids == imported.ids && again.texts == imported.texts);
+    const std::span<const std::uint8_t> exportedBytes(reinterpret_cast<const std::uint8_t*>(exported.data()),
+                                                      exported.size());
+    FUZZ_CHECK(imported.ids.empty() || tables::plainlyTextTable(exportedBytes));
 
     huf::THufFile table;
     try {

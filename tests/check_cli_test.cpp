@@ -175,7 +175,7 @@ TEST_F(CheckCli, FailuresToReadNameTheirFile) {
              fileNotFoundText() + "\r\n"},
         {{"-check", "en.cvs", "bad.cvs"},
          kBanner + "Reading en.cvs...\r\nChecking bad.cvs...\r\nFatal error!\r\nError in line 0: 'abc' is not a valid "
-                   "integer value\r\n"},
+                   "integer value (file line 2)\r\n"},
         {{"-check", "en.po", "en.cvs"},
          kBanner + "Reading en.po...\r\nFatal error!\r\nThe source must be a HUF file or a text table, and \"en.po\" "
                    "is a PO file; give a PO file as the translation\r\n"},
@@ -224,7 +224,7 @@ TEST_F(CheckCli, CharsLeavesTheOutputAloneOnFailure) {
     const RunResult result = run({"-chars", "bad.cvs", "chars.txt"});
     EXPECT_EQ(result.output, kBanner +
                                  "Listing the characters of bad.cvs...\r\nFatal error!\r\nError in line 0: 'abc' "
-                                 "is not a valid integer value\r\n");
+                                 "is not a valid integer value (file line 2)\r\n");
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(readText(dir.file("chars.txt")), "kept");
 }

@@ -156,10 +156,10 @@ TEST_F(Cli, RefusedTablesLeaveTheHufFileUntouched) {
         std::string table;
         const char* message;
     } cases[] = {
-        {"H\r\n1;ab\r\ny2;cd\r\n", "Error in line 1: 'y2' is not a valid integer value"},
+        {"H\r\n1;ab\r\ny2;cd\r\n", "Error in line 1: 'y2' is not a valid integer value (file line 3)"},
         {"H\r\n1;aaa\r\n2;a\r\n", "Cannot pack a table whose texts use only one distinct character"},
-        {"H\r\n1;ab\r\n2;\xEF\xBF\xBF\r\n", "Error in line 1: the character U+FFFF cannot be packed"},
-        {"H\r\n1;ab\xFF\r\n", "Error in line 0: invalid UTF-8 lead byte at column 5"},
+        {"H\r\n1;ab\r\n2;\xEF\xBF\xBF\r\n", "Error in line 1: the character U+FFFF cannot be packed (file line 3)"},
+        {"H\r\n1;ab\xFF\r\n", "Error in line 0: invalid UTF-8 lead byte at column 5 (file line 2)"},
         {many, "Too many distinct characters: 16385 (the limit is 16384)"},
     };
     writeBytes(dir.file("game.huf"), {1, 2, 3});
@@ -191,13 +191,13 @@ TEST_F(Cli, FailedWriteKeepsThePreviousFile) {
     RunOptions limited;
     limited.fileSizeLimit = 4096;
     const RunResult packed = run({"-packtxt", "in.cvs", "game.huf"}, limited);
-    EXPECT_EQ(packed.output, failed("Packing in.cvs...", "Stream write error"));
+    EXPECT_EQ(packed.output, failed("Packing in.cvs...", "Stream write error: File too large"));
     EXPECT_EQ(packed.exitCode, 1);
     EXPECT_EQ(readBytes(dir.file("game.huf")), previous);
 
     limited.fileSizeLimit = 20;
     const RunResult unpacked = run({"-txt", "small.huf", "out.cvs"}, limited);
-    EXPECT_EQ(unpacked.output, failed("Unpacking small.huf...", "Stream write error"));
+    EXPECT_EQ(unpacked.output, failed("Unpacking small.huf...", "Stream write error: File too large"));
     EXPECT_EQ(readBytes(dir.file("out.cvs")), previous);
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"game.huf", "in.cvs", "out.cvs", "small.huf"}));
 }

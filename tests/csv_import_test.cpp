@@ -66,7 +66,7 @@ TEST(CsvImport, LineBreaks) {
     EXPECT_EQ(imported.ids, (huf::LongwordArray{1, 2, 3, 4}));
     EXPECT_EQ(imported.texts, (huf::WideStringArray{u"a", u"b", u"c", u"d"}));
     // LF followed by CR ends two lines, with an empty one between them.
-    EXPECT_EQ(errorOf("H\r\n1;a\n\r2;b"), "Error in line 1: '' is not a valid integer value");
+    EXPECT_EQ(errorOf("H\r\n1;a\n\r2;b"), "Error in line 1: '' is not a valid integer value (file line 3)");
 }
 
 TEST(CsvImport, HeaderLineIsDroppedWhateverItHolds) {
@@ -125,15 +125,16 @@ TEST(CsvImport, IdFieldForms) {
                          "\xC3\xA9"};
     for (const char* field : bad) {
         EXPECT_EQ(errorOf(std::string("H\r\n") + field + ";t"),
-                  std::string("Error in line 0: '") + field + "' is not a valid integer value");
+                  std::string("Error in line 0: '") + field + "' is not a valid integer value (file line 2)");
     }
 }
 
 TEST(CsvImport, BadIdMessagesNameTheDataLine) {
-    EXPECT_EQ(errorOf("H\r\n;text"), "Error in line 0: '' is not a valid integer value");
-    EXPECT_EQ(errorOf("H\n1;a\n2;b\n3;c\n4;d\n5;e\n  abc ;x\n"), "Error in line 5: 'abc' is not a valid integer value");
-    EXPECT_EQ(errorOf("H\r\n1;a\r\nno separator"), "Error in line 1: '' is not a valid integer value");
-    EXPECT_EQ(importFailure("H\r\n1;ab\r\n\r\n"), "Error in line 1: '' is not a valid integer value");
+    EXPECT_EQ(errorOf("H\r\n;text"), "Error in line 0: '' is not a valid integer value (file line 2)");
+    EXPECT_EQ(errorOf("H\n1;a\n2;b\n3;c\n4;d\n5;e\n  abc ;x\n"),
+              "Error in line 5: 'abc' is not a valid integer value (file line 7)");
+    EXPECT_EQ(errorOf("H\r\n1;a\r\nno separator"), "Error in line 1: '' is not a valid integer value (file line 3)");
+    EXPECT_EQ(importFailure("H\r\n1;ab\r\n\r\n"), "Error in line 1: '' is not a valid integer value (file line 3)");
 }
 
 TEST(CsvImport, FieldsSplitAtTheFirstSemicolon) {
@@ -188,14 +189,14 @@ TEST(CsvImport, InvalidUtf8FailsWithLineAndColumn) {
         const char* line;
         const char* message;
     } cases[] = {
-        {"1;\x80", "Error in line 0: invalid UTF-8 lead byte at column 3"},
-        {"1;ab\xBF", "Error in line 0: invalid UTF-8 lead byte at column 5"},
-        {"12;\xF8\x80\x80\x80\x80", "Error in line 0: invalid UTF-8 lead byte at column 4"},
-        {"1;\xC3", "Error in line 0: incomplete UTF-8 sequence at column 3"},
-        {"1;\xC3(", "Error in line 0: invalid UTF-8 continuation byte at column 4"},
-        {"1;\xE2\x82", "Error in line 0: incomplete UTF-8 sequence at column 3"},
-        {"1;\xF4\x90\x80\x80", "Error in line 0: UTF-8 sequence beyond U+10FFFF at column 3"},
-        {"1;\xEF\xBF\xBF", "Error in line 0: the character U+FFFF cannot be packed"},
+        {"1;\x80", "Error in line 0: invalid UTF-8 lead byte at column 3 (file line 2)"},
+        {"1;ab\xBF", "Error in line 0: invalid UTF-8 lead byte at column 5 (file line 2)"},
+        {"12;\xF8\x80\x80\x80\x80", "Error in line 0: invalid UTF-8 lead byte at column 4 (file line 2)"},
+        {"1;\xC3", "Error in line 0: incomplete UTF-8 sequence at column 3 (file line 2)"},
+        {"1;\xC3(", "Error in line 0: invalid UTF-8 continuation byte at column 4 (file line 2)"},
+        {"1;\xE2\x82", "Error in line 0: incomplete UTF-8 sequence at column 3 (file line 2)"},
+        {"1;\xF4\x90\x80\x80", "Error in line 0: UTF-8 sequence beyond U+10FFFF at column 3 (file line 2)"},
+        {"1;\xEF\xBF\xBF", "Error in line 0: the character U+FFFF cannot be packed (file line 2)"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(errorOf(std::string("H\r\n") + c.line), c.message) << c.line;
@@ -204,7 +205,7 @@ TEST(CsvImport, InvalidUtf8FailsWithLineAndColumn) {
 
 TEST(CsvImport, NulBytesAndUtf16AreRefused) {
     EXPECT_EQ(importFailure(std::string("H\r\n1;ab\r\n2;a\0b\r\n", 15)),
-              "Error in line 1: NUL byte in the line; save the file as UTF-8");
+              "Error in line 1: NUL byte in the line; save the file as UTF-8 (file line 3)");
     EXPECT_EQ(importFailure(std::string("\0H\r\n1;ab\r\n", 10)),
               "Error in the header line: the file holds a NUL byte; save it as UTF-8");
     EXPECT_EQ(importFailure("\xFF\xFEH\0"), "The text table file is saved as UTF-16; save it as UTF-8");

@@ -122,6 +122,26 @@ TEST(HufFileExport, RandomTablesComeOutAlike) {
     }
 }
 
+TEST(HufFileExport, SurrogatesComeOutAsPairsOrAloneWhereverTheyStand) {
+    // Pairs, and halves alone, next to "#" and to the ends of texts, so that
+    // each falls before, at and after every place where the byte forms stop.
+    std::mt19937 random(11);
+    static const std::u16string pieces[] = {u"\U0001F600", u"\U00010000", u"\U0010FFFF", u"\xD800",
+                                            u"\xDBFF",     u"\xDC00",     u"\xDFFF",     u"#",
+                                            u"10",         u"x",          u"\u4E2D",     u"word "};
+    huf::LongwordArray ids;
+    huf::WideStringArray texts;
+    for (std::uint32_t i = 0; i < 3000; ++i) {
+        std::u16string text;
+        for (std::size_t k = random() % 40; k > 0; --k) text += pieces[random() % std::size(pieces)];
+        ids.push_back(i);
+        texts.push_back(text);
+    }
+    huf::THufFile packed;
+    packed.setStringTable(ids, texts);
+    expectSameOutcome(saveBytes(packed));
+}
+
 #if !defined(_WIN32)
 TEST(HufFileExport, FromAPipeAsFromAFile) {
     // A pipe cannot be read at any position, so the export reads it whole.

@@ -62,22 +62,24 @@ huf::WideStringArray withNotice(const RandomTable& table) {
     return texts;
 }
 
-// The table as an editor would save it: each surrogate pair, which the export
-// writes as two three-byte sequences, becomes one four-byte sequence.
-std::string withFourByteSequences(const std::string& csv) {
+// The table as earlier versions of the export wrote it: each character
+// beyond U+FFFF as its two surrogates, three bytes each. Such files must
+// still import to the same texts.
+std::string withThreeByteSurrogates(const std::string& csv) {
     std::string out;
+    const auto putUnit = [&out](unsigned unit) {
+        out += static_cast<char>(0xE0 | (unit >> 12));
+        out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (unit & 0x3F));
+    };
     for (std::size_t i = 0; i < csv.size(); ++i) {
         const auto byte = [&csv, i](std::size_t k) { return static_cast<unsigned char>(csv[i + k]); };
-        if (i + 5 < csv.size() && byte(0) == 0xED && (byte(1) & 0xF0) == 0xA0 && byte(3) == 0xED &&
-            (byte(4) & 0xF0) == 0xB0) {
-            const unsigned high = ((byte(1) & 0x0Fu) << 6) | (byte(2) & 0x3Fu);
-            const unsigned low = ((byte(4) & 0x0Fu) << 6) | (byte(5) & 0x3Fu);
-            const unsigned codePoint = 0x10000 + (high << 10) + low;
-            out += static_cast<char>(0xF0 | (codePoint >> 18));
-            out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (codePoint & 0x3F));
-            i += 5;
+        if (i + 3 < csv.size() && (byte(0) & 0xF8) == 0xF0) {
+            const unsigned codePoint =
+                ((byte(0) & 0x07u) << 18) | ((byte(1) & 0x3Fu) << 12) | ((byte(2) & 0x3Fu) << 6) | (byte(3) & 0x3Fu);
+            putUnit(0xD800 + ((codePoint - 0x10000) >> 10));
+            putUnit(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+            i += 3;
         } else {
             out += csv[i];
         }
@@ -128,7 +130,7 @@ TEST(RoundTrip, TextTablesSurviveRepeatedUnpackAndPack) {
         opened.OpenFromFile(huf);
         HufCsv::HufToCsv(opened, first);
         const std::string edited = dir.file("edited.cvs");
-        writeText(edited, round % 2 == 0 ? readText(first) : withFourByteSequences(readText(first)));
+        writeText(edited, round % 2 == 0 ? readText(first) : withThreeByteSurrogates(readText(first)));
         huf::THufFile imported;
         HufCsv::CsvToHuf(imported, edited);
         ASSERT_EQ(imported.texts, opened.texts) << "round " << round;

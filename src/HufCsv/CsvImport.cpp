@@ -1,7 +1,8 @@
 // Import: the file is read whole, every line is parsed, and only when all of
 // them are good is the table handed over to be packed. The first bad line
 // ends the import with its number (data lines counted from 0, after the
-// header line) and what is wrong with it.
+// header line), what is wrong with it, and the line's number in the file
+// (counted from 1, as editors count), which is the one a translator can go to.
 //
 // Lines are taken one at a time straight from the file's bytes, and each text
 // is decoded straight into the joined block of the texts.
@@ -43,7 +44,8 @@ private:
 };
 
 [[noreturn]] void failLine(std::size_t dataLine, const std::string& what) {
-    throw huf::HufError("Error in line " + std::to_string(dataLine) + ": " + what);
+    throw huf::HufError("Error in line " + std::to_string(dataLine) + ": " + what + " (file line " +
+                        std::to_string(dataLine + 2) + ")");
 }
 
 // A NUL byte means the file is not the UTF-8 text it should be (often a file

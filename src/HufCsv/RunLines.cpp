@@ -105,22 +105,27 @@ bool RunLines::afterRounds(const std::uint8_t* stream, std::uint64_t wordEnd, La
     return stepSlowly(lane) || endText(lane);
 }
 
-// A "#", whose escape depends on the two code units after it, a code
-// longer than the tables reach, or the end of the stream: code units
-// are decoded one step at a time until two follow the last "#" (or the
-// text ends), and escaped together. Returns whether the text goes on.
+// A "#", whose escape depends on the two code units after it, a
+// surrogate, whose form depends on whether the next unit completes a pair,
+// a code longer than the tables reach, or the end of the stream: code units
+// are decoded one step at a time until those they depend on have followed
+// (or the text ends), and escaped together. A low surrogate met first is a
+// lone one: its high half would have been met here, with it. Returns
+// whether the text goes on.
 bool RunLines::stepSlowly(Lane& lane) const {
     huf::CodeDecoder::Cursor& cursor = lane.form.cursor;
     lane.rest.resize(0);
-    std::size_t afterHash = 0;
+    std::size_t needed = 0;
     bool goesOn = true;
     do {
         const std::size_t before = lane.rest.size();
         goesOn = codes_.step(window_, cursor, lane.rest) && cursor.position < cursor.end;
         for (std::size_t k = before; k < lane.rest.size(); ++k) {
-            if (lane.rest.data()[k] == u'#') afterHash = k + 3;
+            const char16_t unit = lane.rest.data()[k];
+            if (unit == u'#') needed = k + 3;
+            if (unit >= 0xD800 && unit <= 0xDBFF) needed = std::max(needed, k + 2);
         }
-    } while (goesOn && lane.rest.size() < afterHash);
+    } while (goesOn && lane.rest.size() < needed);
     const std::u16string_view rest(lane.rest.data(), lane.rest.size());
     lane.lines.advance(writeEscapedText(lane.lines.room(maxEscapedSize(rest.size())), rest));
     return goesOn;

@@ -45,6 +45,16 @@ char* put(char* out, std::string_view text) {
     return out;
 }
 
+bool isHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool isLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// A lone surrogate has no UTF-8 form; it is written as the three bytes its
+// value would take, which the import reads back to the same code unit.
 char* putUtf8(char* out, char16_t unit) {
     if (unit < 0x80) {
         *out++ = static_cast<char>(unit);
@@ -56,6 +66,15 @@ char* putUtf8(char* out, char16_t unit) {
         *out++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
         *out++ = static_cast<char>(0x80 | (unit & 0x3F));
     }
+    return out;
+}
+
+char* putPair(char* out, char16_t high, char16_t low) {
+    const std::uint32_t codePoint = 0x10000 + ((static_cast<std::uint32_t>(high) - 0xD800) << 10) + (low - 0xDC00u);
+    *out++ = static_cast<char>(0xF0 | (codePoint >> 18));
+    *out++ = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
     return out;
 }
 
@@ -82,6 +101,7 @@ std::size_t writeFixedForm(char16_t unit, char* out) {
         case u'#':
             return 0;
         default:
+            if (isHighSurrogate(unit) || isLowSurrogate(unit)) return 0;
             return static_cast<std::size_t>(putUtf8(out, unit) - out);
     }
 }
@@ -95,8 +115,17 @@ char* writeEscapedText(char* out, std::u16string_view text) {
         // Then the run of characters that are not plain ASCII, which in CJK
         // tables is most of the text.
         for (; i < text.size() && !isPlainAscii(text[i]); ++i) {
-            const std::size_t fixed = writeFixedForm(text[i], out);
-            out = fixed != 0 ? out + fixed : put(out, hashNeedsEscape(text, i) ? "#35" : "#");
+            const char16_t unit = text[i];
+            if (const std::size_t fixed = writeFixedForm(unit, out); fixed != 0) {
+                out += fixed;
+            } else if (unit == u'#') {
+                out = put(out, hashNeedsEscape(text, i) ? "#35" : "#");
+            } else if (isHighSurrogate(unit) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+                out = putPair(out, unit, text[i + 1]);
+                ++i;
+            } else {
+                out = putUtf8(out, unit);
+            }
         }
     }
     return out;

@@ -1,8 +1,10 @@
-// The text field's escapes and its UTF-8 form. Export writes each UTF-16 code
-// unit by itself (surrogates as three-byte sequences, so any code unit
-// sequence survives); import also takes the four-byte sequences that editors
-// write. Characters a line cannot hold are escaped in the "#<decimal>" style
-// the format has always used for NUL and TAB.
+// The text field's escapes and its UTF-8 form. Export writes a surrogate pair
+// as the four-byte sequence of its character, so that a text of well-formed
+// UTF-16 becomes valid UTF-8 that editors and iconv keep as it is; a lone
+// surrogate, which UTF-8 cannot carry, takes the three bytes of its value,
+// so any code unit sequence survives. Import reads both. Characters a line
+// cannot hold are escaped in the "#<decimal>" style the format has always
+// used for NUL and TAB.
 #pragma once
 
 #include <cstddef>
@@ -22,9 +24,9 @@ constexpr std::size_t maxEscapedSize(std::size_t units) {
 // maxEscapedSize(text.size()) bytes, and returns the end of what it wrote.
 char* writeEscapedText(char* out, std::u16string_view text);
 
-// Writes the escaped UTF-8 form of a code unit that does not depend on what
-// follows it (every unit but "#") at out, which has room for three bytes;
-// returns its length, or 0 for "#".
+// Writes the escaped UTF-8 form of a code unit that does not depend on the
+// units around it (every unit but "#" and the surrogates) at out, which has
+// room for three bytes; returns its length, or 0 for those others.
 std::size_t writeFixedForm(char16_t unit, char* out);
 
 // Result of reading a text field: on failure, what went wrong and the byte

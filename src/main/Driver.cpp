@@ -1,11 +1,16 @@
 // Everything the user sees on the console is written here, each line ended
 // with CR LF on every platform, and every failure below is caught here and
 // turned into "Fatal error!", its message and exit code 1.
+//
+// Each mode is one row of a table that names the files it reads and the one
+// it writes, so that checks which concern every mode alike (an output that
+// is one of the inputs) are made once, here, before any mode writes.
 #include "main/Driver.h"
 
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "HufCsv/HufCsv.h"
 #include "check/CharacterList.h"
@@ -16,6 +21,7 @@
 #include "po/MakePo.h"
 #include "po/PackPo.h"
 #include "tables/LoadedTable.h"
+#include "tables/MisplacedInput.h"
 
 namespace vellicord {
 namespace {
@@ -48,6 +54,17 @@ void writeLine(std::ostream& out, std::string_view text = {}) {
     out << text << kEol;
 }
 
+// What a mode's run leaves for the console after its own lines: the
+// summary lines, after an empty line, and the exit code.
+struct Outcome {
+    std::vector<std::string> summary;
+    int exitCode = 0;
+};
+
+std::string stringsProcessed(std::size_t count) {
+    return "Done, " + std::to_string(count) + " strings processed";
+}
+
 std::string countsLine(const po::PoCounts& counts) {
     std::string text = std::to_string(counts.translated) + " translated, " + std::to_string(counts.fuzzy) + " fuzzy, " +
                        std::to_string(counts.untranslated) + " untranslated";
@@ -55,83 +72,123 @@ std::string countsLine(const po::PoCounts& counts) {
     return text;
 }
 
+Outcome unpackToTextTable(const std::vector<std::string>& parameters, std::ostream&) {
+    tables::expectInputKind(parameters[1], tables::InputKind::Huf, "-txt translations.huf mytranslations.cvs");
+    auto table = std::make_unique<huf::THufFile>();
+    HufCsv::HufFileToCsv(*table, parameters[1], parameters[2]);
+    return {{stringsProcessed(table->ids.size())}};
+}
+
+Outcome packTextTable(const std::vector<std::string>& parameters, std::ostream&) {
+    tables::expectInputKind(parameters[1], tables::InputKind::TextTable,
+                            "-packtxt mytranslations.cvs translations.huf");
+    auto table = std::make_unique<huf::THufFile>();
+    HufCsv::CsvToHuf(*table, parameters[1]);
+    table->SaveToFile(parameters[2]);
+    return {{stringsProcessed(table->ids.size())}};
+}
+
 // "-po SOURCE OUTPUT" writes a template, "-po SOURCE TRANSLATION OUTPUT" the
 // pairs: the last parameter is always the output, so a fifth one cannot be
 // ignored as the other modes ignore theirs.
-void runPo(const std::vector<std::string>& parameters, std::ostream& out) {
-    writeLine(out, "Exporting " + fileNamePart(parameters[1]) + "...");
+Outcome exportPo(const std::vector<std::string>& parameters, std::ostream&) {
     if (parameters.size() > 4) {
         throw huf::HufError("-po takes a source, an optional translation and the output file: too many parameters");
     }
     const bool paired = parameters.size() == 4;
     const po::PoReport report =
         po::makePoFileOnDisk(parameters[1], paired ? std::optional(parameters[2]) : std::nullopt, parameters.back());
-    writeLine(out);
-    writeLine(out, "Done, " + std::to_string(report.entries) + " strings processed");
-    if (!paired) return;
-    writeLine(out, countsLine(report.counts));
+    Outcome outcome{{stringsProcessed(report.entries)}};
+    if (!paired) return outcome;
+    outcome.summary.push_back(countsLine(report.counts));
     if (report.emptyUnpaired > 0) {
-        writeLine(out,
-                  std::to_string(report.emptyUnpaired) + " empty translation entries without a source entry left out");
+        outcome.summary.push_back(std::to_string(report.emptyUnpaired) +
+                                  " empty translation entries without a source entry left out");
     }
     if (report.lineBreakMismatches > 0) {
-        writeLine(out, std::to_string(report.lineBreakMismatches) +
-                           " translations differ from their source in a leading or trailing line break;"
-                           " msgfmt -c reports them, see the README");
+        outcome.summary.push_back(std::to_string(report.lineBreakMismatches) +
+                                  " translations differ from their source in a leading or trailing line break;"
+                                  " msgfmt -c reports them, see the README");
+    }
+    return outcome;
+}
+
+Outcome packPo(const std::vector<std::string>& parameters, std::ostream&) {
+    const po::PackReport report = po::packPoFile(parameters[1], parameters[2]);
+    return {{stringsProcessed(report.strings), countsLine(report.counts)}};
+}
+
+// The findings come before the summary; an error among them is exit code 1.
+// The translation's progress line comes once the source is read, so that
+// a failure to read follows the name of the file it is about.
+Outcome checkTranslation(const std::vector<std::string>& parameters, std::ostream& out) {
+    const std::string& translationName = parameters[2];
+    const check::CheckInputs inputs = check::readInputs(
+        parameters[1], translationName, [&] { writeLine(out, "Checking " + fileNamePart(translationName) + "..."); });
+    const check::CheckCounts counts = check::checkTables(inputs.source, inputs.translation, translationName,
+                                                         [&out](std::string_view line) { writeLine(out, line); });
+    Outcome outcome{{check::summaryLine(counts)}, counts.errors > 0 ? 1 : 0};
+    if (inputs.translation.kind == tables::InputKind::Po)
+        outcome.summary.push_back(countsLine(inputs.translation.counts));
+    return outcome;
+}
+
+Outcome listCharacters(const std::vector<std::string>& parameters, std::ostream&) {
+    const tables::LoadedTable table = tables::loadTableFile(parameters[1]);
+    const check::CharacterList characters = check::listCharacters(table.texts);
+    check::writeCharacterList(characters, parameters[2]);
+    return {{check::charactersSummary(table.ids.size(), characters)}};
+}
+
+// A mode: its name on the command line, the word of its progress line (the
+// line names the file-name part of the first input), the positions among
+// the parameters of the files it reads and of the file it writes, and the
+// conversion, which may write lines of its own and returns the outcome.
+struct Mode {
+    std::string_view name;
+    std::string_view progress;
+    std::vector<std::size_t> inputs;
+    std::optional<std::size_t> output;
+    Outcome (*run)(const std::vector<std::string>& parameters, std::ostream& out);
+};
+
+const std::vector<Mode>& modes() {
+    // -po's output is its last parameter, the third or the fourth; it is
+    // left out here, and -po checks its parameters itself.
+    static const std::vector<Mode> table = {
+        {"-txt", "Unpacking ", {1}, 2, unpackToTextTable},
+        {"-packtxt", "Packing ", {1}, 2, packTextTable},
+        {"-po", "Exporting ", {1}, std::nullopt, exportPo},
+        {"-packpo", "Packing ", {1}, 2, packPo},
+        {"-check", "Reading ", {1, 2}, std::nullopt, checkTranslation},
+        {"-chars", "Listing the characters of ", {1}, 2, listCharacters},
+    };
+    return table;
+}
+
+// Replacing an input by the output would destroy what is being converted,
+// whatever name either was given by (a link, "./a.huf").
+void refuseOutputAmongInputs(const Mode& mode, const std::vector<std::string>& parameters) {
+    if (!mode.output) return;
+    const std::string& output = parameters[*mode.output];
+    for (const std::size_t input : mode.inputs) {
+        if (platform::sameFile(parameters[input], output)) {
+            throw huf::HufError("The output file \"" + output +
+                                "\" is the input file itself; give the output another name");
+        }
     }
 }
 
-// Returns the exit code: 1 when -check found an error.
+// Returns the exit code.
 int runConversion(const std::vector<std::string>& parameters, std::ostream& out) {
-    const std::string& mode = parameters[0];
-    const std::string& input = parameters[1];
-    const std::string& output = parameters[2];
-    if (mode == "-txt") {
-        writeLine(out, "Unpacking " + fileNamePart(input) + "...");
-        auto table = std::make_unique<huf::THufFile>();
-        HufCsv::HufFileToCsv(*table, input, output);
+    for (const Mode& mode : modes()) {
+        if (parameters[0] != mode.name) continue;
+        writeLine(out, std::string(mode.progress) + fileNamePart(parameters[mode.inputs.front()]) + "...");
+        refuseOutputAmongInputs(mode, parameters);
+        const Outcome outcome = mode.run(parameters, out);
         writeLine(out);
-        writeLine(out, "Done, " + std::to_string(table->ids.size()) + " strings processed");
-    }
-    if (mode == "-packtxt") {
-        writeLine(out, "Packing " + fileNamePart(input) + "...");
-        auto table = std::make_unique<huf::THufFile>();
-        HufCsv::CsvToHuf(*table, input);
-        table->SaveToFile(output);
-        writeLine(out);
-        writeLine(out, "Done, " + std::to_string(table->ids.size()) + " strings processed");
-    }
-    if (mode == "-po") {
-        runPo(parameters, out);
-    }
-    if (mode == "-packpo") {
-        writeLine(out, "Packing " + fileNamePart(input) + "...");
-        const po::PackReport report = po::packPoFile(input, output);
-        writeLine(out);
-        writeLine(out, "Done, " + std::to_string(report.strings) + " strings processed");
-        writeLine(out, countsLine(report.counts));
-    }
-    if (mode == "-check") {
-        // A progress line before each read, so that a failure follows the
-        // name of the file it is about.
-        writeLine(out, "Reading " + fileNamePart(input) + "...");
-        const check::CheckInputs inputs =
-            check::readInputs(input, output, [&] { writeLine(out, "Checking " + fileNamePart(output) + "..."); });
-        const check::TableInput& translation = inputs.translation;
-        const check::CheckCounts counts = check::checkTables(inputs.source, translation, output,
-                                                             [&out](std::string_view line) { writeLine(out, line); });
-        writeLine(out);
-        writeLine(out, check::summaryLine(counts));
-        if (translation.kind == tables::InputKind::Po) writeLine(out, countsLine(translation.counts));
-        return counts.errors > 0 ? 1 : 0;
-    }
-    if (mode == "-chars") {
-        writeLine(out, "Listing the characters of " + fileNamePart(input) + "...");
-        const tables::LoadedTable table = tables::loadTableFile(input);
-        const check::CharacterList characters = check::listCharacters(table.texts);
-        check::writeCharacterList(characters, output);
-        writeLine(out);
-        writeLine(out, check::charactersSummary(table.ids.size(), characters));
+        for (const std::string& line : outcome.summary) writeLine(out, line);
+        return outcome.exitCode;
     }
     return 0;
 }

@@ -15,6 +15,10 @@ void failCreate(const std::string& fileName, int errorCode) {
     throw huf::HufError("Cannot create file \"" + absolutePath(fileName) + "\". " + systemErrorText(errorCode));
 }
 
+void failWrite(int errorCode) {
+    throw huf::HufError("Stream write error: " + systemErrorText(errorCode));
+}
+
 std::string withoutTrailingPunctuation(std::string text) {
     while (!text.empty()) {
         const unsigned char last = static_cast<unsigned char>(text.back());

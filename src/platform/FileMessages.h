@@ -13,6 +13,9 @@ namespace platform {
 // "Cannot create file \"<absolute path>\". <system text>"
 [[noreturn]] void failCreate(const std::string& fileName, int errorCode);
 
+// "Stream write error: <system text>"
+[[noreturn]] void failWrite(int errorCode);
+
 // The text without its trailing control characters, blanks and full stops,
 // which system messages carry but a message in the middle of ours must not.
 std::string withoutTrailingPunctuation(std::string text);

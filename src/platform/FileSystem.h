@@ -45,8 +45,11 @@ std::vector<std::uint8_t> readWholeFile(const std::string& fileName);
 // it, which commit() flushes and renames over the target, atomically. Until
 // then the old file stays as it was, and a replacement destroyed without
 // commit() leaves no temporary file behind; so a large output need not be
-// held in memory whole to be written safely. Fails with "Cannot create
-// file ..." (on creation or commit) or "Stream write error".
+// held in memory whole to be written safely. The temporary file is also
+// removed when the run is interrupted (Ctrl+C, SIGTERM, SIGHUP, a closed
+// console window), before the process ends as the interruption would end
+// it. Fails with "Cannot create file ..." (on creation or commit) or
+// "Stream write error: <system text>".
 class ReplacementFile {
 public:
     explicit ReplacementFile(const std::string& fileName);
@@ -61,6 +64,11 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+// Whether both names lead to one existing file, however each is spelled
+// and through any links: the same device and inode, or on Windows the same
+// volume and file index. A name that leads to no file is no other's.
+bool sameFile(const std::string& first, const std::string& second);
 
 // The name resolved against the current directory, as the messages show it.
 std::string absolutePath(const std::string& fileName);

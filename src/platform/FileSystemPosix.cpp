@@ -1,7 +1,9 @@
 // POSIX form of the platform layer. There are no sharing modes here: a file
 // being read may be written by others, and that is accepted. Outputs are
 // replaced atomically through a temporary file in the target's own folder,
-// because rename() is atomic only within one file system.
+// because rename() is atomic only within one file system. Its name is short
+// and fixed in length, so that any target name the file system takes can be
+// replaced.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include "platform/FileMessages.h"
 #include "platform/FileSystem.h"
 #include "platform/HugePages.h"
+#include "platform/InterruptCleanup.h"
 
 namespace platform {
 namespace {
@@ -45,37 +48,70 @@ private:
     int fd_;
 };
 
-// Removes the temporary file unless the rename has taken it over.
+// A new file in the folder, created and registered for removal on
+// interruption in one step; removed unless renamed over the target.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+    TemporaryFile() = default;
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile() {
-        if (!path_.empty()) {
+        if (path_.empty()) return;
+        whileInterruptsHeld([this] {
             ::unlink(path_.c_str());
-        }
+            forgetTemporary(slot_);
+        });
+    }
+    // The file descriptor, or -1 with the errno in error.
+    int create(const std::filesystem::path& folder, int& error) {
+        std::string pattern = (folder / ".vc-XXXXXX").string();
+        int fd = -1;
+        whileInterruptsHeld([&] {
+            fd = ::mkstemp(pattern.data());
+            error = errno;
+            if (fd < 0) return;
+            path_ = pattern;
+            slot_ = rememberTemporary(path_.c_str());
+        });
+        return fd;
     }
     const std::string& path() const { return path_; }
-    void reset(std::string path) { path_ = std::move(path); }
-    void keep() { path_.clear(); }
+    // Renames the file over the target: 0, or the errno of the failure,
+    // when the file stays to be removed.
+    int renameTo(const std::string& target) {
+        int error = 0;
+        whileInterruptsHeld([&] {
+            if (::rename(path_.c_str(), target.c_str()) != 0) {
+                error = errno;
+                return;
+            }
+            forgetTemporary(slot_);
+            path_.clear();
+        });
+        return error;
+    }
 
 private:
     std::string path_;
+    int slot_ = -1;
 };
 
-bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
+// 0, or the errno of the failed write.
+int writeAll(int fd, std::span<const std::uint8_t> bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) {
             continue;
         }
-        if (written <= 0) {
-            return false;
+        if (written < 0) {
+            return errno;
+        }
+        if (written == 0) {
+            return EIO;
         }
         bytes = bytes.subspan(static_cast<std::size_t>(written));
     }
-    return true;
+    return 0;
 }
 
 // A symbolic link is followed, so that the file it names is replaced and the
@@ -184,6 +220,8 @@ namespace {
 // written, so that the fsync before the rename finds little left to do
 // instead of waiting for the whole file. A failed flush is kept and makes
 // that last step fail: the system reports a write error to one flush only.
+// The thread takes no interruptions, so that their handler runs in the
+// thread that registers and renames the file.
 class BackgroundSync {
 public:
     static constexpr std::uint64_t kStep = std::uint64_t{16} << 20;
@@ -198,18 +236,21 @@ public:
         requested_ = total;
         std::lock_guard lock(mutex_);
         pending_ = true;
-        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        if (!thread_.joinable()) {
+            whileInterruptsHeld([this] { thread_ = std::thread([this] { run(); }); });
+        }
         wake_.notify_one();
     }
-    // Waits for a flush under way; returns whether every flush succeeded.
-    bool stop() {
+    // Waits for a flush under way; returns 0 when every flush succeeded,
+    // or the errno of the first that failed.
+    int stop() {
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
             wake_.notify_one();
         }
         if (thread_.joinable()) thread_.join();
-        return !failed_;
+        return error_;
     }
 
 private:
@@ -220,9 +261,9 @@ private:
             if (stopping_) return;
             pending_ = false;
             lock.unlock();
-            const bool ok = ::fdatasync(fd_) == 0;
+            const int error = ::fdatasync(fd_) == 0 ? 0 : errno;
             lock.lock();
-            failed_ = failed_ || !ok;
+            if (error_ == 0) error_ = error;
         }
     }
 
@@ -232,7 +273,7 @@ private:
     std::condition_variable wake_;
     bool pending_ = false;
     bool stopping_ = false;
-    bool failed_ = false;
+    int error_ = 0;
     std::thread thread_;
 };
 
@@ -242,7 +283,7 @@ struct ReplacementFile::State {
     std::string fileName;
     std::string target;
     FileDescriptor file{-1};
-    TemporaryFile temporary{""};
+    TemporaryFile temporary;
     std::uint64_t written = 0;
     // Declared last, so that it stops before the file is closed.
     std::unique_ptr<BackgroundSync> sync;
@@ -274,16 +315,12 @@ ReplacementFile::ReplacementFile(const std::string& fileName) : state_(std::make
     }
     const std::filesystem::path targetPath(target);
     const std::filesystem::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : ".";
-    std::string hiddenName = targetPath.filename().string();
-    hiddenName.insert(0, 1, '.');
-    hiddenName.append(".tmp-XXXXXX");
-    std::string pattern = (folder / hiddenName).string();
-    const int fd = ::mkstemp(pattern.data());
+    int error = 0;
+    const int fd = state_->temporary.create(folder, error);
     if (fd < 0) {
-        failCreate(fileName, errno);
+        failCreate(fileName, error);
     }
     state_->file.reset(fd);
-    state_->temporary.reset(pattern);
     state_->sync = std::make_unique<BackgroundSync>(fd);
     ::fchmod(fd, newFileMode(target));
 }
@@ -291,8 +328,8 @@ ReplacementFile::ReplacementFile(const std::string& fileName) : state_(std::make
 ReplacementFile::~ReplacementFile() = default;
 
 void ReplacementFile::write(std::span<const std::uint8_t> bytes) {
-    if (!writeAll(state_->file.get(), bytes)) {
-        throw huf::HufError("Stream write error");
+    if (const int error = writeAll(state_->file.get(), bytes); error != 0) {
+        failWrite(error);
     }
     state_->written += bytes.size();
     if (state_->sync) state_->sync->written(state_->written);
@@ -301,18 +338,26 @@ void ReplacementFile::write(std::span<const std::uint8_t> bytes) {
 void ReplacementFile::commit() {
     if (state_->temporary.path().empty()) {
         if (::close(state_->file.release()) != 0) {
-            throw huf::HufError("Stream write error");
+            failWrite(errno);
         }
         return;
     }
-    const bool flushed = state_->sync->stop();
-    if (!flushed || ::fsync(state_->file.get()) != 0 || ::close(state_->file.release()) != 0) {
-        throw huf::HufError("Stream write error");
+    if (const int error = state_->sync->stop(); error != 0) {
+        failWrite(error);
     }
-    if (::rename(state_->temporary.path().c_str(), state_->target.c_str()) != 0) {
-        failCreate(state_->fileName, errno);
+    if (::fsync(state_->file.get()) != 0 || ::close(state_->file.release()) != 0) {
+        failWrite(errno);
     }
-    state_->temporary.keep();
+    if (const int error = state_->temporary.renameTo(state_->target); error != 0) {
+        failCreate(state_->fileName, error);
+    }
+}
+
+bool sameFile(const std::string& first, const std::string& second) {
+    struct stat a {};
+    struct stat b {};
+    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }
 
 std::string absolutePath(const std::string& fileName) {

@@ -4,7 +4,8 @@
 // the open fails while another program has the file open for writing, and an
 // output is held with no sharing at all until its new content is in place.
 // Outputs are replaced through a temporary file in the target's own folder,
-// because a move is atomic only within one volume.
+// because a move is atomic only within one volume; its name is short, so
+// that any target name the file system takes can be replaced.
 #include <windows.h>
 
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include "huf/HufError.h"
 #include "platform/FileMessages.h"
 #include "platform/FileSystem.h"
+#include "platform/InterruptCleanup.h"
 #include "platform/WindowsHandle.h"
 
 namespace platform {
@@ -34,59 +36,84 @@ int lastError() {
     return static_cast<int>(::GetLastError());
 }
 
-// The new content's file until it is moved over the target. On every other
-// way out it is removed, after its handle is closed, since a file that is
-// open without delete sharing cannot be deleted.
+// The new content's file until it is moved over the target, registered
+// for deletion on interruption. On every other way out it is removed, after
+// its handle is closed. Others may delete it only, so that the interruption
+// handler can while it is open.
 class TemporaryFile {
 public:
-    TemporaryFile(std::string path, HANDLE handle) : path_(std::move(path)), handle_(handle) {}
+    explicit TemporaryFile(const std::string& fileName) {
+        const std::size_t separator = fileName.find_last_of("\\/:");
+        const std::string prefix = fileName.substr(0, separator == std::string::npos ? 0 : separator + 1) + ".vc-" +
+                                   std::to_string(::GetCurrentProcessId()) + "-";
+        int error = 0;
+        for (unsigned attempt = 0; attempt < kTemporaryNameAttempts && !handle_.valid(); ++attempt) {
+            std::string path = prefix + std::to_string(attempt);
+            whileInterruptsHeld([&] {
+                const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+                error = lastError();
+                if (handle == INVALID_HANDLE_VALUE) return;
+                handle_.reset(handle);
+                path_ = std::move(path);
+                slot_ = rememberTemporary(path_.c_str());
+            });
+            if (!handle_.valid() && error != ERROR_FILE_EXISTS) break;
+        }
+        if (!handle_.valid()) {
+            failCreate(fileName, error);
+        }
+    }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile() {
-        handle_.close();
-        if (!path_.empty()) {
+        whileInterruptsHeld([this] {
+            handle_.close();
+            if (path_.empty()) return;
             ::DeleteFileA(path_.c_str());
-        }
+            forgetTemporary(slot_);
+        });
     }
     HANDLE handle() const { return handle_.get(); }
     bool close() { return handle_.close(); }
-    const std::string& path() const { return path_; }
-    void keep() { path_.clear(); }
+    // Moves the file over the target: 0, or the error of the failure, when
+    // the file stays to be removed.
+    int moveTo(const std::string& target) {
+        int error = 0;
+        // MoveFileEx rather than ReplaceFile: a failed ReplaceFile can leave
+        // the target deleted and the new content under the temporary name,
+        // while a failed move leaves the target as it was.
+        whileInterruptsHeld([&] {
+            if (!::MoveFileExA(path_.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                error = lastError();
+                return;
+            }
+            forgetTemporary(slot_);
+            path_.clear();
+        });
+        return error;
+    }
 
 private:
     std::string path_;
     WindowsHandle handle_;
+    int slot_ = -1;
 };
 
-TemporaryFile createTemporaryBeside(const std::string& fileName) {
-    const std::size_t separator = fileName.find_last_of("\\/:");
-    const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
-    const std::string prefix = fileName.substr(0, nameStart) + "." + fileName.substr(nameStart) + ".tmp-" +
-                               std::to_string(::GetCurrentProcessId()) + "-";
-    for (unsigned attempt = 0;; ++attempt) {
-        std::string path = prefix + std::to_string(attempt);
-        const HANDLE handle =
-            ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle != INVALID_HANDLE_VALUE) {
-            return TemporaryFile(std::move(path), handle);
-        }
-        const int error = lastError();
-        if (error != ERROR_FILE_EXISTS || attempt + 1 == kTemporaryNameAttempts) {
-            failCreate(fileName, error);
-        }
-    }
-}
-
-bool writeAll(HANDLE file, std::span<const std::uint8_t> bytes) {
+// 0, or the error of the failed write.
+int writeAll(HANDLE file, std::span<const std::uint8_t> bytes) {
     while (!bytes.empty()) {
         const auto wanted = static_cast<DWORD>(std::min(bytes.size(), kMaxTransfer));
         DWORD written = 0;
-        if (!::WriteFile(file, bytes.data(), wanted, &written, nullptr) || written == 0) {
-            return false;
+        if (!::WriteFile(file, bytes.data(), wanted, &written, nullptr)) {
+            return lastError();
+        }
+        if (written == 0) {
+            return ERROR_WRITE_FAULT;
         }
         bytes = bytes.subspan(written);
     }
-    return true;
+    return 0;
 }
 
 struct LocalFreeDeleter {
@@ -189,8 +216,7 @@ HANDLE holdTarget(const std::string& fileName) {
 }  // namespace
 
 struct ReplacementFile::State {
-    explicit State(const std::string& name)
-        : fileName(name), target(holdTarget(name)), temporary(createTemporaryBeside(name)) {}
+    explicit State(const std::string& name) : fileName(name), target(holdTarget(name)), temporary(name) {}
     std::string fileName;
     WindowsHandle target;
     TemporaryFile temporary;
@@ -201,25 +227,41 @@ ReplacementFile::ReplacementFile(const std::string& fileName) : state_(std::make
 ReplacementFile::~ReplacementFile() = default;
 
 void ReplacementFile::write(std::span<const std::uint8_t> bytes) {
-    if (!writeAll(state_->temporary.handle(), bytes)) {
-        throw huf::HufError("Stream write error");
+    if (const int error = writeAll(state_->temporary.handle(), bytes); error != 0) {
+        failWrite(error);
     }
 }
 
 void ReplacementFile::commit() {
     TemporaryFile& temporary = state_->temporary;
     if (!::FlushFileBuffers(temporary.handle()) || !temporary.close()) {
-        throw huf::HufError("Stream write error");
+        failWrite(lastError());
     }
     state_->target.close();
-    // MoveFileEx rather than ReplaceFile: a failed ReplaceFile can leave the
-    // target deleted and the new content under the temporary name, while a
-    // failed move leaves the target as it was.
-    if (!::MoveFileExA(temporary.path().c_str(), state_->fileName.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        failCreate(state_->fileName, lastError());
+    if (const int error = temporary.moveTo(state_->fileName); error != 0) {
+        failCreate(state_->fileName, error);
     }
-    temporary.keep();
+}
+
+namespace {
+
+// The volume and index that identify the file, however it was named; false
+// when it cannot be opened to ask.
+bool fileIdentity(const std::string& fileName, BY_HANDLE_FILE_INFORMATION& information) {
+    // No access asked and every sharing allowed, so that a file that others
+    // hold open can still be told; backup semantics let a folder be opened.
+    const WindowsHandle file(::CreateFileA(fileName.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return file.valid() && ::GetFileInformationByHandle(file.get(), &information);
+}
+
+}  // namespace
+
+bool sameFile(const std::string& first, const std::string& second) {
+    BY_HANDLE_FILE_INFORMATION a{};
+    BY_HANDLE_FILE_INFORMATION b{};
+    return fileIdentity(first, a) && fileIdentity(second, b) && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
 }
 
 std::string absolutePath(const std::string& fileName) {

@@ -17,6 +17,10 @@ public:
 
     bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
     HANDLE get() const { return handle_; }
+    void reset(HANDLE handle) {
+        close();
+        handle_ = handle;
+    }
 
     // Closes now; false when the system reports a failure, which for a file
     // can be the last chance to learn that written data did not arrive.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,8 +18,9 @@ struct RunResult {
 
 struct RunOptions {
     std::string workingDirectory;  // empty: the current one
-    // RLIMIT_FSIZE with SIGXFSZ ignored; POSIX only, as Windows has no such
-    // limit per process (asking for one there throws).
+    // RLIMIT_FSIZE, with SIGXFSZ left at its default action, which ends the
+    // process unless the converter ignores it; POSIX only, as Windows has no
+    // such limit per process (asking for one there throws).
     std::optional<std::uint64_t> fileSizeLimit;
     unsigned timeoutSeconds = 60;
 };
@@ -35,6 +37,31 @@ std::vector<std::string> converterCommand(const std::vector<std::string>& parame
 // When the environment names a launcher in VELLICORD_TEST_LAUNCHER (an
 // emulator, say), the converter is started through it.
 RunResult runConverter(const std::vector<std::string>& parameters, const RunOptions& options = {});
+
+// The converter started in the background, for tests that act on it while
+// it runs. Its output goes to a pipe that is read when it has ended (the
+// converter writes far less than a pipe holds); a run still going when the
+// object goes is ended.
+class StartedConverter {
+public:
+    StartedConverter(const std::vector<std::string>& parameters, const std::string& workingDirectory);
+    ~StartedConverter();
+    StartedConverter(const StartedConverter&) = delete;
+    StartedConverter& operator=(const StartedConverter&) = delete;
+
+    // Interrupts the run: on POSIX with this signal; on Windows (where the
+    // number is not used) with Ctrl+Break, since a process started in a
+    // group of its own takes no Ctrl+C. False when the system refuses to
+    // deliver it.
+    bool interrupt(int signalNumber);
+    // Waits for the end (at most timeoutSeconds, then ends it) and returns
+    // the output and exit code (128 + signal for a process a signal ended).
+    RunResult finish(unsigned timeoutSeconds = 60);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // The banner and the empty line after it, as every run begins.
 std::string expectedBanner();

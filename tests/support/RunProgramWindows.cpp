@@ -49,6 +49,59 @@ HANDLE inheritableCopy(HANDLE handle) {
     return copy;
 }
 
+// A pipe for the child's standard output: the end to read, and the end the
+// child inherits.
+struct OutputPipe {
+    WindowsHandle readEnd;
+    WindowsHandle childEnd;
+};
+
+OutputPipe makeOutputPipe() {
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE readEnd = INVALID_HANDLE_VALUE;
+    HANDLE writeEnd = INVALID_HANDLE_VALUE;
+    if (!::CreatePipe(&readEnd, &writeEnd, &inherited, 0)) {
+        throw std::runtime_error("CreatePipe failed");
+    }
+    // Only the child's end is inherited: a copy of the read end in the child
+    // would keep the pipe open.
+    ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    return OutputPipe{WindowsHandle(readEnd), WindowsHandle(writeEnd)};
+}
+
+// Starts the converter with its output into the pipe's child end, which is
+// closed here so that the pipe ends when the child's copy goes. Returns the
+// process handle.
+HANDLE startConverter(const std::vector<std::string>& parameters, const std::string& workingDirectory,
+                      DWORD creationFlags, OutputPipe& pipe, DWORD* processId = nullptr) {
+    std::string commandLine;
+    for (const std::string& part : converterCommand(parameters)) {
+        commandLine += (commandLine.empty() ? "" : " ") + quoted(part);
+    }
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    WindowsHandle childInput(
+        ::CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0, nullptr));
+    // The converter's error stream stays the test's, as a crash report goes there.
+    WindowsHandle childErrors(inheritableCopy(::GetStdHandle(STD_ERROR_HANDLE)));
+
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = childInput.get();
+    startup.hStdOutput = pipe.childEnd.get();
+    startup.hStdError = childErrors.valid() ? childErrors.get() : childInput.get();
+    PROCESS_INFORMATION created{};
+    const char* directory = workingDirectory.empty() ? nullptr : workingDirectory.c_str();
+    if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, creationFlags, nullptr, directory,
+                          &startup, &created)) {
+        throw std::runtime_error("CreateProcess failed for " + commandLine);
+    }
+    ::CloseHandle(created.hThread);
+    pipe.childEnd.close();
+    if (processId != nullptr) *processId = created.dwProcessId;
+    return created.hProcess;
+}
+
 }  // namespace
 
 std::string converterPath() {
@@ -65,43 +118,9 @@ RunResult runConverter(const std::vector<std::string>& parameters, const RunOpti
     if (options.fileSizeLimit) {
         throw std::runtime_error("Windows has no file size limit per process");
     }
-    std::string commandLine;
-    for (const std::string& part : converterCommand(parameters)) {
-        commandLine += (commandLine.empty() ? "" : " ") + quoted(part);
-    }
-
-    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE readEnd = INVALID_HANDLE_VALUE;
-    HANDLE writeEnd = INVALID_HANDLE_VALUE;
-    if (!::CreatePipe(&readEnd, &writeEnd, &inherited, 0)) {
-        throw std::runtime_error("CreatePipe failed");
-    }
-    WindowsHandle output(readEnd);
-    WindowsHandle childOutput(writeEnd);
-    // Only the child's end is inherited: a copy of the read end in the child
-    // would keep the pipe open.
-    ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    WindowsHandle childInput(
-        ::CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0, nullptr));
-    // The converter's error stream stays the test's, as a crash report goes there.
-    WindowsHandle childErrors(inheritableCopy(::GetStdHandle(STD_ERROR_HANDLE)));
-
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = childInput.get();
-    startup.hStdOutput = childOutput.get();
-    startup.hStdError = childErrors.valid() ? childErrors.get() : childInput.get();
-    PROCESS_INFORMATION created{};
-    const char* workingDirectory = options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
-    if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, workingDirectory, &startup,
-                          &created)) {
-        throw std::runtime_error("CreateProcess failed for " + commandLine);
-    }
-    WindowsHandle process(created.hProcess);
-    ::CloseHandle(created.hThread);
-    // Closed here so that the pipe ends when the child's copy goes.
-    childOutput.close();
+    OutputPipe pipe = makeOutputPipe();
+    WindowsHandle& output = pipe.readEnd;
+    const WindowsHandle process(startConverter(parameters, options.workingDirectory, 0, pipe));
 
     RunResult result;
     std::thread reader([&output, &result] {
@@ -119,6 +138,53 @@ RunResult runConverter(const std::vector<std::string>& parameters, const RunOpti
     reader.join();
     DWORD exitCode = 0;
     ::GetExitCodeProcess(process.get(), &exitCode);
+    result.exitCode = static_cast<int>(exitCode);
+    return result;
+}
+
+struct StartedConverter::State {
+    OutputPipe pipe = makeOutputPipe();
+    DWORD processId = 0;
+    WindowsHandle process;
+    bool ended = false;
+};
+
+StartedConverter::StartedConverter(const std::vector<std::string>& parameters, const std::string& workingDirectory)
+    : state_(std::make_unique<State>()) {
+    // A group of its own, so that Ctrl+Break reaches the converter and not
+    // the test program.
+    state_->process.reset(
+        startConverter(parameters, workingDirectory, CREATE_NEW_PROCESS_GROUP, state_->pipe, &state_->processId));
+}
+
+StartedConverter::~StartedConverter() {
+    if (!state_->ended) {
+        ::TerminateProcess(state_->process.get(), 1);
+        ::WaitForSingleObject(state_->process.get(), INFINITE);
+    }
+}
+
+// Events reach only processes of the caller's console: a test run
+// without one (as CTest under Wine runs it) cannot send any.
+bool StartedConverter::interrupt(int) {
+    return ::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, state_->processId) != 0;
+}
+
+RunResult StartedConverter::finish(unsigned timeoutSeconds) {
+    RunResult result;
+    if (::WaitForSingleObject(state_->process.get(), timeoutSeconds * 1000) == WAIT_TIMEOUT) {
+        result.timedOut = true;
+        ::TerminateProcess(state_->process.get(), 1);
+        ::WaitForSingleObject(state_->process.get(), INFINITE);
+    }
+    state_->ended = true;
+    char buffer[65536];
+    DWORD got = 0;
+    while (::ReadFile(state_->pipe.readEnd.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        result.output.append(buffer, got);
+    }
+    DWORD exitCode = 0;
+    ::GetExitCodeProcess(state_->process.get(), &exitCode);
     result.exitCode = static_cast<int>(exitCode);
     return result;
 }
