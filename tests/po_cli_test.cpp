@@ -178,3 +178,26 @@ TEST_F(PoCli, FailuresLeaveTheOutputAlone) {
     EXPECT_EQ(readText(dir.file("out")), "keep me");
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"bad.cvs", "en.cvs", "old.po", "out"}));
 }
+
+// The driver's same-file check covers both forms of -po and -packpo.
+TEST_F(PoCli, OutputThatIsAnInputIsRefused) {
+    writeText(dir.file("en.cvs"), kSource);
+    writeText(dir.file("de.cvs"), kTranslation);
+    const struct {
+        std::vector<std::string> parameters;
+        std::string progress;
+        std::string output;
+    } cases[] = {
+        {{"-po", "en.cvs", "en.cvs"}, "Exporting en.cvs...", "en.cvs"},
+        {{"-po", "en.cvs", "de.cvs", "./de.cvs"}, "Exporting en.cvs...", "./de.cvs"},
+        {{"-packpo", "de.cvs", "de.cvs"}, "Packing de.cvs...", "de.cvs"},
+    };
+    for (const auto& c : cases) {
+        const RunResult result = run(c.parameters);
+        EXPECT_EQ(result.output, failed(c.progress, "The output file \"" + c.output +
+                                                        "\" is the input file itself; give the output another name"));
+        EXPECT_EQ(result.exitCode, 1);
+    }
+    EXPECT_EQ(readText(dir.file("en.cvs")), kSource);
+    EXPECT_EQ(readText(dir.file("de.cvs")), kTranslation);
+}

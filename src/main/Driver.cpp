@@ -54,15 +54,32 @@ void writeLine(std::ostream& out, std::string_view text = {}) {
     out << text << kEol;
 }
 
-// What a mode's run leaves for the console after its own lines: the
-// summary lines, after an empty line, and the exit code.
+// What a conversion leaves for the console after its own lines, if any:
+// the summary (its lines joined by CR LF) and the exit code.
 struct Outcome {
-    std::vector<std::string> summary;
-    int exitCode = 0;
+    Outcome(std::string text, int code = 0) : summary(std::move(text)), exitCode(code) {}
+    std::string summary;
+    int exitCode;
 };
 
 std::string stringsProcessed(std::size_t count) {
     return "Done, " + std::to_string(count) + " strings processed";
+}
+
+Outcome unpackToTextTable(const std::vector<std::string>& parameters, std::ostream&) {
+    tables::expectInputKind(parameters[1], tables::InputKind::Huf, "-txt translations.huf mytranslations.cvs");
+    auto table = std::make_unique<huf::THufFile>();
+    HufCsv::HufFileToCsv(*table, parameters[1], parameters[2]);
+    return stringsProcessed(table->ids.size());
+}
+
+Outcome packTextTable(const std::vector<std::string>& parameters, std::ostream&) {
+    tables::expectInputKind(parameters[1], tables::InputKind::TextTable,
+                            "-packtxt mytranslations.cvs translations.huf");
+    auto table = std::make_unique<huf::THufFile>();
+    HufCsv::CsvToHuf(*table, parameters[1]);
+    table->SaveToFile(parameters[2]);
+    return stringsProcessed(table->ids.size());
 }
 
 std::string countsLine(const po::PoCounts& counts) {
@@ -72,93 +89,88 @@ std::string countsLine(const po::PoCounts& counts) {
     return text;
 }
 
-Outcome unpackToTextTable(const std::vector<std::string>& parameters, std::ostream&) {
-    tables::expectInputKind(parameters[1], tables::InputKind::Huf, "-txt translations.huf mytranslations.cvs");
-    auto table = std::make_unique<huf::THufFile>();
-    HufCsv::HufFileToCsv(*table, parameters[1], parameters[2]);
-    return {{stringsProcessed(table->ids.size())}};
+std::string exportPo(const std::vector<std::string>& parameters, bool paired) {
+    const po::PoReport report =
+        po::makePoFileOnDisk(parameters[1], paired ? std::optional(parameters[2]) : std::nullopt, parameters.back());
+    std::string summary = stringsProcessed(report.entries);
+    if (!paired) return summary;
+    summary.append(kEol).append(countsLine(report.counts));
+    if (report.emptyUnpaired > 0) {
+        summary.append(kEol).append(std::to_string(report.emptyUnpaired) +
+                                    " empty translation entries without a source entry left out");
+    }
+    if (report.lineBreakMismatches > 0) {
+        summary.append(kEol).append(std::to_string(report.lineBreakMismatches) +
+                                    " translations differ from their source in a leading or trailing line break;"
+                                    " msgfmt -c reports them, see the README");
+    }
+    return summary;
 }
 
-Outcome packTextTable(const std::vector<std::string>& parameters, std::ostream&) {
-    tables::expectInputKind(parameters[1], tables::InputKind::TextTable,
-                            "-packtxt mytranslations.cvs translations.huf");
-    auto table = std::make_unique<huf::THufFile>();
-    HufCsv::CsvToHuf(*table, parameters[1]);
-    table->SaveToFile(parameters[2]);
-    return {{stringsProcessed(table->ids.size())}};
+Outcome exportPoTemplate(const std::vector<std::string>& parameters, std::ostream&) {
+    return exportPo(parameters, false);
 }
 
-// "-po SOURCE OUTPUT" writes a template, "-po SOURCE TRANSLATION OUTPUT" the
-// pairs: the last parameter is always the output, so a fifth one cannot be
-// ignored as the other modes ignore theirs.
-Outcome exportPo(const std::vector<std::string>& parameters, std::ostream&) {
+// The last parameter is always the output, so a fifth one cannot be ignored
+// as the other modes ignore theirs.
+Outcome exportPoPairs(const std::vector<std::string>& parameters, std::ostream&) {
     if (parameters.size() > 4) {
         throw huf::HufError("-po takes a source, an optional translation and the output file: too many parameters");
     }
-    const bool paired = parameters.size() == 4;
-    const po::PoReport report =
-        po::makePoFileOnDisk(parameters[1], paired ? std::optional(parameters[2]) : std::nullopt, parameters.back());
-    Outcome outcome{{stringsProcessed(report.entries)}};
-    if (!paired) return outcome;
-    outcome.summary.push_back(countsLine(report.counts));
-    if (report.emptyUnpaired > 0) {
-        outcome.summary.push_back(std::to_string(report.emptyUnpaired) +
-                                  " empty translation entries without a source entry left out");
-    }
-    if (report.lineBreakMismatches > 0) {
-        outcome.summary.push_back(std::to_string(report.lineBreakMismatches) +
-                                  " translations differ from their source in a leading or trailing line break;"
-                                  " msgfmt -c reports them, see the README");
-    }
-    return outcome;
+    return exportPo(parameters, true);
 }
 
 Outcome packPo(const std::vector<std::string>& parameters, std::ostream&) {
     const po::PackReport report = po::packPoFile(parameters[1], parameters[2]);
-    return {{stringsProcessed(report.strings), countsLine(report.counts)}};
+    return stringsProcessed(report.strings) + std::string(kEol) + countsLine(report.counts);
 }
 
 // The findings come before the summary; an error among them is exit code 1.
-// The translation's progress line comes once the source is read, so that
-// a failure to read follows the name of the file it is about.
+// The translation's progress line comes once the source is read, so that a
+// failure to read follows the name of the file it is about.
 Outcome checkTranslation(const std::vector<std::string>& parameters, std::ostream& out) {
     const std::string& translationName = parameters[2];
     const check::CheckInputs inputs = check::readInputs(
         parameters[1], translationName, [&] { writeLine(out, "Checking " + fileNamePart(translationName) + "..."); });
     const check::CheckCounts counts = check::checkTables(inputs.source, inputs.translation, translationName,
                                                          [&out](std::string_view line) { writeLine(out, line); });
-    Outcome outcome{{check::summaryLine(counts)}, counts.errors > 0 ? 1 : 0};
-    if (inputs.translation.kind == tables::InputKind::Po)
-        outcome.summary.push_back(countsLine(inputs.translation.counts));
-    return outcome;
+    std::string summary = check::summaryLine(counts);
+    if (inputs.translation.kind == tables::InputKind::Po) {
+        summary.append(kEol).append(countsLine(inputs.translation.counts));
+    }
+    return {summary, counts.errors > 0 ? 1 : 0};
 }
 
 Outcome listCharacters(const std::vector<std::string>& parameters, std::ostream&) {
     const tables::LoadedTable table = tables::loadTableFile(parameters[1]);
     const check::CharacterList characters = check::listCharacters(table.texts);
     check::writeCharacterList(characters, parameters[2]);
-    return {{check::charactersSummary(table.ids.size(), characters)}};
+    return check::charactersSummary(table.ids.size(), characters);
 }
 
 // A mode: its name on the command line, the word of its progress line (the
 // line names the file-name part of the first input), the positions among
 // the parameters of the files it reads and of the file it writes, and the
-// conversion, which may write lines of its own and returns the outcome.
+// conversion, which may write lines of its own (the findings of -check) and
+// returns the summary and exit code.
 struct Mode {
     std::string_view name;
     std::string_view progress;
     std::vector<std::size_t> inputs;
     std::optional<std::size_t> output;
     Outcome (*run)(const std::vector<std::string>& parameters, std::ostream& out);
+    // The fewest parameters (the mode's name among them) the row takes: a
+    // mode whose parameters name other files by their number has a row per
+    // number, the longest first, and the first row that fits runs.
+    std::size_t fewestParameters = 3;
 };
 
 const std::vector<Mode>& modes() {
-    // -po's output is its last parameter, the third or the fourth; it is
-    // left out here, and -po checks its parameters itself.
     static const std::vector<Mode> table = {
         {"-txt", "Unpacking ", {1}, 2, unpackToTextTable},
         {"-packtxt", "Packing ", {1}, 2, packTextTable},
-        {"-po", "Exporting ", {1}, std::nullopt, exportPo},
+        {"-po", "Exporting ", {1, 2}, 3, exportPoPairs, 4},
+        {"-po", "Exporting ", {1}, 2, exportPoTemplate},
         {"-packpo", "Packing ", {1}, 2, packPo},
         {"-check", "Reading ", {1, 2}, std::nullopt, checkTranslation},
         {"-chars", "Listing the characters of ", {1}, 2, listCharacters},
@@ -182,12 +194,12 @@ void refuseOutputAmongInputs(const Mode& mode, const std::vector<std::string>& p
 // Returns the exit code.
 int runConversion(const std::vector<std::string>& parameters, std::ostream& out) {
     for (const Mode& mode : modes()) {
-        if (parameters[0] != mode.name) continue;
+        if (parameters[0] != mode.name || parameters.size() < mode.fewestParameters) continue;
         writeLine(out, std::string(mode.progress) + fileNamePart(parameters[mode.inputs.front()]) + "...");
         refuseOutputAmongInputs(mode, parameters);
         const Outcome outcome = mode.run(parameters, out);
         writeLine(out);
-        for (const std::string& line : outcome.summary) writeLine(out, line);
+        writeLine(out, outcome.summary);
         return outcome.exitCode;
     }
     return 0;
