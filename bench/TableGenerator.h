@@ -1,16 +1,19 @@
-// Realistic translation tables for the benchmarks, made from a fixed seed so
-// that every run measures the same bytes: UI labels and dialogue lines of
-// Zipf-distributed words (or, in CJK tables, characters), with the format
-// codes, numbers and escaped line breaks that game texts carry.
+// Realistic translation tables for the benchmarks, made by the shared
+// generator from a fixed seed so that every run measures the same bytes: UI
+// labels and dialogue lines of Zipf-distributed words (or, in CJK tables,
+// characters), with the format codes, numbers and line breaks that game
+// texts carry, written as the export writes a text table.
 #pragma once
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "HufCsv/EntryLine.h"
+#include "huf/Notice.h"
+#include "testing/RandomTable.h"
+#include "testing/Utf8.h"
 
 namespace bench {
 
@@ -25,123 +28,103 @@ struct TableShape {
 
 namespace detail {
 
-// Draws ranks 0..n-1 with probability proportional to 1 / (rank + 1)^s.
-class Zipf {
-public:
-    Zipf(std::size_t n, double s) : cumulative_(n) {
-        double sum = 0;
-        for (std::size_t rank = 0; rank < n; ++rank) {
-            sum += 1.0 / std::pow(static_cast<double>(rank + 1), s);
-            cumulative_[rank] = sum;
-        }
-    }
-    template <typename Random>
-    std::size_t operator()(Random& random) const {
-        const double u = std::uniform_real_distribution<double>(0, cumulative_.back())(random);
-        return static_cast<std::size_t>(std::lower_bound(cumulative_.begin(), cumulative_.end(), u) -
-                                        cumulative_.begin());
-    }
-
-private:
-    std::vector<double> cumulative_;
-};
-
-inline void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
 // Words of a made-up Latin-script language: letters by a Zipf law over a
 // frequency order much like English, a few accented ones among them.
-inline std::vector<std::string> latinVocabulary(std::mt19937_64& random, std::size_t words) {
-    static const char32_t letters[] = {U'e', U't',      U'a', U'o', U'i',      U'n',      U's',      U'h',
-                                       U'r', U'd',      U'l', U'c', U'u',      U'm',      U'w',      U'f',
-                                       U'g', U'y',      U'p', U'b', U'v',      U'k',      U'\u00E9', U'j',
-                                       U'x', U'\u00E8', U'q', U'z', U'\u00E0', U'\u00FC', U'\u00E7', U'\u00F6'};
-    const Zipf letter(std::size(letters), 1.0);
-    std::vector<std::string> vocabulary;
+inline std::vector<std::u16string> latinVocabulary(std::uint64_t seed, std::size_t words) {
+    static const char16_t letters[] = {u'e', u't',      u'a', u'o', u'i',      u'n',      u's',      u'h',
+                                       u'r', u'd',      u'l', u'c', u'u',      u'm',      u'w',      u'f',
+                                       u'g', u'y',      u'p', u'b', u'v',      u'k',      u'\u00E9', u'j',
+                                       u'x', u'\u00E8', u'q', u'z', u'\u00E0', u'\u00FC', u'\u00E7', u'\u00F6'};
+    std::mt19937_64 random(seed);
+    const testing_tables::Zipf letter(std::size(letters), 1.0);
+    std::vector<std::u16string> vocabulary;
     for (std::size_t i = 0; i < words; ++i) {
-        std::string word;
+        std::u16string word;
         const std::size_t length =
             1 +
             std::min<std::size_t>(12, static_cast<std::size_t>(std::exponential_distribution<double>(0.25)(random)));
         for (std::size_t k = 0; k < length; ++k) {
-            char32_t c = letters[letter(random)];
-            if (k == 0 && i % 7 == 0 && c < 0x80) c = c - U'a' + U'A';
-            appendUtf8(word, c);
+            char16_t c = letters[letter(random)];
+            if (k == 0 && i % 7 == 0 && c < 0x80) c = static_cast<char16_t>(c - u'a' + u'A');
+            word += c;
         }
         vocabulary.push_back(std::move(word));
     }
     return vocabulary;
 }
 
+// Format codes, numbers and line breaks, spread among the commoner words
+// and characters: about one piece in twenty.
+inline void addSpecials(std::vector<std::u16string>& pieces) {
+    static const char16_t* const specials[] = {u"%s",       u"%d",  u"{0}",  u"{1}", u"<color=#FF8800>",
+                                               u"</color>", u"\\n", u"%1$s", u"\n",  u"2",
+                                               u"10",       u"250", u"9999", u"#",   u"0"};
+    std::size_t at = 7;
+    for (const char16_t* special : specials) {
+        pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(std::min(at, pieces.size())), special);
+        at += 23;
+    }
+}
+
+inline testing_tables::TableRecipe recipe(const TableShape& shape) {
+    testing_tables::TableRecipe made;
+    made.seed = shape.seed;
+    made.firstId = 0x10000;
+    made.idStep = 97;
+    made.mostPieces = 6;
+    made.longChance = 0.3;
+    made.longPieces = 67;
+    if (shape.script == Script::latin) {
+        made.pieces = latinVocabulary(shape.seed, 30000);
+        made.skew = 1.05;
+        made.separator = u" ";
+        // Nearly all one-byte characters.
+        made.textUnits = shape.textBytes;
+    } else {
+        for (char16_t c = 0x4E00; c < 0x4E00 + shape.distinctCjk; ++c) made.pieces.push_back(std::u16string(1, c));
+        for (const char16_t c : u"\uFF0C\u3002\uFF01\uFF1F\u3001\u300C\u300D") {
+            if (c != 0) made.pieces.insert(made.pieces.begin() + 12, std::u16string(1, c));
+        }
+        made.skew = 0.9;
+        made.mostPieces = 12;
+        made.longPieces = 160;
+        // Mostly three-byte characters.
+        made.textUnits = shape.textBytes / 3;
+    }
+    addSpecials(made.pieces);
+    return made;
+}
+
 }  // namespace detail
 
 // Appends the text table file (header line included) to out, calling flush
 // with what has been made whenever it has grown large, and once at the end.
+// Halfway through come the two reserved entries, with the notice that a
+// table packed by this converter and unpacked again has for them.
 template <typename Flush>
 void generateTable(const TableShape& shape, std::string& out, Flush&& flush) {
-    std::mt19937_64 random(shape.seed);
-    const auto chance = [&random](double p) { return std::bernoulli_distribution(p)(random); };
-    const std::vector<std::string> vocabulary = detail::latinVocabulary(random, 30000);
-    const detail::Zipf word(vocabulary.size(), 1.05);
-    const detail::Zipf hanzi(shape.distinctCjk, 0.9);
-    static const char* const formats[] = {"%s", "%d", "{0}", "{1}", "<color=#FF8800>", "</color>", "\\n", "%1$s"};
-    static const char32_t cjkPunctuation[] = {U'\uFF0C', U'\u3002', U'\uFF01', U'\uFF1F',
-                                              U'\u3001', U'\u300C', U'\u300D'};
-
-    out += "Do not remove first line\r\n";
-    std::uint64_t made = 0;
-    std::uint32_t id = 0x10000;
+    const testing_tables::TableRecipe made = detail::recipe(shape);
+    const std::string notice = huf::getNoticeText();
+    const std::u16string wideNotice(notice.begin(), notice.end());
+    out += HufCsv::kHeaderLine;
+    std::uint64_t units = 0;
     bool reservedDone = false;
-    std::string text;
-    while (made < shape.textBytes) {
-        id += 1 + static_cast<std::uint32_t>(random() % 97);
-        text.clear();
-        // Most entries are short labels, some are long lines of dialogue.
-        const bool dialogue = chance(0.3);
-        const std::size_t pieces = dialogue ? 8 + random() % 60 : 1 + random() % 6;
-        for (std::size_t k = 0; k < pieces; ++k) {
-            if (chance(0.03)) {
-                text += formats[random() % std::size(formats)];
-            } else if (chance(0.02)) {
-                text += std::to_string(random() % 10000);
-            } else if (shape.script == Script::latin) {
-                if (k > 0) text += ' ';
-                text += vocabulary[word(random)];
-                if (chance(0.08)) text += chance(0.5) ? "," : ".";
-            } else {
-                for (std::size_t c = 1 + random() % 4; c > 0; --c) {
-                    detail::appendUtf8(text, static_cast<char32_t>(0x4E00 + hanzi(random)));
-                }
-                if (chance(0.15)) detail::appendUtf8(text, cjkPunctuation[random() % std::size(cjkPunctuation)]);
-            }
-            if (dialogue && chance(0.01)) text += "#10";
-        }
-        if (!reservedDone && made > shape.textBytes / 2) {
-            // As a table packed by this converter and unpacked again has them.
-            for (const char* reserved : {"  1062286656;", "  1678267812;"}) {
-                out += reserved;
-                out += "This table was packed by Vellicord, a translation converter#0\r\n";
-            }
+    const auto line = [&out](std::uint32_t id, std::u16string_view text) {
+        const std::size_t start = out.size();
+        out.resize(start + HufCsv::maxEntryLineSize(text.size()));
+        char* const end = HufCsv::writeEntryLine(out.data() + start, id, text);
+        out.resize(static_cast<std::size_t>(end - out.data()));
+    };
+    testing_tables::generateTable(made, [&](std::uint32_t id, std::u16string_view text) {
+        if (!reservedDone && units > made.textUnits / 2) {
+            line(huf::kReservedId1, wideNotice);
+            line(huf::kReservedId2, wideNotice);
             reservedDone = true;
         }
-        char idField[16];
-        std::snprintf(idField, sizeof idField, "%12u;", static_cast<unsigned>(id));
-        out += idField;
-        out += text;
-        out += "\r\n";
-        made += text.size();
+        line(id, text);
+        units += text.size();
         if (out.size() >= (1u << 24)) flush(out);
-    }
+    });
     flush(out);
 }
 

@@ -18,17 +18,30 @@
 #include "TableInput.h"
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
-#include "huf/container/ByteOrder.h"
 #include "po/MakePo.h"
+#include "testing/DamagedFiles.h"
+#include "testing/RandomTable.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+constexpr std::size_t kLargestSeed = 64 * 1024;
+
 struct NamedTable {
     const char* name;
     HufCsv::TextTable table;
 };
+
+// A dozen entries of what tends to break a table, as the property tests
+// make them.
+HufCsv::TextTable randomTable() {
+    testing_tables::TableRecipe recipe = testing_tables::hostileRecipe();
+    recipe.entries = 12;
+    recipe.seed = 2026;
+    testing_tables::RandomTable made = testing_tables::randomTable(recipe);
+    return {std::move(made.ids), std::move(made.texts)};
+}
 
 std::vector<NamedTable> tables() {
     std::u16string skewed;
@@ -52,6 +65,7 @@ std::vector<NamedTable> tables() {
         {"one-bit-codes", {{1}, {u"abba"}}},
         {"skewed", {{1, 2}, {skewed, u"jihgfedcba"}}},
         {"wide", {{1, 2, 3}, {wide.substr(0, 40), wide.substr(40, 40), wide.substr(80)}}},
+        {"random", randomTable()},
     };
 }
 
@@ -64,31 +78,6 @@ Bytes packed(const HufCsv::TextTable& table, std::uint16_t node2Records = 0) {
     huf::MemoryStream stream;
     file.Save(stream);
     return {stream.bytes().begin(), stream.bytes().end()};
-}
-
-// Where the fields of a saved file lie (it has no HufNode2 records).
-struct Layout {
-    std::size_t rootIndex = 22;
-    std::size_t nodes = 26;
-    std::size_t dataSize, stringCount, entries;
-    explicit Layout(const Bytes& file) {
-        const std::size_t dataHeader = nodes + huf::kNodeRecordSize * huf::loadLe16(&file[20]);
-        dataSize = dataHeader + 8;
-        stringCount = dataSize + 4 + huf::loadLe32(&file[dataSize]);
-        entries = stringCount + 4;
-    }
-    std::size_t node(std::size_t index) const { return nodes + huf::kNodeRecordSize * index; }
-    std::size_t bitOffset(std::size_t entry) const { return entries + huf::kEntryRecordSize * entry + 4; }
-};
-
-Bytes with16(Bytes file, std::size_t at, std::uint16_t value) {
-    huf::storeLe16(&file[at], value);
-    return file;
-}
-
-Bytes with32(Bytes file, std::size_t at, std::uint32_t value) {
-    huf::storeLe32(&file[at], value);
-    return file;
 }
 
 void write(const std::filesystem::path& file, const void* data, std::size_t size) {
@@ -108,27 +97,12 @@ void writeHufSeeds(const std::filesystem::path& folder) {
     const Bytes node2 = packed(tables()[1].table, 2);
     write(folder / "seed-node2-records.huf", node2.data(), node2.size());
 
-    const Bytes word = packed(tables()[1].table);
-    const Layout wordAt(word);
-    const std::uint16_t root = huf::loadLe16(&word[wordAt.rootIndex]);
-    const std::uint16_t nodeCount = huf::loadLe16(&word[20]);
-    const Bytes greetings = packed(tables()[0].table);
-    const Layout greetingsAt(greetings);
-    const std::uint32_t streamBits = 8 * huf::loadLe32(&greetings[greetingsAt.dataSize]);
-    const std::vector<std::pair<const char*, Bytes>> damaged = {
-        {"root-is-leaf", with16(word, wordAt.rootIndex, 0)},
-        {"root-out-of-range", with16(word, wordAt.rootIndex, nodeCount)},
-        {"link-minus-one", with16(word, wordAt.node(root) + 10, 0xFFFF)},
-        {"link-out-of-range", with16(word, wordAt.node(root) + 8, nodeCount)},
-        {"offsets-decrease", with32(greetings, greetingsAt.bitOffset(2), 1)},
-        {"offset-beyond-stream", with32(greetings, greetingsAt.bitOffset(3), streamBits + 1)},
-        {"entry-table-cut", Bytes(greetings.begin(), greetings.end() - 3)},
-        {"string-count-huge", with32(greetings, greetingsAt.stringCount, (1u << 28) - 1)},
-        {"data-size-huge", with32(greetings, greetingsAt.dataSize, 0x80000000u)},
-        {"node-count-huge", with16(word, 20, 0xFFFF)},
-    };
-    for (const auto& [name, file] : damaged) {
-        write(folder / ("damaged-" + std::string(name) + ".huf"), file.data(), file.size());
+    // The damaged files the tests go through; the few large ones stay out,
+    // as fuzzing starts best from small inputs.
+    for (const testing_support::DamagedFile& damaged : testing_support::damagedHufFiles()) {
+        if (damaged.bytes.size() > kLargestSeed) continue;
+        write(folder / ("damaged-" + testing_support::fileNameOf(damaged) + ".huf"), damaged.bytes.data(),
+              damaged.bytes.size());
     }
 }
 

@@ -16,9 +16,9 @@
 
 #include "huf/HufFile.h"
 #include "main/Driver.h"
-#include "support/HufImage.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
+#include "testing/HufImage.h"
 
 using namespace testing_support;
 

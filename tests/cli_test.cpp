@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "support/BitWriter.h"
-#include "support/HufImage.h"
 #include "support/RunProgram.h"
 #include "support/SystemTexts.h"
 #include "support/TempDir.h"
+#include "testing/DamagedFiles.h"
+#include "testing/HufImage.h"
+#include "testing/Utf8.h"
 
 #ifdef _WIN32
 #include "platform/FileSystem.h"
@@ -91,28 +93,12 @@ TEST_F(Cli, ProgressLineShowsTheFileNamePart) {
 #endif
 
 TEST_F(Cli, DamagedFilesFailWithTheirMessage) {
-    const auto good = baCaFile({{1, 0}});
-    auto badArchive = good;
-    badArchive[17] = 0;
-    auto badData = good;
-    badData[86] = 0;
-    auto cutStream = good;
-    cutStream.resize(98);  // in the packed stream's byte
-    cutStream[94] = 5;     // dataSize 5
-    const struct {
-        std::vector<std::uint8_t> bytes;
-        const char* message;
-    } cases[] = {
-        {{'C', 'L', 'F', 'X'}, "Not a huf file: invalid header"},
-        {badArchive, "Not a huf file: invalid archive header"},
-        {badData, "Not a huf file: invalid data header"},
-        {cutStream, "Stream read error"},
-    };
-    for (const auto& c : cases) {
-        writeBytes(dir.file("bad.huf"), c.bytes);
+    for (const DamagedFile& file : damagedHufFiles()) {
+        if (file.outcome.starts_with("opened: ")) continue;
+        writeBytes(dir.file("bad.huf"), file.bytes);
         const RunResult result = run({"-txt", "bad.huf", "out.cvs"});
-        EXPECT_EQ(result.output, failed("Unpacking bad.huf...", c.message));
-        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.output, failed("Unpacking bad.huf...", file.outcome)) << file.name;
+        EXPECT_EQ(result.exitCode, 1) << file.name;
     }
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"bad.huf"});
 }
@@ -147,11 +133,7 @@ TEST_F(Cli, PacksATextTableAndUnpacksItAgain) {
 
 TEST_F(Cli, RefusedTablesLeaveTheHufFileUntouched) {
     std::string many = "H\r\n1;";
-    for (unsigned unit = 0x4E00; unit < 0x4E00 + 16385; ++unit) {
-        many += static_cast<char>(0xE0 | (unit >> 12));
-        many += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-        many += static_cast<char>(0x80 | (unit & 0x3F));
-    }
+    for (char32_t unit = 0x4E00; unit < 0x4E00 + 16385; ++unit) testing_tables::appendUtf8(many, unit);
     const struct {
         std::string table;
         const char* message;

@@ -23,7 +23,6 @@ const std::string kHeader = "Do not remove first line\r\n";
 
 TEST(CsvExport, EmptyTableIsTheHeaderLineAlone) {
     EXPECT_EQ(exported({}, {}), kHeader);
-    EXPECT_EQ(kHeader.size(), 26u);
 }
 
 TEST(CsvExport, LinesOfSingleEntries) {
@@ -55,9 +54,14 @@ TEST(CsvExport, LinesOfSingleEntries) {
 }
 
 TEST(CsvExport, LongLinesAreNeverCut) {
-    const std::u16string text(5000, u'\u4E2D');
-    const std::string csv = exported({1}, {text});
-    EXPECT_EQ(csv.size(), 26 + 15 + 15000u);
+    // Far beyond any fixed line buffer, and escapes and plain runs at the
+    // end of it too.
+    std::u16string text(5000, u'\u4E2D');
+    text += u"\t#35 tail";
+    std::string line = "           1;";
+    for (int i = 0; i < 5000; ++i) line += "\xE4\xB8\xAD";
+    line += "#9#3535 tail\r\n";
+    EXPECT_EQ(exported({1}, {text}), kHeader + line);
 }
 
 TEST(CsvExport, ReplacesALongerFileWhole) {

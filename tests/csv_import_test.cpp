@@ -5,6 +5,7 @@
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
 #include "support/TempDir.h"
+#include "testing/Failure.h"
 
 using namespace testing_support;
 
@@ -25,12 +26,8 @@ Imported importContent(std::string content) {
     writeText(dir.file("in.cvs"), content);
     huf::THufFile table;
     Imported result;
-    try {
-        HufCsv::CsvToHuf(table, dir.file("in.cvs"));
-    } catch (const huf::HufError& error) {
-        result.error = error.what();
-        return result;
-    }
+    result.error = failureOf([&] { HufCsv::CsvToHuf(table, dir.file("in.cvs")); }, "");
+    if (!result.error.empty()) return result;
     result.ids.assign(table.ids.begin(), table.ids.end() - 1);
     result.texts.assign(table.texts.begin(), table.texts.end() - 1);
     return result;
@@ -50,12 +47,7 @@ std::string importFailure(const std::string& exactContent) {
     TempDir dir;
     writeText(dir.file("in.cvs"), exactContent);
     huf::THufFile table;
-    try {
-        HufCsv::CsvToHuf(table, dir.file("in.cvs"));
-    } catch (const huf::HufError& error) {
-        return error.what();
-    }
-    return "(imported)";
+    return failureOf([&] { HufCsv::CsvToHuf(table, dir.file("in.cvs")); }, "(imported)");
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
 #include "support/BitWriter.h"
-#include "support/HufImage.h"
+#include "testing/DamagedFiles.h"
+#include "testing/Failure.h"
+#include "testing/HufImage.h"
 
 using namespace testing_support;
 
@@ -109,15 +111,6 @@ TEST(HufDecode, NodeTableWithoutNodesDecodesEveryTextEmpty) {
 
 namespace {
 
-std::string openFailure(const HufImage& image) {
-    try {
-        open(image);
-    } catch (const huf::HufError& error) {
-        return error.what();
-    }
-    return "(opened)";
-}
-
 // The bit walk, one branch at a time, as the file format defines it: the
 // reference the table-driven decoder is held to.
 std::u16string walk(const std::vector<huf::HufNode>& nodes, std::size_t root, const std::vector<std::uint8_t>& stream,
@@ -137,45 +130,29 @@ std::u16string walk(const std::vector<huf::HufNode>& nodes, std::size_t root, co
 
 }  // namespace
 
-TEST(HufDecode, DamagedTreesFailWhereTheWalkGoesAndOnlyThere) {
-    std::vector<huf::HufNode> oneChild = abcTree();
-    oneChild[3].child1 = -1;  // B can no longer be reached
-    std::vector<huf::HufNode> outside = abcTree();
-    outside[3].child1 = 9;
-    // Node 3 leads back to the root or to itself: no bit ever reaches a leaf.
-    const std::vector<huf::HufNode> cyclic = {{1, u'A', 3, -1, -1}, {0, 0, -1, 1, 1}};
-    const struct {
-        const char* name;
-        std::vector<huf::HufNode> nodes;
-        std::uint16_t root;
-        std::vector<std::uint8_t> packed;
-        std::vector<huf::HufEntry> entries;
-        std::string result;  // the texts joined by "|", or the failure
-    } cases[] = {
-        {"root outside the table", abcTree(), 5, {0x00}, {{1, 0}}, "Not a huf file: invalid Huffman tree"},
-        {"root outside, no bits", abcTree(), 5, {}, {{1, 0}}, ""},
-        {"root is a leaf", abcTree(), 2, {0x00}, {{1, 0}}, "Not a huf file: invalid Huffman tree"},
-        {"missing child on the path", oneChild, 4, {0x02}, {{1, 0}}, "Not a huf file: invalid Huffman tree"},
-        {"missing child off the path", oneChild, 4, {0xFF}, {{1, 0}}, "CCCCCCCC"},
-        {"child outside the table", outside, 4, {0x02}, {{1, 0}}, "Not a huf file: invalid Huffman tree"},
-        {"cycle without a leaf", cyclic, 1, std::vector<std::uint8_t>(4096, 0xFF), {{1, 0}, {2, 9000}}, "|"},
-    };
-    for (const auto& c : cases) {
-        HufImage image;
-        image.nodes = c.nodes;
-        image.rootIndex = c.root;
-        image.packed = c.packed;
-        image.entries = c.entries;
-        std::string result = openFailure(image);
-        if (result == "(opened)") {
-            const huf::THufFile table = open(image);
-            result.clear();
-            for (std::size_t i = 0; i < table.texts.size(); ++i) {
-                result += (i == 0 ? "" : "|") + std::string(table.texts[i].begin(), table.texts[i].end());
-            }
+TEST(HufDecode, DamagedFilesThatOpenHoldWhatTheBitWalkReads) {
+    // Damaged trees get tables only as far as their links are sound, and
+    // entries may overlap or be empty: whatever opens must still read as
+    // the plain walk reads each entry's bits.
+    int opened = 0;
+    for (const DamagedFile& file : damagedHufFiles()) {
+        huf::THufFile table;
+        if (!failureOf([&] { openBytes(table, file.bytes); }, "").empty()) continue;
+        ++opened;
+        const auto packed = table.packedData.bytes();
+        const std::vector<std::uint8_t> stream(packed.begin(), packed.end());
+        const std::uint64_t bits = static_cast<std::uint64_t>(table.dataSize) * 8;
+        for (std::size_t i = 0; i < table.texts.size(); ++i) {
+            const std::uint64_t offset = table.table[i].bitOffset;
+            const std::uint64_t end = i + 1 < table.texts.size() ? table.table[i + 1].bitOffset : bits;
+            // A table without nodes has no walk: every text is empty.
+            const std::u16string walked =
+                table.nodes.empty() ? u""
+                                    : walk(table.nodes, table.rootIndex, stream, i == 0 ? 0 : offset, end - offset);
+            EXPECT_EQ(table.texts[i], walked) << file.name << ", entry " << i;
         }
-        EXPECT_EQ(result, c.result) << c.name;
     }
+    EXPECT_GT(opened, 5);
 }
 
 TEST(HufDecode, TableDecodingMatchesTheBitWalk) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <random>
 #include <thread>
+#include <tuple>
 
 #if !defined(_WIN32)
 #include <sys/stat.h>
@@ -14,8 +15,10 @@
 #include "HufCsv/HufCsv.h"
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
-#include "support/HufImage.h"
 #include "support/TempDir.h"
+#include "testing/DamagedFiles.h"
+#include "testing/HufImage.h"
+#include "testing/RandomTable.h"
 
 using namespace testing_support;
 
@@ -62,18 +65,22 @@ void expectSameOutcome(const std::vector<std::uint8_t>& hufBytes) {
 TEST(HufFileExport, LargeTableComesOutAsItsTextsWouldBeExported) {
     // Enough entries, and one text long enough, to span many runs of either
     // kind; escapes, surrogates and empty texts among them.
-    std::mt19937 random(20261213);
-    static const std::u16string pieces[] = {u"word ", u"\u00E9", u"\u4E2D\u6587",          u"#10",
-                                            u"\t",    u"\r\n",   std::u16string(1, u'\0'), u"\U0001F600",
-                                            u"#",     u"9"};
+    testing_tables::TableRecipe recipe;
+    recipe.pieces = {u"word ", u"\u00E9", u"\u4E2D\u6587",          u"#10",
+                     u"\t",    u"\r\n",   std::u16string(1, u'\0'), u"\U0001F600",
+                     u"#",     u"9"};
+    // 20000 entries of up to 11 pieces, one of 150000, 20000 more.
     huf::LongwordArray ids;
     huf::WideStringArray texts;
-    for (std::uint32_t i = 0; i < 40000; ++i) {
-        std::u16string text;
-        const std::size_t length = i == 20000 ? 150000 : random() % 12;
-        for (std::size_t k = 0; k < length; ++k) text += pieces[random() % std::size(pieces)];
-        ids.push_back(static_cast<std::uint32_t>(random()));
-        texts.push_back(text);
+    for (const auto& [entries, fewest, most] :
+         {std::tuple{20000, 0, 11}, std::tuple{1, 150000, 150000}, std::tuple{20000, 0, 11}}) {
+        recipe.entries = static_cast<std::size_t>(entries);
+        recipe.fewestPieces = static_cast<std::size_t>(fewest);
+        recipe.mostPieces = static_cast<std::size_t>(most);
+        ++recipe.seed;
+        const testing_tables::RandomTable part = testing_tables::randomTable(recipe);
+        ids.insert(ids.end(), part.ids.begin(), part.ids.end());
+        for (const std::u16string_view text : part.texts) texts.push_back(text);
     }
     huf::THufFile packed;
     packed.setStringTable(ids, texts);
@@ -93,30 +100,25 @@ TEST(HufFileExport, RandomTablesComeOutAlike) {
         u"#",          u"#35",    u"#1",    u"0", u"9", u"\t", u"\r", u"\n", std::u16string(1, u'\0'),
         u"\U0001F600", u"\xDC00", u"\u00E9"};
     for (int round = 0; round < 24; ++round) {
+        // Steep Zipf weights: a few characters common, most rare; the
+        // specials spread among them.
+        testing_tables::TableRecipe recipe;
         const std::size_t distinct = 2 + random() % (round % 2 == 0 ? 40 : 3000);
-        huf::LongwordArray ids;
-        huf::WideStringArray texts;
-        const std::size_t entries = 1 + random() % 3000;
-        for (std::size_t i = 0; i < entries; ++i) {
-            std::u16string text;
-            const std::size_t length = random() % 5 == 0 ? 0 : random() % 60;
-            for (std::size_t k = 0; k < length; ++k) {
-                if (random() % 16 == 0) {
-                    text += specials[random() % std::size(specials)];
-                } else {
-                    // Roughly geometric: a few characters common, most rare.
-                    std::size_t pick = 0;
-                    while (pick + 1 < distinct && random() % 3 != 0) pick = pick * 2 + 1 + random() % 2;
-                    text += static_cast<char16_t>(0x4E00 + pick % distinct);
-                }
-            }
-            ids.push_back(static_cast<std::uint32_t>(random()));
-            texts.push_back(text);
+        for (std::size_t k = 0; k < distinct; ++k) recipe.pieces.push_back(std::u16string(1, char16_t(0x4E00 + k)));
+        for (std::size_t k = 0; k < std::size(specials); ++k) {
+            const std::size_t at = std::min(recipe.pieces.size(), 1 + 3 * k);
+            recipe.pieces.insert(recipe.pieces.begin() + static_cast<std::ptrdiff_t>(at), specials[k]);
         }
-        ids.push_back(1);
-        texts.push_back(u"ab");
+        recipe.skew = 1.5;
+        recipe.entries = 1 + random() % 3000;
+        recipe.mostPieces = 59;
+        recipe.emptyChance = 0.2;
+        recipe.seed = random();
+        testing_tables::RandomTable table = testing_tables::randomTable(recipe);
+        table.ids.push_back(1);
+        table.texts.push_back(u"ab");
         huf::THufFile packed;
-        packed.setStringTable(ids, texts);
+        packed.setStringTable(table.ids, table.texts);
         SCOPED_TRACE(round);
         expectSameOutcome(saveBytes(packed));
     }
@@ -160,51 +162,13 @@ TEST(HufFileExport, FromAPipeAsFromAFile) {
 #endif
 
 TEST(HufFileExport, DamagedFilesFailOrSucceedAlike) {
-    struct Case {
-        const char* what;
-        HufImage image;
-    };
-    std::vector<Case> cases;
-    cases.push_back({"well formed", baCaImage()});
-    {
-        // A root with no 1 branch, never taken by an all-zero stream.
-        HufImage image = baCaImage();
-        image.nodes[4].child1 = -1;
-        image.packed = {0x00};
-        cases.push_back({"bad link never walked", image});
-        image.packed = {0x12};
-        cases.push_back({"bad link walked", image});
-    }
-    {
-        HufImage image = baCaImage();
-        image.nodes[3].child0 = 40;
-        cases.push_back({"link outside the table", image});
-    }
-    {
-        HufImage image = baCaImage();
-        image.rootIndex = 9;
-        cases.push_back({"root outside the table", image});
-        image.packed.clear();
-        cases.push_back({"root outside the table, no bits", image});
-    }
-    {
-        HufImage image = baCaImage();
-        image.nodes[3].child1 = 4;
-        cases.push_back({"cycle back to the root", image});
-    }
-    {
-        HufImage image = baCaImage();
-        image.packed = {0x12, 0x34, 0x56};
-        image.entries = {{1, 9}, {2, 9}, {3, 12}, {4, 24}};
-        cases.push_back({"entry 0 from bit 0, empty and tail entries", image});
-        image.entries = {{1, 0}, {2, 30}};
-        cases.push_back({"offset past the stream", image});
-        image.entries = {{1, 8}, {2, 4}};
-        cases.push_back({"offsets that decrease", image});
-    }
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        expectSameOutcome(c.image.bytes());
+    for (const DamagedFile& file : damagedHufFiles()) {
+        SCOPED_TRACE(file.name);
+        const std::string viaTexts = exportOutcome(Path::openThenExport, file.bytes);
+        if (!file.outcome.starts_with("opened: ")) {
+            EXPECT_EQ(viaTexts, "failed: " + file.outcome);
+        }
+        expectSameText(exportOutcome(Path::straightFromFile, file.bytes), viaTexts);
     }
 }
 

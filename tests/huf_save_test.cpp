@@ -2,8 +2,8 @@
 
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
-#include "support/HufImage.h"
 #include "support/TempDir.h"
+#include "testing/HufImage.h"
 
 using namespace testing_support;
 

@@ -9,8 +9,9 @@
 #include "huf/HufFile.h"
 #include "huf/tree/CodeUnitCounts.h"
 #include "huf/tree/HufTreeBuild.h"
-#include "support/HufImage.h"
 #include "support/Plain.h"
+#include "testing/Failure.h"
+#include "testing/HufImage.h"
 
 using namespace testing_support;
 using huf::HufNode;
@@ -25,12 +26,7 @@ huf::THufFile builtFrom(std::u16string_view plain) {
 }
 
 std::string buildFailure(std::u16string_view plain) {
-    try {
-        builtFrom(plain);
-    } catch (const huf::HufError& error) {
-        return error.what();
-    }
-    return "(built)";
+    return failureOf([plain] { builtFrom(plain); }, "(built)");
 }
 
 }  // namespace

@@ -9,39 +9,24 @@
 #include "huf/HufFile.h"
 #include "support/PaddingRule.h"
 #include "support/TempDir.h"
+#include "testing/RandomTable.h"
+#include "testing/Utf8.h"
 
 using namespace testing_support;
 
 namespace {
 
-struct RandomTable {
-    huf::LongwordArray ids;
-    huf::WideStringArray texts;
-};
+using testing_tables::RandomTable;
 
 // Texts full of what tends to break a text table: line breaks, escapes and
-// "#" before digits, separators, surrogates paired and alone.
+// "#" before digits, separators, surrogates paired and alone; small tables
+// of up to 30 entries over alphabets of 2 pieces and more.
 RandomTable randomTable(std::mt19937& random) {
-    static const std::u16string pieces[] = {
-        u"a",      u"b",      u"#",      u"0",      u"1",          u"3",
-        u"5",      u"9",      u"\r",     u"\n",     u"\t",         std::u16string(1, u'\0'),
-        u";",      u" ",      u"\u00E9", u"\u4E2D", u"\U0001F600", u"\U0010FFFF",
-        u"\xD800", u"\xDFFF", u"#35",    u"#10",
-    };
-    const auto pick = [&random](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
-    RandomTable table;
-    const std::size_t entries = pick(30);
-    const std::size_t alphabet = 2 + pick(std::size(pieces) - 1);
-    for (std::size_t i = 0; i < entries; ++i) {
-        const std::size_t kind = pick(20);
-        table.ids.push_back(kind == 0   ? huf::kReservedId1
-                            : kind == 1 ? huf::kReservedId2
-                                        : static_cast<std::uint32_t>(random()));
-        std::u16string text;
-        const std::size_t length = pick(4) == 0 ? 0 : pick(25);
-        for (std::size_t k = 0; k < length; ++k) text += pieces[pick(alphabet)];
-        table.texts.push_back(text);
-    }
+    testing_tables::TableRecipe recipe = testing_tables::hostileRecipe();
+    recipe.seed = random();
+    recipe.entries = random() % 30;
+    recipe.pieces.resize(2 + random() % (recipe.pieces.size() - 1));
+    RandomTable table = testing_tables::randomTable(recipe);
     std::set<char16_t> distinct;
     for (const auto& text : table.texts) distinct.insert(text.begin(), text.end());
     if (distinct.size() == 1) {
@@ -67,18 +52,13 @@ huf::WideStringArray withNotice(const RandomTable& table) {
 // still import to the same texts.
 std::string withThreeByteSurrogates(const std::string& csv) {
     std::string out;
-    const auto putUnit = [&out](unsigned unit) {
-        out += static_cast<char>(0xE0 | (unit >> 12));
-        out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (unit & 0x3F));
-    };
     for (std::size_t i = 0; i < csv.size(); ++i) {
         const auto byte = [&csv, i](std::size_t k) { return static_cast<unsigned char>(csv[i + k]); };
         if (i + 3 < csv.size() && (byte(0) & 0xF8) == 0xF0) {
             const unsigned codePoint =
                 ((byte(0) & 0x07u) << 18) | ((byte(1) & 0x3Fu) << 12) | ((byte(2) & 0x3Fu) << 6) | (byte(3) & 0x3Fu);
-            putUnit(0xD800 + ((codePoint - 0x10000) >> 10));
-            putUnit(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+            testing_tables::appendUtf8(out, 0xD800 + ((codePoint - 0x10000) >> 10));
+            testing_tables::appendUtf8(out, 0xDC00 + ((codePoint - 0x10000) & 0x3FF));
             i += 3;
         } else {
             out += csv[i];

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "HufCsv/AsciiRuns.h"
+#include "HufCsv/EntryLine.h"
 #include "HufCsv/HufCsv.h"
 #include "HufCsv/IdField.h"
 #include "HufCsv/TextEscapes.h"
 #include "huf/HufError.h"
+#include "huf/Messages.h"
 #include "platform/FileSystem.h"
 #include "platform/HugePages.h"
 
@@ -53,10 +55,12 @@ private:
 void rejectNulBytes(std::string_view content) {
     const std::size_t nul = content.find('\0');
     if (nul == std::string_view::npos) return;
+    // The lines that end before the NUL byte; a line is always there to
+    // take, as the NUL lies within the content.
     LineReader lines(content);
     std::string_view line;
     std::size_t index = 0;
-    while (lines.next(line) && lines.position() <= nul) ++index;
+    for (lines.next(line); lines.position() <= nul; lines.next(line)) ++index;
     if (index == 0) {
         throw huf::HufError("Error in the header line: the file holds a NUL byte; save it as UTF-8");
     }
@@ -70,16 +74,16 @@ TextTable parseTextTable(std::string_view content) {
         throw huf::HufError("The text table file is saved as UTF-16; save it as UTF-8");
     }
     if (content.empty()) {
-        throw huf::HufError("Range check error");
+        throw huf::HufError(huf::messages::kRangeCheckError);
     }
     rejectNulBytes(content);
 
     TextTable parsed;
-    // No text has more code units than its line has bytes, and lines as the
-    // export writes them take at least 15 bytes; pages reserved but never
-    // written cost nothing, and the arrays never have to grow (and copy) for
-    // tables such as the export writes.
-    const std::size_t expectedLines = content.size() / 15 + 1;
+    // No text has more code units than its line has bytes, and no line the
+    // export writes is shorter than an empty text's; pages reserved but
+    // never written cost nothing, and the arrays never have to grow (and
+    // copy) for tables such as the export writes.
+    const std::size_t expectedLines = content.size() / kShortestEntryLine + 1;
     platform::reserveLarge(parsed.ids, expectedLines);
     parsed.texts.reserve(expectedLines, content.size());
     LineReader lines(content);

@@ -9,8 +9,6 @@
 namespace HufCsv {
 namespace {
 
-constexpr std::size_t kIdWidth = 12;
-
 // "00" "01" ... "99"
 constexpr std::array<char, 200> kDigitPairs = [] {
     std::array<char, 200> pairs{};
@@ -38,7 +36,7 @@ char* writeIdField(char* out, std::uint32_t id) {
         *--digits = static_cast<char>('0' + id);
     }
     out[kIdWidth] = ';';
-    return out + kIdWidth + 1;
+    return out + kIdFieldSize;
 }
 
 char* writeEntryLine(char* out, std::uint32_t id, std::u16string_view text) {

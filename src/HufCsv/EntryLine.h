@@ -12,13 +12,19 @@ namespace HufCsv {
 
 constexpr std::string_view kHeaderLine = "Do not remove first line\r\n";
 
+// "%12u;": an unsigned 32-bit id has at most 10 digits, so the field is
+// always this long.
+constexpr std::size_t kIdWidth = 12;
+constexpr std::size_t kIdFieldSize = kIdWidth + 1;
+// The line of an empty text: the id field and CR LF.
+constexpr std::size_t kShortestEntryLine = kIdFieldSize + 2;
+
 // The most bytes the line of a text of this many code units can take.
 constexpr std::size_t maxEntryLineSize(std::size_t units) {
-    // "%12u;" and CR LF around the text.
-    return 15 + maxEscapedSize(units);
+    return kShortestEntryLine + maxEscapedSize(units);
 }
 
-// Writes "%12u;", the line up to its text, at out (13 bytes).
+// Writes "%12u;", the line up to its text, at out (kIdFieldSize bytes).
 char* writeIdField(char* out, std::uint32_t id);
 
 // Writes the line at out, which has room for maxEntryLineSize(text.size())

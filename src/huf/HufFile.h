@@ -21,12 +21,24 @@ constexpr std::uint32_t kFileMagic = 0x42464C43;     // "CLFB"
 constexpr std::uint32_t kArchiveMagic = 0x48554646;  // "FFUH"
 constexpr std::uint32_t kDataMagic = 0x4D425354;     // "TSBM"
 
+// The file header's three values as every saved file carries them; an
+// opened file may hold others, which are kept as read.
+constexpr std::uint32_t kSavedHeaderValue1 = 1;
+constexpr std::uint32_t kSavedHeaderValue2 = 1;
+constexpr std::uint32_t kSavedHeaderValue3 = 2048;
+
 constexpr std::size_t kFileHeaderSize = 16;
 constexpr std::size_t kArchiveHeaderSize = 10;
 constexpr std::size_t kDataHeaderSize = 12;
 constexpr std::size_t kNodeRecordSize = 12;
 constexpr std::size_t kNode2RecordSize = 8;
 constexpr std::size_t kEntryRecordSize = 8;
+// The entry count, with the 4 bytes before the entry table.
+constexpr std::size_t kStringCountSize = 4;
+
+// Entry counts from this on are refused as they are read: 8 times the
+// count, the entry table's size, must fit in a signed 32-bit value.
+constexpr std::int64_t kMaxStringCount = std::int64_t{1} << 28;
 
 // Ids whose text is always replaced by the converter's notice.
 constexpr std::uint32_t kReservedId1 = 0x3F513540;
@@ -119,8 +131,8 @@ public:
     WideStringArray texts;
 
 private:
-    // True while packedData holds exactly the texts, packed with the tree
-    // that buildTree gives for plainData; an opened file need not.
+    // True while nodes hold the tree that buildTree gives for plainData and
+    // packedData the texts packed with it; an opened file need not.
     bool packedFromTexts_ = false;
     void repackTexts();
     // Open without the decoding and without packedData: reads everything

@@ -5,7 +5,10 @@
 
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
+#include "huf/Messages.h"
 #include "huf/Notice.h"
+#include "huf/encode/HufEncode.h"
+#include "huf/tree/HufTreeBuild.h"
 #include "platform/FileSystem.h"
 
 namespace huf {
@@ -24,37 +27,48 @@ void THufFile::setStringTable(const LongwordArray& newIds, const WideStringArray
 }
 
 void THufFile::setStringTable(LongwordArray&& newIds, WideStringArray&& newTexts) {
-    // Until the new texts are packed, nothing else may be saved as if they
-    // were: a failure below leaves the table to be packed again on Save.
+    // The import lends its file's buffer to packedData before it calls this,
+    // so even when the new table is refused, the stream may no longer be the
+    // old table's: Save packs the old texts again.
     packedFromTexts_ = false;
     if (newIds.size() < newTexts.size()) {
         throw HufError("Cannot set a table of " + std::to_string(newTexts.size()) + " texts with only " +
                        std::to_string(newIds.size()) + " ids");
     }
     if (newTexts.size() > static_cast<std::size_t>(INT32_MAX)) {
-        throw HufError("Table too large: more than 2147483647 entries");
+        throw HufError("Table too large: more than " + std::to_string(INT32_MAX) + " entries");
     }
-    const std::u16string notice = platform::widenAnsi(getNoticeText());
+    // Everything that can refuse the table runs on the new arrays, before
+    // any member changes: a refused table leaves the object as it was.
     const std::size_t n = newTexts.size();
     newIds.resize(n);
-    ids = std::move(newIds);
-    texts = std::move(newTexts);
-    texts.replaceWhere([this](std::size_t i) { return isReserved(ids[i]); }, notice);
-    table.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        table[i].id = ids[i];
-    }
-    const auto joined = texts.joined()->units();
-    if (std::find(joined.begin(), joined.end(), u'\uFFFF') != joined.end()) {
+    const std::u16string notice = platform::widenAnsi(getNoticeText());
+    newTexts.replaceWhere([&newIds](std::size_t i) { return isReserved(newIds[i]); }, notice);
+    const auto joined = newTexts.joined()->units();
+    if (std::find(joined.begin(), joined.end(), kUnpackableCodeUnit) != joined.end()) {
         for (std::size_t i = 0; i < n; ++i) {
-            if (texts[i].find(u'\uFFFF') != std::u16string_view::npos) {
-                throw HufError("Text of id " + std::to_string(ids[i]) +
-                               " holds the character U+FFFF, which cannot be packed");
+            if (newTexts[i].find(kUnpackableCodeUnit) != std::u16string_view::npos) {
+                throw HufError(messages::textOfId(newIds[i], "the character U+FFFF, which cannot be packed"));
             }
         }
     }
+    MemoryStream newPlain;
+    newPlain.assignCodeUnits(newTexts.joined());
+    HufNodeTable newNodes = buildNodeTable(countCodeUnits(newPlain));
+    checkPackable(newNodes);
+    HufTable newTable(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        newTable[i].id = newIds[i];
+    }
+
+    ids = std::move(newIds);
+    texts = std::move(newTexts);
+    table = std::move(newTable);
     stringCount = static_cast<std::int32_t>(n);
-    repackTexts();
+    plainData = std::move(newPlain);
+    setTree(std::move(newNodes));
+    encodeStrings();
+    packedFromTexts_ = true;
 }
 
 // plainData is the texts joined, which the texts already hold in one block.

@@ -3,6 +3,7 @@
 #include "platform/FileMessages.h"
 
 #include "huf/HufError.h"
+#include "huf/Messages.h"
 #include "platform/FileSystem.h"
 
 namespace platform {
@@ -16,7 +17,7 @@ void failCreate(const std::string& fileName, int errorCode) {
 }
 
 void failWrite(int errorCode) {
-    throw huf::HufError("Stream write error: " + systemErrorText(errorCode));
+    throw huf::HufError(std::string(huf::messages::kStreamWriteError) + ": " + systemErrorText(errorCode));
 }
 
 std::string withoutTrailingPunctuation(std::string text) {

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "huf/HufError.h"
+#include "huf/Messages.h"
 #include "platform/FileMessages.h"
 #include "platform/FileSystem.h"
 #include "platform/HugePages.h"
@@ -174,7 +175,7 @@ void InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const
             continue;
         }
         if (got <= 0) {
-            throw huf::HufError("Stream read error");
+            throw huf::HufError(huf::messages::kStreamReadError);
         }
         into = into.subspan(static_cast<std::size_t>(got));
         offset += static_cast<std::uint64_t>(got);
@@ -199,7 +200,7 @@ std::vector<std::uint8_t> InputFile::readAll() {
             continue;
         }
         if (got < 0) {
-            throw huf::HufError("Stream read error");
+            throw huf::HufError(huf::messages::kStreamReadError);
         }
         if (got == 0) {
             break;

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "huf/HufError.h"
+#include "huf/Messages.h"
 #include "platform/FileMessages.h"
 #include "platform/FileSystem.h"
 #include "platform/InterruptCleanup.h"
@@ -159,7 +160,7 @@ void InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const
         const auto wanted = static_cast<DWORD>(std::min(into.size(), kMaxTransfer));
         DWORD got = 0;
         if (!::ReadFile(state_->file.get(), into.data(), wanted, &got, &at) || got == 0) {
-            throw huf::HufError("Stream read error");
+            throw huf::HufError(huf::messages::kStreamReadError);
         }
         into = into.subspan(got);
         offset += got;
@@ -181,7 +182,7 @@ std::vector<std::uint8_t> InputFile::readAll() {
             if (::GetLastError() == ERROR_BROKEN_PIPE) {
                 break;
             }
-            throw huf::HufError("Stream read error");
+            throw huf::HufError(huf::messages::kStreamReadError);
         }
         if (got == 0) {
             break;

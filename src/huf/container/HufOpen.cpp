@@ -13,6 +13,7 @@
 
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
+#include "huf/Messages.h"
 #include "huf/container/ByteOrder.h"
 #include "platform/FileSystem.h"
 #include "platform/HugePages.h"
@@ -30,7 +31,6 @@ public:
 
 namespace {
 
-constexpr std::int64_t kMaxStringCount = std::int64_t{1} << 28;
 // Entry records are read this many at a time.
 constexpr std::size_t kEntriesPerRead = 65536;
 
@@ -106,11 +106,11 @@ void validateEntryOffsets(const HufTable& table, std::int32_t dataSize) {
     const std::uint64_t streamBits = static_cast<std::uint64_t>(dataSize) * 8;
     for (std::size_t i = 1; i < table.size(); ++i) {
         if (table[i].bitOffset < table[i - 1].bitOffset) {
-            throw HufError("Not a huf file: invalid entry offset");
+            throw HufError(messages::kInvalidEntryOffset);
         }
     }
     if (!table.empty() && table.back().bitOffset > streamBits) {
-        throw HufError("Not a huf file: invalid entry offset");
+        throw HufError(messages::kInvalidEntryOffset);
     }
 }
 
@@ -141,8 +141,8 @@ std::uint64_t THufFile::readContainer(const Source& source) {
     // A file that ends before the data magic reads zeros there, which can
     // never match it; say so before sizing the tables from the counts.
     const std::size_t treeBytes = nodeCount * kNodeRecordSize + node2Count * kNode2RecordSize;
-    if (in.remaining() < treeBytes + 4) {
-        throw HufError("Not a huf file: invalid data header");
+    if (in.remaining() < treeBytes + sizeof kDataMagic) {
+        throw HufError(messages::kInvalidDataHeader);
     }
     const std::vector<std::uint8_t> tree = in.bytes(treeBytes);
     nodes.resize(nodeCount);
@@ -160,29 +160,29 @@ std::uint64_t THufFile::readContainer(const Source& source) {
     dataReserved = loadLe32(&dataHeader[4]);
     dataSize = static_cast<std::int32_t>(loadLe32(&dataHeader[8]));
     if (dataMagic != kDataMagic) {
-        throw HufError("Not a huf file: invalid data header");
+        throw HufError(messages::kInvalidDataHeader);
     }
     if (dataSize < 0) {
         throw HufError("Not a huf file: invalid data size");
     }
     const auto packedSize = static_cast<std::size_t>(dataSize);
     if (in.remaining() < packedSize) {
-        throw HufError("Stream read error");
+        throw HufError(messages::kStreamReadError);
     }
     const std::uint64_t packedStart = in.position();
     in.skip(packedSize);
 
-    if (in.remaining() < 4) {
-        throw HufError("Not a huf file: truncated entry table");
+    if (in.remaining() < kStringCountSize) {
+        throw HufError(messages::kTruncatedEntryTable);
     }
-    const auto countBytes = in.block<4>();
+    const auto countBytes = in.block<kStringCountSize>();
     stringCount = static_cast<std::int32_t>(loadLe32(countBytes.data()));
     if (stringCount < 0 || stringCount >= kMaxStringCount) {
-        throw HufError("Range check error");
+        throw HufError(messages::kRangeCheckError);
     }
     const auto entries = static_cast<std::size_t>(stringCount);
     if (in.remaining() / kEntryRecordSize < entries) {
-        throw HufError("Not a huf file: truncated entry table");
+        throw HufError(messages::kTruncatedEntryTable);
     }
     platform::reserveLarge(table, entries);
     platform::reserveLarge(ids, entries);

@@ -73,9 +73,9 @@ void layOut(const THufFile& file, Put&& put) {
 
 void THufFile::initHeader() {
     fileMagic = kFileMagic;
-    headerValue1 = 1;
-    headerValue2 = 1;
-    headerValue3 = 2048;
+    headerValue1 = kSavedHeaderValue1;
+    headerValue2 = kSavedHeaderValue2;
+    headerValue3 = kSavedHeaderValue3;
     archiveMagic = kArchiveMagic;
     dataMagic = kDataMagic;
     dataReserved = 0;
@@ -84,11 +84,11 @@ void THufFile::initHeader() {
 
 void THufFile::prepareToSave() {
     // A file's own packed stream may not match the tree rebuilt from its
-    // texts, so an opened table is packed again before it is written.
+    // texts, so an opened table is packed again before it is written; a set
+    // table was packed, tree and all, when it was set.
     if (!packedFromTexts_) {
         repackTexts();
     }
-    buildTree();
     initHeader();
 }
 
@@ -96,7 +96,7 @@ void THufFile::Save(MemoryStream& stream) {
     prepareToSave();
     stream.setPosition(0);
     stream.reserve(kFileHeaderSize + kArchiveHeaderSize + nodeCount * kNodeRecordSize + node2Count * kNode2RecordSize +
-                   kDataHeaderSize + static_cast<std::size_t>(dataSize) + 4 +
+                   kDataHeaderSize + static_cast<std::size_t>(dataSize) + kStringCountSize +
                    static_cast<std::size_t>(stringCount) * kEntryRecordSize);
     layOut(*this, [&stream](std::span<const std::uint8_t> bytes) { stream.write(bytes.data(), bytes.size()); });
 }

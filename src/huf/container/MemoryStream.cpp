@@ -1,5 +1,5 @@
-// Reads clamp to what is there instead of failing: the container reader
-// notices a short file only where the format's checks say it must.
+// Writing past the end grows the buffer by doubling, through the large-page
+// reservation, so that saving a large table moves it a few times at most.
 #include "huf/container/MemoryStream.h"
 
 #include "platform/HugePages.h"
@@ -9,15 +9,6 @@
 #include <cstring>
 
 namespace huf {
-
-std::size_t MemoryStream::read(void* destination, std::size_t count) {
-    const std::size_t taken = std::min(count, remaining());
-    if (taken != 0) {
-        std::memcpy(destination, bytes().data() + position_, taken);
-    }
-    position_ += taken;
-    return taken;
-}
 
 void MemoryStream::write(const void* source, std::size_t count) {
     if (count == 0) {

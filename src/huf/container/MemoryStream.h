@@ -1,6 +1,5 @@
-// A growable byte buffer with a read/write position. Reads near the end take
-// fewer bytes instead of failing, which is what the container reader relies on
-// to notice short files only where the format says it must.
+// A growable byte buffer with a write position, the form in which a table's
+// packed stream and plain code units are held and a container is saved.
 //
 // A stream may also show a shared block of code units as its bytes (low
 // byte first), so plainData need not copy the texts it is made of. The first
@@ -19,15 +18,12 @@ namespace huf {
 
 class MemoryStream {
 public:
-    // Copies up to count bytes from the position on; returns how many it took.
-    std::size_t read(void* destination, std::size_t count);
     // Overwrites from the position on and grows the buffer as needed.
     void write(const void* source, std::size_t count);
 
     std::size_t position() const { return position_; }
     void setPosition(std::size_t position) { position_ = position; }
     std::size_t size() const { return bytes().size(); }
-    std::size_t remaining() const { return position_ < size() ? size() - position_ : 0; }
     void clear();
     // Room for this many bytes in all, so that writing up to them never
     // moves the buffer.

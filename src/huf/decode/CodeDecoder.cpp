@@ -8,13 +8,14 @@
 #include <cstring>
 
 #include "huf/HufError.h"
+#include "huf/Messages.h"
 #include "huf/container/ByteOrder.h"
 
 namespace huf {
 namespace {
 
 [[noreturn]] void failTree() {
-    throw HufError("Not a huf file: invalid Huffman tree");
+    throw HufError(messages::kInvalidHuffmanTree);
 }
 
 // The stream's bits from position on, at least 57 of them, in the low bits.
@@ -115,11 +116,11 @@ bool CodeDecoder::finishForms(std::span<const std::uint8_t> stream, Cursor& curs
         return true;
     }
     std::size_t whole = 0;
-    while (whole < form.codes && (form.ends[whole] & 15u) <= remaining) ++whole;
+    while (whole < form.codes && Form::endBits(form.ends[whole]) <= remaining) ++whole;
     if (whole == form.codes) return false;
     // The code after the whole ones ends past the range: it is unfinished,
     // and nothing else is left.
-    const std::size_t length = whole == 0 ? 0 : form.ends[whole - 1] >> 4;
+    const std::size_t length = whole == 0 ? 0 : Form::endBytes(form.ends[whole - 1]);
     std::memcpy(out, form.bytes, length);
     out += length;
     cursor.position = cursor.end;

@@ -31,6 +31,13 @@ class CodeDecoder {
 public:
     static constexpr unsigned kRootBits = 11;
     static constexpr unsigned kInnerBits = 6;
+    // Enough tables for the deepest codes of any usable tree; a damaged tree
+    // that would need more decodes the rest bit by bit.
+    static constexpr std::size_t kMaxTables = 8192;
+    // The most lookups all tables together can hold: the root's and, at
+    // most kInnerBits wide, every other one's.
+    static constexpr std::uint64_t kMaxLookups =
+        (std::uint64_t{1} << kRootBits) + (kMaxTables - 1) * (std::uint64_t{1} << kInnerBits);
     // Lookups made between two checks of the output's room.
     static constexpr std::size_t kBatch = 256;
     static constexpr std::size_t kBatchRoom = 3 * kBatch;
@@ -44,8 +51,11 @@ public:
     explicit CodeDecoder(const HufNodeTable& nodes, std::uint16_t rootIndex, FormFunction formOf = nullptr);
 
     // A Cursor::table: its first lookup in the low 32 bits, and the mask of
-    // the bits it is indexed by in the high ones.
+    // the bits it is indexed by in the high ones, so that one register leads
+    // a step to its lookup with one add and one and (indexIn).
     static constexpr std::uint64_t kRootTable = ((std::uint64_t{1} << kRootBits) - 1) << 32;
+    static_assert(kMaxLookups <= (std::uint64_t{1} << 32),
+                  "a table's first lookup fits 32 bits: the low half here, two code units in a Lookup");
 
     // Appends the code units of every code completed in the bits
     // [start, start + count) of the stream; a code still unfinished at the
@@ -118,6 +128,8 @@ private:
     // the table whose first lookup and mask the entry holds, or (codes 0,
     // bits 0) a walk bit by bit. The next table is in the entry itself so
     // that a step waits for one load only.
+    // Where a code goes on, symbols holds the next Cursor::table: the
+    // first lookup's low and high 16 bits and the mask.
     struct Lookup {
         char16_t symbols[3];
         std::uint8_t codes;
@@ -126,7 +138,17 @@ private:
             return (symbols[0] | (static_cast<std::uint64_t>(symbols[1]) << 16)) |
                    (static_cast<std::uint64_t>(symbols[2]) << 32);
         }
+        static Lookup goingOn(std::size_t first, unsigned width, unsigned bits) {
+            return {{static_cast<char16_t>(first & 0xFFFF), static_cast<char16_t>(first >> 16),
+                     static_cast<char16_t>((1u << width) - 1)},
+                    0,
+                    static_cast<std::uint8_t>(bits)};
+        }
     };
+    static_assert(kRootBits <= 16 && kInnerBits <= 16, "a table's mask fits one code unit (and the high half)");
+    // Eight bytes a lookup, so that a step loads one and copies its code
+    // units with one store.
+    static_assert(sizeof(Lookup) == 8);
     struct Table {
         std::size_t first;  // its first lookup
         unsigned width;     // bits it is indexed by
@@ -136,7 +158,8 @@ private:
     // another (stop when one of them has none), or (codes 0) where the code
     // goes on: the next Cursor::table in bytes 0 to 7. For the last lookup
     // of a range, which may be taken in part, ends[k] says where code k
-    // ends: in bits (low four) and in bytes (high four).
+    // ends: in bits from the window's start (low four) and in bytes of the
+    // forms (high four), one byte for both so that the entry stays 16 bytes.
     struct Form {
         char bytes[9];
         std::uint8_t length;
@@ -144,8 +167,21 @@ private:
         std::uint8_t codes;
         bool stop;
         std::uint8_t ends[3];
+
+        static constexpr unsigned kEndBitsWidth = 4;
+        static std::uint8_t codeEnd(unsigned bits, unsigned bytes) {
+            return static_cast<std::uint8_t>(bits | (bytes << kEndBitsWidth));
+        }
+        static unsigned endBits(std::uint8_t end) { return end & ((1u << kEndBitsWidth) - 1); }
+        static unsigned endBytes(std::uint8_t end) { return end >> kEndBitsWidth; }
     };
+    // The whole entry is stored with one 16-byte copy.
     static_assert(sizeof(Form) == 16);
+    static_assert(sizeof(Form::bytes) >= sizeof(std::uint64_t), "the next Cursor::table fits the bytes");
+    static_assert(kRootBits < (1u << Form::kEndBitsWidth) && kInnerBits < (1u << Form::kEndBitsWidth),
+                  "a code's end in bits, at most a table's width, fits the low four bits");
+    static_assert(sizeof(Form::bytes) < (1u << (8 - Form::kEndBitsWidth)),
+                  "a code's end in bytes, at most the forms' length, fits the high four bits");
     // Where in lookups_ or forms_ the bits at the start of a window lead.
     static std::size_t indexIn(std::uint64_t table, std::uint64_t bits) {
         return static_cast<std::uint32_t>(table) + (bits & (table >> 32));

@@ -36,10 +36,6 @@ std::uint64_t shortestCodeLength(const HufNodeTable& nodes, std::size_t root) {
     return 1;
 }
 
-// Enough tables for the deepest codes of any usable tree; a damaged tree that
-// would need more decodes the rest bit by bit.
-constexpr std::size_t kMaxTables = 8192;
-
 // Whether every link a walk from the root can follow names a node: the
 // root's two links, and both links of each inner node reached from it.
 bool everyWalkValid(const HufNodeTable& nodes, std::size_t root) {
@@ -156,10 +152,7 @@ void CodeDecoder::fillTable(std::size_t index, const std::vector<std::uint8_t>& 
             }
             if (tableOfNode[node] >= 0) {
                 const Table& next = tables_[static_cast<std::size_t>(tableOfNode[node])];
-                lookup.symbols[0] = static_cast<char16_t>(next.first & 0xFFFF);
-                lookup.symbols[1] = static_cast<char16_t>(next.first >> 16);
-                lookup.symbols[2] = static_cast<char16_t>((1u << next.width) - 1);
-                lookup.bits = static_cast<std::uint8_t>(table.width);
+                lookup = Lookup::goingOn(next.first, next.width, table.width);
             }
         }
         lookups_[table.first + window] = lookup;
@@ -188,7 +181,7 @@ void CodeDecoder::buildForms(FormFunction formOf, const std::vector<CodeEnds>& c
             const std::size_t length = formOf(lookup.symbols[k], form.bytes + form.length);
             form.length = static_cast<std::uint8_t>(form.length + length);
             form.stop = length == 0;
-            form.ends[k] = static_cast<std::uint8_t>(codeEnds[i][k] | (form.length << 4));
+            form.ends[k] = Form::codeEnd(codeEnds[i][k], form.length);
         }
     }
 }

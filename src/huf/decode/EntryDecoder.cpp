@@ -5,6 +5,7 @@
 #include "huf/decode/EntryDecoder.h"
 
 #include "huf/HufError.h"
+#include "huf/Messages.h"
 
 namespace huf {
 
@@ -19,12 +20,12 @@ CodeDecoder::BitRange EntryDecoder::entryRange(std::size_t index) const {
     const bool last = index + 1 == static_cast<std::size_t>(file_.stringCount);
     const std::uint64_t end = last ? static_cast<std::uint64_t>(file_.dataSize) * 8 : file_.table[index + 1].bitOffset;
     if (end < offset) {
-        throw HufError("Not a huf file: invalid entry offset");
+        throw HufError(messages::kInvalidEntryOffset);
     }
     const std::uint64_t start = index == 0 ? 0 : offset;
     const std::uint64_t count = end - offset;
     if (start + count > streamBits_) {
-        throw HufError("Not a huf file: invalid entry offset");
+        throw HufError(messages::kInvalidEntryOffset);
     }
     return {start, count};
 }
@@ -33,7 +34,7 @@ bool EntryDecoder::decodeEntry(std::size_t index, CodeUnitBuffer& out) const {
     const CodeDecoder::BitRange range = entryRange(index);
     const std::span<const std::uint8_t> stream = file_.packedData.bytes();
     if (range.start + range.count > stream.size() * 8) {
-        throw HufError("Not a huf file: invalid entry offset");
+        throw HufError(messages::kInvalidEntryOffset);
     }
     return decoder_.decode(stream, range.start, range.count, out);
 }

@@ -1,13 +1,16 @@
 // Packing the texts. Each code is worked out once per distinct code unit by
 // walking from its leaf to the root, and the bits go through a 64-bit buffer,
 // which holds any code a valid tree can have (weights below 2^31 bound the
-// depth to well under 57 bits) next to the 7 bits still pending.
+// depth to the mid-forties) next to the 7 bits still pending.
+#include "huf/encode/HufEncode.h"
+
 #include <algorithm>
 #include <string>
 
 #include "huf/HufError.h"
-#include "huf/HufFile.h"
+#include "huf/Messages.h"
 #include "huf/container/ByteOrder.h"
+#include "huf/tree/CodeUnitCounts.h"
 #include "platform/HugePages.h"
 
 namespace huf {
@@ -15,18 +18,29 @@ namespace {
 
 // Bit offsets are 32-bit, and readers compute dataSize * 8 in 32 bits.
 constexpr std::uint64_t kMaxPackedBytes = 0x1FFFFFFF;
-constexpr std::uint8_t kMaxCodeLength = 57;
+// Codes up to this long are packed; a longer one comes only from a tree made
+// by hand (or a cycle in one), never from counts below 2^31.
+constexpr std::uint8_t kMaxCodeLength = 56;
+// Up to 7 bits wait in the buffer when a code joins them: together they
+// must leave at least one bit of the 64 free, so that the buffer never
+// empties whole and the shift that drops its stored bytes stays below 64.
+constexpr unsigned kMaxPendingBits = 7;
+static_assert(kMaxPendingBits + kMaxCodeLength < 64);
+
+[[noreturn]] void failPackedTooLarge() {
+    throw HufError("Table too large: the packed texts would exceed " + std::to_string(kMaxPackedBytes) + " bytes");
+}
 
 HufCode codeFromLeaf(const HufNodeTable& nodes, std::size_t leaf) {
     HufCode code;
     std::size_t node = leaf;
     while (nodes[node].parent != -1) {
         if (code.length == kMaxCodeLength) {
-            throw HufError("Table too large: a code is longer than 57 bits");
+            throw HufError("Table too large: a code is longer than " + std::to_string(kMaxCodeLength) + " bits");
         }
         const auto parent = static_cast<std::size_t>(nodes[node].parent);
         if (parent >= nodes.size()) {
-            throw HufError("Not a huf file: invalid Huffman tree");
+            throw HufError(messages::kInvalidHuffmanTree);
         }
         code.value = (code.value << 1) | (nodes[parent].child1 == static_cast<std::int16_t>(node) ? 1 : 0);
         ++code.length;
@@ -37,8 +51,8 @@ HufCode codeFromLeaf(const HufNodeTable& nodes, std::size_t leaf) {
 
 // One code per code unit; length 0 where the tree has no leaf for it.
 std::vector<HufCode> codeTable(const HufNodeTable& nodes) {
-    std::vector<HufCode> codes(0x10000);
-    std::vector<bool> seen(0x10000, false);
+    std::vector<HufCode> codes(kCodeUnitValues);
+    std::vector<bool> seen(kCodeUnitValues, false);
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         if (nodes[i].isLeaf() && !seen[nodes[i].symbol]) {
             seen[nodes[i].symbol] = true;
@@ -73,18 +87,23 @@ std::uint64_t finalBytePadding(HufCode longest, unsigned pending) {
     return longest.value & ((std::uint64_t{1} << unused) - 1);
 }
 
-// The packed size for texts made of exactly the code units the tree was
-// built from, whose leaves carry their counts: a first guess, not a bound.
-std::size_t expectedPackedSize(const HufNodeTable& nodes, const std::vector<HufCode>& codes) {
+// The packed size in bytes of texts made of exactly the code units the tree
+// was built from, whose leaves carry their counts; for any other texts a
+// first guess, not a bound.
+std::uint64_t expectedPackedSize(const HufNodeTable& nodes, const std::vector<HufCode>& codes) {
     std::uint64_t bits = 0;
     for (const HufNode& node : nodes) {
         if (node.isLeaf() && node.weight > 0)
             bits += static_cast<std::uint64_t>(node.weight) * codes[node.symbol].length;
     }
-    return static_cast<std::size_t>(std::min<std::uint64_t>(bits / 8 + 1, kMaxPackedBytes));
+    return bits / 8 + 1;
 }
 
 }  // namespace
+
+void checkPackable(const HufNodeTable& nodes) {
+    if (expectedPackedSize(nodes, codeTable(nodes)) > kMaxPackedBytes) failPackedTooLarge();
+}
 
 HufCode THufFile::getCode(std::uint16_t symbol) const {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -110,7 +129,8 @@ void THufFile::encodeStrings() {
     // costs far less than fresh pages.
     std::vector<std::uint8_t> packed = packedData.takeBytes();
     packed.clear();
-    platform::reserveLarge(packed, expectedPackedSize(nodes, codes) + roomForText(longestText));
+    const auto expected = static_cast<std::size_t>(std::min(expectedPackedSize(nodes, codes), kMaxPackedBytes));
+    platform::reserveLarge(packed, expected + roomForText(longestText));
     packed.resize(packed.capacity());
     std::size_t stored = 0;
     std::uint64_t buffer = 0;
@@ -127,23 +147,20 @@ void THufFile::encodeStrings() {
         for (const char16_t unit : text) {
             const HufCode code = codes[unit];
             if (code.length == 0) {
-                throw HufError("Text of id " + std::to_string(table[i].id) +
-                               " holds a character that has no code in the tree");
+                throw HufError(messages::textOfId(table[i].id, "a character that has no code in the tree"));
             }
-            // pending < 8 and length <= 57: the buffer holds both.
+            // pending <= kMaxPendingBits: the buffer holds both, and at
+            // most 7 of its 8 bytes are whole.
             buffer |= code.value << pending;
             pending += code.length;
             bitCount += code.length;
             storeLe64(packed.data() + stored, buffer);
             const unsigned whole = pending / 8;
             stored += whole;
-            buffer = whole == 8 ? 0 : buffer >> (8 * whole);
+            buffer >>= 8 * whole;
             pending -= 8 * whole;
         }
-        if (bitCount / 8 + 1 > kMaxPackedBytes) {
-            throw HufError("Table too large: the packed texts would exceed " + std::to_string(kMaxPackedBytes) +
-                           " bytes");
-        }
+        if (bitCount / 8 + 1 > kMaxPackedBytes) failPackedTooLarge();
     }
     buffer |= finalBytePadding(longest, pending) << pending;
     packed[stored++] = static_cast<std::uint8_t>(buffer);

@@ -24,7 +24,7 @@ constexpr std::size_t kBytesWorthAThread = std::size_t{8} << 20;
 // Adds the count of every code unit in bytes (low byte first) to counts.
 void countInto(std::span<const std::uint8_t> bytes, std::vector<std::uint32_t>& counts) {
     std::array<std::vector<std::uint32_t>, kCounterSets> sets;
-    for (auto& set : sets) set.assign(0x10000, 0);
+    for (auto& set : sets) set.assign(kCodeUnitValues, 0);
     const std::size_t units = bytes.size() / 2;
     std::size_t i = 0;
     for (; i + kCounterSets <= units; i += kCounterSets) {
@@ -44,16 +44,16 @@ CodeUnitCounts countCodeUnits(const MemoryStream& plainData) {
     const auto bytes = plainData.bytes();
     // Weights are signed 32-bit and the root's weight is the total.
     if (bytes.size() / 2 > static_cast<std::size_t>(INT32_MAX)) {
-        throw HufError("Table too large: more than 2147483647 characters");
+        throw HufError("Table too large: more than " + std::to_string(INT32_MAX) + " characters");
     }
     // One counter more than the packable units: U+FFFF is counted, and
     // left out below.
-    std::vector<std::uint32_t> counts(0x10000, 0);
+    std::vector<std::uint32_t> counts(kCodeUnitValues, 0);
     if (bytes.size() < kBytesWorthAThread) {
         countInto(bytes, counts);
     } else {
         const std::size_t half = bytes.size() / 4 * 2;
-        std::vector<std::uint32_t> secondCounts(0x10000, 0);
+        std::vector<std::uint32_t> secondCounts(kCodeUnitValues, 0);
         std::jthread second([&] { countInto(bytes.subspan(half), secondCounts); });
         countInto(bytes.first(half), counts);
         second.join();

@@ -11,6 +11,8 @@ namespace huf {
 
 // A link is a signed 16-bit node index, so 32767 nodes at most.
 constexpr std::size_t kMaxDistinctCodeUnits = 16384;
+// Every value a 16-bit code unit can take, the one no tree can pack included.
+constexpr std::size_t kCodeUnitValues = std::size_t{1} << 16;
 constexpr std::uint16_t kUnpackableCodeUnit = 0xFFFF;
 
 struct CodeUnitCounts {

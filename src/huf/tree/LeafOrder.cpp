@@ -8,8 +8,10 @@
 //
 // The turns are counted, not made: a group catches up on them only when a
 // leaf joins it and once at the end, and a group that is full by then turns
-// by moving its start alone. Each group lives in a ring of its final size
-// inside one array laid out in the final order of the groups.
+// by moving its start alone; how many turns a group owes is read from a
+// Fenwick tree over the weight ranks (HeavierRounds). Each group lives in a
+// ring of its final size inside one array laid out in the final order of
+// the groups.
 #include <algorithm>
 #include <functional>
 
@@ -18,7 +20,11 @@
 namespace huf {
 namespace {
 
-// Rounds seen so far per weight rank, summed over all heavier ranks.
+// How many rounds so far took a leaf heavier than a given weight: a Fenwick
+// tree (binary indexed tree) over the weight ranks, heaviest first, whose
+// slot i holds the rounds of a block of ranks ending at i whose length is
+// the lowest set bit of i. Adding a round to a rank and summing all heavier
+// ranks each touch O(log n) slots instead of one counter per rank.
 class HeavierRounds {
 public:
     explicit HeavierRounds(std::size_t ranks) : tree_(ranks + 1, 0) {}

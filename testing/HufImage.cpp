@@ -1,4 +1,6 @@
-#include "support/HufImage.h"
+#include "testing/HufImage.h"
+
+#include "testing/Failure.h"
 
 #include "huf/HufError.h"
 #include "huf/container/ByteOrder.h"
@@ -101,11 +103,11 @@ std::vector<std::uint8_t> with32(std::vector<std::uint8_t> bytes, std::size_t at
 
 std::string openOutcome(const std::vector<std::uint8_t>& bytes) {
     huf::THufFile table;
-    try {
-        openBytes(table, bytes);
-    } catch (const huf::HufError& error) {
-        return error.what();
-    }
+    const std::string failure = failureOf([&] { openBytes(table, bytes); }, "");
+    return failure.empty() ? openedOutcome(table) : failure;
+}
+
+std::string openedOutcome(const huf::THufFile& table) {
     std::string outcome = "opened: ";
     for (std::size_t i = 0; i < table.texts.size(); ++i) {
         if (i != 0) outcome += '|';

@@ -55,6 +55,8 @@ std::vector<std::uint8_t> with32(std::vector<std::uint8_t> bytes, std::size_t at
 // The message that opening these bytes fails with, or "opened: " and the
 // texts (ASCII only) joined by "|".
 std::string openOutcome(const std::vector<std::uint8_t>& bytes);
+// The same for a table that opened.
+std::string openedOutcome(const huf::THufFile& table);
 
 // The bytes a table is saved as.
 std::vector<std::uint8_t> saveBytes(huf::THufFile& table);
