@@ -133,20 +133,22 @@ void writeCsvSeeds(const std::filesystem::path& folder) {
 // and by hand in the forms other editors write: CR LF, a byte-order mark,
 // obsolete entries, previous strings, every escape; and a few faults.
 void writePoSeeds(const std::filesystem::path& folder) {
+    // Each table as a template, and beside the greetings as its translation
+    // (the greetings beside the abracadabra), which pairs some entries and
+    // leaves others obsolete; a table with a lone surrogate has no PO file.
     const std::vector<NamedTable> all = tables();
     for (std::size_t k = 0; k < all.size(); ++k) {
         const Bytes source = packed(all[k].table);
-        const Bytes translation = packed(all[(k + 1) % all.size()].table);
-        std::string pot;
-        std::string pairs;
+        const Bytes translation = packed(all[k == 0 ? 1 : 0].table);
+        const std::string name = "seed-" + std::string(all[k].name);
         try {
-            pot = po::makePoFile(source, std::nullopt).text;
-            pairs = po::makePoFile(source, translation).text;
+            const std::string pot = po::makePoFile(source, std::nullopt).text;
+            const std::string pairs = po::makePoFile(source, translation).text;
+            write(folder / (name + ".pot"), pot.data(), pot.size());
+            write(folder / (name + ".po"), pairs.data(), pairs.size());
         } catch (const huf::HufError&) {
-            continue;  // a lone surrogate, which a PO file cannot carry
+            continue;
         }
-        write(folder / ("seed-" + std::string(all[k].name) + ".pot"), pot.data(), pot.size());
-        write(folder / ("seed-" + std::string(all[k].name) + ".po"), pairs.data(), pairs.size());
     }
     const std::string header = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
     const std::vector<std::pair<const char*, std::string>> handMade = {
