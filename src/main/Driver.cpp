@@ -8,8 +8,11 @@
 #include <new>
 
 #include "HufCsv/HufCsv.h"
+#include "huf/HufError.h"
 #include "huf/HufFile.h"
 #include "platform/FileSystem.h"
+#include "po/MakePo.h"
+#include "po/PackPo.h"
 
 namespace vellicord {
 namespace {
@@ -30,12 +33,47 @@ std::string banner(std::string_view programName) {
     line("Usage: ");
     line("  ", programName, " -txt translations.huf mytranslations.cvs");
     line("  ", programName, " -packtxt mytranslations.cvs translations.huf");
+    line("  ", programName, " -po translations.huf [mytranslations.huf] mytranslations.po");
+    line("  ", programName, " -packpo mytranslations.po translations.huf");
     line("");
     return text;
 }
 
 void writeLine(std::ostream& out, std::string_view text = {}) {
     out << text << kEol;
+}
+
+std::string countsLine(const po::PoCounts& counts) {
+    std::string text = std::to_string(counts.translated) + " translated, " + std::to_string(counts.fuzzy) + " fuzzy, " +
+                       std::to_string(counts.untranslated) + " untranslated";
+    if (counts.obsolete > 0) text += ", " + std::to_string(counts.obsolete) + " obsolete";
+    return text;
+}
+
+// "-po SOURCE OUTPUT" writes a template, "-po SOURCE TRANSLATION OUTPUT" the
+// pairs: the last parameter is always the output, so a fifth one cannot be
+// ignored as the other modes ignore theirs.
+void runPo(const std::vector<std::string>& parameters, std::ostream& out) {
+    writeLine(out, "Exporting " + fileNamePart(parameters[1]) + "...");
+    if (parameters.size() > 4) {
+        throw huf::HufError("-po takes a source, an optional translation and the output file: too many parameters");
+    }
+    const bool paired = parameters.size() == 4;
+    const po::PoReport report =
+        po::makePoFileOnDisk(parameters[1], paired ? std::optional(parameters[2]) : std::nullopt, parameters.back());
+    writeLine(out);
+    writeLine(out, "Done, " + std::to_string(report.entries) + " strings processed");
+    if (!paired) return;
+    writeLine(out, countsLine(report.counts));
+    if (report.emptyUnpaired > 0) {
+        writeLine(out,
+                  std::to_string(report.emptyUnpaired) + " empty translation entries without a source entry left out");
+    }
+    if (report.lineBreakMismatches > 0) {
+        writeLine(out, std::to_string(report.lineBreakMismatches) +
+                           " translations differ from their source in a leading or trailing line break;"
+                           " msgfmt -c reports them, see the README");
+    }
 }
 
 void runConversion(const std::vector<std::string>& parameters, std::ostream& out) {
@@ -56,6 +94,16 @@ void runConversion(const std::vector<std::string>& parameters, std::ostream& out
         table->SaveToFile(output);
         writeLine(out);
         writeLine(out, "Done, " + std::to_string(table->ids.size()) + " strings processed");
+    }
+    if (mode == "-po") {
+        runPo(parameters, out);
+    }
+    if (mode == "-packpo") {
+        writeLine(out, "Packing " + fileNamePart(input) + "...");
+        const po::PackReport report = po::packPoFile(input, output);
+        writeLine(out);
+        writeLine(out, "Done, " + std::to_string(report.strings) + " strings processed");
+        writeLine(out, countsLine(report.counts));
     }
 }
 

@@ -28,6 +28,10 @@ std::string expectedBanner() {
            " -txt translations.huf mytranslations.cvs\r\n"
            "  " VELLICORD_BINARY_NAME
            " -packtxt mytranslations.cvs translations.huf\r\n"
+           "  " VELLICORD_BINARY_NAME
+           " -po translations.huf [mytranslations.huf] mytranslations.po\r\n"
+           "  " VELLICORD_BINARY_NAME
+           " -packpo mytranslations.po translations.huf\r\n"
            "\r\n"
            "\r\n";
 }

@@ -1,0 +1,33 @@
+// Entries of two tables paired by id: the k-th entry with an id on one side
+// with the k-th entry with that id on the other. Both sides are put in id
+// order by a stable radix sort (four byte-wide passes, linear in the
+// number of entries), then walked side by side.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace po {
+
+constexpr std::uint32_t kNoPartner = 0xFFFFFFFFu;
+
+struct IdPairing {
+    // For each entry of the first side, the index of its partner on the
+    // second, or kNoPartner.
+    std::vector<std::uint32_t> partnerOfFirst;
+    // For each entry of the second side, whether it has a partner.
+    std::vector<bool> secondPaired;
+    // For each entry of either side, which entry with its id it is on its
+    // side (1 for the first).
+    std::vector<std::uint32_t> firstRank;
+    std::vector<std::uint32_t> secondRank;
+};
+
+IdPairing pairById(std::span<const std::uint32_t> first, std::span<const std::uint32_t> second);
+
+// Which entry with its id each entry is (1 for the first), in table order.
+std::vector<std::uint32_t> idRanks(std::span<const std::uint32_t> ids);
+
+}  // namespace po

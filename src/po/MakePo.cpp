@@ -1,0 +1,308 @@
+// Pairing rules. A table as the translation: the k-th entry with an id in
+// the source gets the k-th entry with that id in the translation as its
+// msgstr; translation entries left over become obsolete entries, so nothing
+// is lost. An older PO file as the translation (the game was updated):
+// entries pair the same way by the ids in their contexts; an unchanged
+// source text keeps its translation, flags and translator comments; a
+// changed one keeps its translation marked fuzzy, with the text it was made
+// for as the previous msgid (as `msgmerge --previous` writes it); entries
+// the new source lacks stay as obsolete entries when they hold a
+// translation; obsolete entries of the old file stay obsolete, or come back
+// when the source has their entry again. Unlike msgmerge, which pairs by
+// source text, no translation is lost when a source text is rewritten.
+//
+// Each entry's strings are built in scratch strings that every entry
+// reuses, and the file goes out through the writer's buffer.
+#include "po/MakePo.h"
+
+#include <charconv>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "huf/HufError.h"
+#include "platform/FileSystem.h"
+#include "po/Catalog.h"
+#include "po/IdPairing.h"
+#include "po/PoWriter.h"
+#include "po/TableText.h"
+#include "tables/LoadedTable.h"
+
+namespace po {
+namespace {
+
+constexpr std::string_view kHeaderComment =
+    "The game's text table for translation, made by Vellicord.\n"
+    "Each msgctxt holds its entry's id: leave it as it is, translate msgstr.";
+constexpr std::string_view kHeader =
+    "Project-Id-Version: game text table\n"
+    "MIME-Version: 1.0\n"
+    "Content-Type: text/plain; charset=UTF-8\n"
+    "Content-Transfer-Encoding: 8bit\n"
+    "X-Generator: Vellicord 0.1\n";
+constexpr std::string_view kReservedComment = "Packing replaces this text with the converter's notice.";
+
+bool isReserved(std::uint32_t id) {
+    return id == huf::kReservedId1 || id == huf::kReservedId2;
+}
+
+// What a source must be: a PO file's msgids are no table of source texts.
+void requireTableSource(const tables::LoadedTable& source) {
+    if (source.kind == tables::InputKind::Po) {
+        throw huf::HufError("The source is a PO file; give the game's HUF file or a text table as the source");
+    }
+}
+
+class PoMaker {
+public:
+    PoMaker(const tables::LoadedTable& source, PoWriter& writer) : source_(source), writer_(writer) {
+        report.entries = source.ids.size();
+    }
+
+    void writeTemplate() {
+        writeHeader(nullptr);
+        const std::vector<std::uint32_t> ranks = idRanks(source_.ids);
+        for (std::size_t i = 0; i < source_.ids.size(); ++i) {
+            OutEntry entry = sourceEntry(i, ranks[i]);
+            writeActive(entry);
+        }
+    }
+
+    void writePairs(const tables::LoadedTable& translation) {
+        writeHeader(nullptr);
+        const IdPairing pairing = pairById(source_.ids, translation.ids);
+        for (std::size_t i = 0; i < source_.ids.size(); ++i) {
+            OutEntry entry = sourceEntry(i, pairing.firstRank[i]);
+            const std::uint32_t partner = pairing.partnerOfFirst[i];
+            if (partner != kNoPartner) {
+                entry.msgstr = poText(translation.texts[partner], translation.ids[partner], msgstr_);
+            }
+            writeActive(entry);
+        }
+        for (std::size_t j = 0; j < translation.ids.size(); ++j) {
+            if (pairing.secondPaired[j]) continue;
+            if (translation.texts[j].empty()) {
+                ++report.emptyUnpaired;
+                continue;
+            }
+            OutEntry entry;
+            entry.obsolete = true;
+            entry.msgctxt = context(translation.ids[j], pairing.secondRank[j]);
+            entry.msgstr = poText(translation.texts[j], translation.ids[j], msgstr_);
+            writeObsolete(entry);
+        }
+    }
+
+    void writeUpdate(const Catalog& old) {
+        writeHeader(old.header());
+        const std::vector<IdEntry> active = activeEntriesWithIds(old);
+        std::vector<std::uint32_t> oldIds(active.size());
+        for (std::size_t j = 0; j < active.size(); ++j) oldIds[j] = active[j].id;
+        const IdPairing pairing = pairById(source_.ids, oldIds);
+
+        // Obsolete entries by context, for a source entry that has one again.
+        std::unordered_map<std::string_view, const Entry*> obsolete;
+        for (const Entry& entry : old.entries) {
+            if (entry.obsolete && entry.msgctxt) obsolete.emplace(*entry.msgctxt, &entry);
+        }
+        std::unordered_set<const Entry*> revived;
+
+        for (std::size_t i = 0; i < source_.ids.size(); ++i) {
+            OutEntry entry = sourceEntry(i, pairing.firstRank[i]);
+            const Entry* previous = nullptr;
+            if (pairing.partnerOfFirst[i] != kNoPartner) {
+                previous = active[pairing.partnerOfFirst[i]].entry;
+            } else if (const auto found = obsolete.find(*entry.msgctxt); found != obsolete.end()) {
+                previous = found->second;
+                revived.insert(previous);
+            }
+            if (previous != nullptr) carryOver(*previous, entry);
+            writeActive(entry);
+        }
+
+        // What the new source lacks, and what was obsolete before, in the
+        // old file's order.
+        std::vector<bool> activePaired(old.entries.size(), false);
+        for (std::size_t j = 0; j < active.size(); ++j) {
+            if (pairing.secondPaired[j])
+                activePaired[static_cast<std::size_t>(active[j].entry - old.entries.data())] = true;
+        }
+        const Entry* const header = old.header();
+        for (std::size_t k = 0; k < old.entries.size(); ++k) {
+            const Entry& entry = old.entries[k];
+            if (&entry == header || activePaired[k] || revived.contains(&entry)) continue;
+            if (!entry.obsolete && entry.msgstr.empty()) continue;
+            writeObsolete(asWritten(entry));
+        }
+    }
+
+    PoReport report;
+
+private:
+    std::string_view context(std::uint32_t id, std::uint32_t rank) {
+        char digits[32];
+        context_.assign(digits, std::to_chars(digits, digits + sizeof digits, id).ptr);
+        if (rank > 1) {
+            context_ += " (";
+            context_.append(digits, std::to_chars(digits, digits + sizeof digits, rank).ptr);
+            context_ += ')';
+        }
+        return context_;
+    }
+
+    std::string_view poText(std::u16string_view text, std::uint32_t id, std::string& into) {
+        into.clear();
+        if (!appendPoText(text, into)) throw huf::HufError(loneSurrogateMessage(id, text[findLoneSurrogate(text)]));
+        return into;
+    }
+
+    OutEntry sourceEntry(std::size_t i, std::uint32_t rank) {
+        const std::uint32_t id = source_.ids[i];
+        OutEntry entry;
+        entry.msgctxt = context(id, rank);
+        entry.msgid = poText(source_.texts[i], id, msgid_);
+        if (isReserved(id)) entry.extractedComments = kReservedComment;
+        return entry;
+    }
+
+    // The old entry's translation on a source entry.
+    static void carryOver(const Entry& old, OutEntry& entry) {
+        entry.translatorComments = old.translatorComments;
+        entry.flags = old.flags;
+        entry.msgstr = old.msgstr;
+        if (old.msgstr.empty()) return;  // never fuzzy without a translation
+        if (old.msgid == entry.msgid) {
+            entry.fuzzy = old.fuzzy;
+            if (old.fuzzy) entry.previousMsgid = old.previousMsgid;
+            return;
+        }
+        entry.fuzzy = true;
+        // A translation already fuzzy was made for its previous msgid.
+        entry.previousMsgid = old.fuzzy && old.previousMsgid ? old.previousMsgid : old.msgid;
+    }
+
+    static OutEntry asWritten(const Entry& old) {
+        OutEntry entry;
+        entry.translatorComments = old.translatorComments;
+        entry.extractedComments = old.extractedComments;
+        entry.references = old.references;
+        entry.flags = old.flags;
+        entry.fuzzy = old.fuzzy;
+        entry.obsolete = true;
+        entry.previousMsgctxt = old.previousMsgctxt;
+        entry.previousMsgid = old.previousMsgid;
+        entry.msgctxt = old.msgctxt;
+        entry.msgid = old.msgid;
+        entry.msgstr = old.msgstr;
+        return entry;
+    }
+
+    void writeHeader(const Entry* old) {
+        OutEntry header;
+        if (old != nullptr) {
+            header = asWritten(*old);
+            header.obsolete = false;
+        } else {
+            header.translatorComments = kHeaderComment;
+            header.msgstr = kHeader;
+        }
+        writer_.write(header);
+    }
+
+    void writeActive(const OutEntry& entry) {
+        if (entry.msgstr.empty()) {
+            ++report.counts.untranslated;
+        } else if (entry.fuzzy) {
+            ++report.counts.fuzzy;
+        } else {
+            ++report.counts.translated;
+            const auto startsWithBreak = [](std::string_view text) { return text.starts_with('\n'); };
+            const auto endsWithBreak = [](std::string_view text) { return text.ends_with('\n'); };
+            if (startsWithBreak(entry.msgid) != startsWithBreak(entry.msgstr) ||
+                endsWithBreak(entry.msgid) != endsWithBreak(entry.msgstr)) {
+                ++report.lineBreakMismatches;
+            }
+        }
+        writer_.write(entry);
+    }
+
+    void writeObsolete(const OutEntry& entry) {
+        ++report.counts.obsolete;
+        writer_.write(entry);
+    }
+
+    const tables::LoadedTable& source_;
+    PoWriter& writer_;
+    std::string context_;
+    std::string msgid_;
+    std::string msgstr_;
+};
+
+bool isPo(std::span<const std::uint8_t> content) {
+    return tables::detectInputKind(content.first(std::min(content.size(), tables::kKindProbeBytes))) ==
+           tables::InputKind::Po;
+}
+
+std::string_view asText(std::span<const std::uint8_t> content) {
+    return {reinterpret_cast<const char*>(content.data()), content.size()};
+}
+
+PoReport write(const tables::LoadedTable& source, std::optional<std::span<const std::uint8_t>> translation,
+               const tables::LoadedTable* translationTable, PoWriter& writer) {
+    requireTableSource(source);
+    PoMaker maker(source, writer);
+    if (translationTable != nullptr) {
+        maker.writePairs(*translationTable);
+    } else if (translation) {
+        if (isPo(*translation)) {
+            maker.writeUpdate(readPo(asText(*translation)));
+        } else {
+            maker.writePairs(tables::loadTable(*translation));
+        }
+    } else {
+        maker.writeTemplate();
+    }
+    writer.finish();
+    return maker.report;
+}
+
+}  // namespace
+
+PoFile makePoFile(std::span<const std::uint8_t> source, std::optional<std::span<const std::uint8_t>> translation) {
+    const tables::LoadedTable sourceTable = tables::loadTable(source);
+    PoWriter writer;
+    PoFile file;
+    file.report = write(sourceTable, translation, nullptr, writer);
+    file.text = std::move(writer.buffer());
+    return file;
+}
+
+PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std::string>& translationFile,
+                          const std::string& outputFile) {
+    const tables::LoadedTable source = tables::loadTableFile(sourceFile);
+    requireTableSource(source);
+    // A HUF file is read where it lies; any other translation is read whole,
+    // as its reader needs it.
+    std::optional<tables::LoadedTable> table;
+    std::vector<std::uint8_t> content;
+    if (translationFile) {
+        platform::InputFile file(*translationFile);
+        if (!file.positional()) {
+            content = file.readAll();  // a pipe is read once, whole
+        } else if (tables::detectFileKind(*translationFile) == tables::InputKind::Huf) {
+            table = tables::loadTableFile(*translationFile);
+        } else {
+            content = file.readAll();
+        }
+    }
+    platform::ReplacementFile output(outputFile);
+    PoWriter writer([&output](std::string_view bytes) {
+        output.write({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    });
+    std::optional<std::span<const std::uint8_t>> translation;
+    if (translationFile && !table) translation = std::span<const std::uint8_t>(content);
+    const PoReport report = write(source, translation, table ? &*table : nullptr, writer);
+    output.commit();
+    return report;
+}
+
+}  // namespace po

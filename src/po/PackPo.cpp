@@ -1,0 +1,63 @@
+// The file form lets go of each stage's input as soon as the next stage
+// has what it needs (file bytes, then the catalog), so that a large file's
+// peak memory holds two of them at most, never all three.
+#include "po/PackPo.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "huf/HufError.h"
+#include "huf/HufFile.h"
+#include "platform/FileSystem.h"
+#include "tables/InputKind.h"
+
+namespace po {
+namespace {
+
+void requirePo(std::span<const std::uint8_t> content) {
+    const tables::InputKind kind =
+        tables::detectInputKind(content.first(std::min(content.size(), tables::kKindProbeBytes)));
+    if (kind == tables::InputKind::Po) return;
+    throw huf::HufError(std::string("The input is ") + std::string(tables::describeInputKind(kind)) +
+                        ", not a PO file" +
+                        (kind == tables::InputKind::TextTable ? "; pack a text table with -packtxt" : ""));
+}
+
+PackTable readPackTable(std::span<const std::uint8_t> content) {
+    requirePo(content);
+    return packTableOf(readPo(std::string_view(reinterpret_cast<const char*>(content.data()), content.size())));
+}
+
+PackReport setTable(huf::THufFile& file, PackTable&& table) {
+    PackReport report{table.ids.size(), table.counts};
+    file.setStringTable(std::move(table.ids), std::move(table.texts));
+    return report;
+}
+
+}  // namespace
+
+PackedPo packPo(std::span<const std::uint8_t> content) {
+    huf::THufFile file;
+    PackedPo packed;
+    packed.report = setTable(file, readPackTable(content));
+    huf::MemoryStream stream;
+    file.Save(stream);
+    packed.huf = stream.takeBytes();
+    return packed;
+}
+
+PackReport packPoFile(const std::string& poFile, const std::string& hufFile) {
+    Catalog catalog = [&poFile] {
+        const std::vector<std::uint8_t> content = platform::readWholeFile(poFile);
+        requirePo(content);
+        return readPo(std::string_view(reinterpret_cast<const char*>(content.data()), content.size()));
+    }();
+    PackTable table = packTableOf(catalog);
+    catalog = Catalog();
+    huf::THufFile file;
+    const PackReport report = setTable(file, std::move(table));
+    file.SaveToFile(hufFile);
+    return report;
+}
+
+}  // namespace po

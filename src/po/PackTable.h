@@ -1,0 +1,53 @@
+// The table a PO file packs into: every active entry but the header, in
+// file order, with the id its msgctxt begins with and the text the game is
+// to show, its msgstr when that is a finished translation and otherwise its
+// msgid (the source text stands in where there is no translation yet, as
+// po4a and the Translate Toolkit do).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "huf/HufFile.h"
+#include "po/Catalog.h"
+
+namespace po {
+
+// The id a context begins with: decimal digits up to the first character
+// that is not one, within 0..4294967295. Vellicord writes the id alone, or
+// "<id> (<k>)" for the k-th entry with that id.
+std::optional<std::uint32_t> contextId(std::string_view msgctxt);
+
+// How many entries of each kind a table's PO file holds.
+struct PoCounts {
+    std::size_t translated = 0;
+    std::size_t fuzzy = 0;
+    std::size_t untranslated = 0;
+    std::size_t obsolete = 0;
+};
+
+struct PackTable {
+    huf::LongwordArray ids;
+    huf::WideStringArray texts;
+    // For each entry the line its msgstr begins in.
+    std::vector<std::size_t> lines;
+    PoCounts counts;
+};
+
+// Fails, naming the entry's line, on an active entry without a context or
+// with one that does not begin with an id, on two active entries with the
+// same context, and on a text holding U+FFFF.
+PackTable packTableOf(const Catalog& catalog);
+
+// The active entries but the header, each with its id: for pairing. Fails
+// as packTableOf does on contexts.
+struct IdEntry {
+    std::uint32_t id;
+    const Entry* entry;
+};
+std::vector<IdEntry> activeEntriesWithIds(const Catalog& catalog);
+
+}  // namespace po
