@@ -8,7 +8,7 @@
 const Kind = {huf: 0, textTable: 1, po: 2};
 const kindNames = ['HUF file', 'text table', 'PO file'];
 // What the worker's convert request is asked for.
-const Conversion = {textTable: 0, huf: 1};
+const Conversion = {textTable: 0, huf: 1, poTemplate: 2, po: 3};
 // As many leading bytes as telling a file's kind needs.
 const KIND_PROBE_BYTES = 64 * 1024;
 
@@ -173,13 +173,19 @@ function showFiles() {
     ui.swap.hidden = chosen.length !== 2;
 }
 
+// What makes sense for the files: the command line's conversions of the
+// source, and its PO file, a template or paired with the translation.
 function offerDownloads() {
-    const source = chosen[0];
+    const [source, translation] = chosen;
+    const named = (file, extension) => resultName(file.name, extension);
     const offers = [];
-    if (source.kind === Kind.huf) offers.push({conversion: Conversion.textTable, extension: 'cvs'});
-    if (source.kind === Kind.textTable) offers.push({conversion: Conversion.huf, extension: 'huf'});
-    ui.downloads.replaceChildren(...offers.map(({conversion, extension}) => {
-        const name = resultName(source.file.name, extension);
+    if (source.kind === Kind.huf) offers.push([Conversion.textTable, named(source.file, 'cvs')]);
+    if (source.kind !== Kind.huf) offers.push([Conversion.huf, named(source.file, 'huf')]);
+    if (source.kind !== Kind.po) {
+        offers.push(translation ? [Conversion.po, named(translation.file, 'po')]
+                                : [Conversion.poTemplate, named(source.file, 'pot')]);
+    }
+    ui.downloads.replaceChildren(...offers.map(([conversion, name]) => {
         const button = document.createElement('button');
         button.type = 'button';
         button.textContent = `Download ${name}`;

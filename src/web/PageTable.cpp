@@ -1,46 +1,18 @@
-// Each conversion is the command line's, with memory streams for files.
+// Each conversion is the command line's, with memory for files.
 #include "web/PageTable.h"
 
-#include <string_view>
+#include <optional>
+#include <span>
+#include <string>
 
 #include "HufCsv/HufCsv.h"
-#include "huf/HufError.h"
+#include "po/MakePo.h"
+#include "po/PackPo.h"
 
 namespace web {
-namespace {
 
-std::string_view asText(std::span<const std::uint8_t> bytes) {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
-}  // namespace
-
-PageTable::PageTable(std::vector<std::uint8_t>&& bytes) : kind_(tables::detectInputKind(bytes)) {
-    switch (kind_) {
-        case tables::InputKind::Huf: {
-            huf::MemoryStream stream;
-            stream.assign(std::move(bytes));
-            table_.Open(stream);
-            break;
-        }
-        case tables::InputKind::TextTable: {
-            HufCsv::TextTable parsed = HufCsv::parseTextTable(asText(bytes));
-            table_.ids = std::move(parsed.ids);
-            table_.texts = std::move(parsed.texts);
-            break;
-        }
-        case tables::InputKind::Po:
-            throw huf::HufError("PO files cannot be read here yet");
-    }
-}
-
-const huf::LongwordArray& PageTable::ids() const {
-    return table_.ids;
-}
-
-const huf::WideStringArray& PageTable::texts() const {
-    return table_.texts;
-}
+PageTable::PageTable(std::vector<std::uint8_t>&& bytes)
+    : bytes_(std::move(bytes)), table_(tables::loadTable(bytes_)) {}
 
 std::vector<std::uint8_t> PageTable::toTextTable() const {
     const std::string text = HufCsv::formatTextTable(table_.ids, table_.texts);
@@ -48,11 +20,19 @@ std::vector<std::uint8_t> PageTable::toTextTable() const {
 }
 
 std::vector<std::uint8_t> PageTable::toHuf() const {
+    if (table_.kind == tables::InputKind::Po) return po::packPo(bytes_).huf;
     huf::THufFile packed;
     packed.setStringTable(table_.ids, table_.texts);
     huf::MemoryStream stream;
     packed.Save(stream);
     return stream.takeBytes();
+}
+
+std::vector<std::uint8_t> PageTable::toPo(const PageTable* translation) const {
+    std::optional<std::span<const std::uint8_t>> paired;
+    if (translation != nullptr) paired = translation->bytes_;
+    const std::string text = po::makePoFile(bytes_, paired).text;
+    return {text.begin(), text.end()};
 }
 
 }  // namespace web

@@ -7,35 +7,36 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <vector>
 
-#include "huf/HufFile.h"
-#include "tables/InputKind.h"
+#include "tables/LoadedTable.h"
 
 namespace web {
 
 class PageTable {
 public:
-    // Tells the file's kind from its bytes and reads its entries. Fails with
-    // the message the command line gives for the same file.
+    // Tells the file's kind from its bytes and reads its entries (a PO file's
+    // as they would be packed). Fails with the message the command line
+    // gives for the same file.
     explicit PageTable(std::vector<std::uint8_t>&& bytes);
 
-    tables::InputKind kind() const { return kind_; }
-    const huf::LongwordArray& ids() const;
-    const huf::WideStringArray& texts() const;
+    tables::InputKind kind() const { return table_.kind; }
+    const huf::LongwordArray& ids() const { return table_.ids; }
+    const huf::WideStringArray& texts() const { return table_.texts; }
 
     // The text table file that -txt writes for a HUF file.
     std::vector<std::uint8_t> toTextTable() const;
-    // The HUF file that -packtxt writes for a text table.
+    // The HUF file that -packtxt writes for a text table, or -packpo for a
+    // PO file.
     std::vector<std::uint8_t> toHuf() const;
+    // The PO file that -po writes: a template without a translation, else
+    // the pairs of this source and the translation.
+    std::vector<std::uint8_t> toPo(const PageTable* translation) const;
 
 private:
-    tables::InputKind kind_;
-    // A HUF file as opened; a text table's entries live in its ids and
-    // texts alone, and are packed into a fresh table on each toHuf, so that
-    // the entries shown stay the ones read.
-    huf::THufFile table_;
+    // The PO routines read files' contents themselves.
+    std::vector<std::uint8_t> bytes_;
+    tables::LoadedTable table_;
 };
 
 }  // namespace web

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "huf/HufError.h"
 #include "web/PageTable.h"
 
 namespace {
@@ -22,7 +23,7 @@ namespace {
 // The page's source file and its translation, each opened on its own.
 constexpr std::size_t kSlots = 2;
 
-enum class Conversion : int { TextTable = 0, Huf = 1 };
+enum class Conversion : int { TextTable = 0, Huf = 1, PoTemplate = 2, Po = 3 };
 
 struct Session {
     std::vector<std::uint8_t> input;
@@ -102,18 +103,25 @@ EMSCRIPTEN_KEEPALIVE void vellicord_close(int slot) {
     if (slot >= 0 && static_cast<std::size_t>(slot) < kSlots) session().tables[static_cast<std::size_t>(slot)].reset();
 }
 
-// Converts the source into the result; returns whether it worked.
+// Converts the source (with the translation, for a PO file) into the
+// result; returns whether it worked.
 EMSCRIPTEN_KEEPALIVE int vellicord_convert(int conversion) {
     return attempt([conversion](Session& s) {
         s.result = {};
         const web::PageTable* source = table(0);
-        if (source == nullptr) return;
+        if (source == nullptr) throw huf::HufError("Choose a file to convert first");
         switch (static_cast<Conversion>(conversion)) {
             case Conversion::TextTable:
                 s.result = source->toTextTable();
                 break;
             case Conversion::Huf:
                 s.result = source->toHuf();
+                break;
+            case Conversion::PoTemplate:
+                s.result = source->toPo(nullptr);
+                break;
+            case Conversion::Po:
+                s.result = source->toPo(table(1));
                 break;
         }
     });

@@ -57,12 +57,12 @@ function assertSameBytes(actual, expected, what) {
 
 // --- the native converter, the oracle ---
 
-function runNative(mode, input, output) {
+function runNative(...args) {
     const started = process.hrtime.bigint();
     let stdout;
     let status = 0;
     try {
-        stdout = execFileSync(native, [mode, input, output], {encoding: 'latin1', maxBuffer: 1 << 20});
+        stdout = execFileSync(native, args, {encoding: 'latin1', maxBuffer: 1 << 20});
     } catch (error) {
         stdout = error.stdout;
         status = error.status;
@@ -73,11 +73,24 @@ function runNative(mode, input, output) {
     return {status, seconds, message: fatal >= 0 ? Buffer.from(lines[fatal + 1], 'latin1').toString('utf8') : null};
 }
 
-function nativeOutput(mode, input, extension) {
-    const output = join(work, `native-${basename(input)}.${extension}`);
-    const run = runNative(mode, input, output);
-    assert(run.status === 0, `native ${mode} ${input} failed: ${run.message}`);
+// What the native converter writes for these parameters, the output last.
+function nativeOutput(mode, ...inputs) {
+    const extension = inputs.pop();
+    const output = join(work, `native-${inputs.map((input) => basename(input)).join('-')}.${extension}`);
+    const run = runNative(mode, ...inputs, output);
+    assert(run.status === 0, `native ${mode} ${inputs.join(' ')} failed: ${run.message}`);
     return readFileSync(output);
+}
+
+// gettext's own check of a PO file, where gettext is installed.
+function msgfmtCheck(path) {
+    try {
+        execFileSync('msgfmt', ['--version'], {stdio: 'ignore'});
+    } catch {
+        return 'skipped (no msgfmt)';
+    }
+    execFileSync('msgfmt', ['-c', '-o', '/dev/null', path], {stdio: 'pipe'});
+    return 'passed';
 }
 
 // --- sample files, made here ---
@@ -192,7 +205,10 @@ async function downloadNames(page) {
 
 const served = await openPage(siteUrl);
 const {page} = served;
-console.log(`LOG page ready ${served.readyMs.toFixed(0)} ms after navigation began (served from 127.0.0.1)`);
+console.log(`LOG page ready ${served.readyMs.toFixed(0)} ms after navigation began (served from 127.0.0.1, first load)`);
+await page.reload();
+await page.waitForSelector('html[data-ready="true"]');
+console.log(`LOG page ready ${(await page.evaluate(() => window.vellicordReadyAt)).toFixed(0)} ms after navigation began (reloaded)`);
 
 await check('the empty page offers no download and shows no alert', async () => {
     await page.screenshot({path: join(screenshots, 'empty.png'), fullPage: true});
@@ -225,25 +241,53 @@ await check('damaged files show the command line\'s message', async () => {
         ['header.huf', Buffer.concat([good.subarray(0, 20), Buffer.alloc(16, 0xff), good.subarray(36)]), '-txt'],
         ['bad-id.cvs', textTable([[1, 'one'], ['12a', 'two']]), '-packtxt'],
         ['utf16.cvs', Buffer.from('\xff\xfeD\0o\0', 'latin1'), '-packtxt'],
+        ['broken.po', Buffer.from('msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n\nmsgid "a\nmsgstr "b"\n'),
+         '-packpo'],
         ['too-many-characters.cvs', textTable(Array.from({length: 170}, (_, line) => [line,
             String.fromCharCode(...Array.from({length: 100}, (_, k) => 0x4e00 + line * 100 + k))])), '-packtxt'],
     ];
     for (const [name, bytes, mode] of cases) {
         const path = writeSample(name, bytes);
         const expected = runNative(mode, path, join(work, `${name}.out`));
+        console.log(`LOG ${name}: ${expected.message}`);
         assert(expected.status === 1 && expected.message, `the native converter takes ${name}`);
         await choose(page, path);
         let shown = await alertText(page);
         if (shown === '') {
-            const offered = await downloadNames(page);
-            assert(offered.length === 1, `${name}: no alert and ${offered.length} downloads`);
-            await page.locator('#downloads button').click();
+            // Read well, failing only when converted: the command line's
+            // conversion of it is the first offered.
+            await page.locator('#downloads button').first().click();
             await page.waitForFunction(() => document.getElementById('busy').hidden);
             shown = await alertText(page);
         }
         assert(shown === expected.message, `${name}: the page shows "${shown}", the command line "${expected.message}"`);
     }
     await page.screenshot({path: join(screenshots, 'error.png'), fullPage: true});
+});
+
+const translationTable = writeSample('mixed-de.cvs', textTable(texts.map((text, i) => [i * 7 + 1, i % 3 ? `DE ${text}` : ''])));
+const translationHuf = join(work, 'mixed-de.huf');
+assert(runNative('-packtxt', translationTable, translationHuf).status === 0, 'the native converter packs the translation');
+
+await check('PO files: templates, pairs with a translation, updates, and packing: the bytes of -po and -packpo', async () => {
+    await choose(page, mixedHuf);
+    assertSameBytes((await download(page, 'mixed.pot')).bytes, nativeOutput('-po', mixedHuf, 'pot'), 'mixed.pot');
+    await choose(page, mixedTable, translationTable);
+    const paired = await download(page, 'mixed-de.po');
+    assertSameBytes(paired.bytes, nativeOutput('-po', mixedTable, translationTable, 'po'), 'mixed-de.po of tables');
+    const poPath = writeSample('mixed-de.po', paired.bytes);
+    console.log(`LOG msgfmt -c on the page's PO file: ${msgfmtCheck(poPath)}`);
+    // Of two files, the PO file is the translation, whichever comes first.
+    await choose(page, poPath, mixedHuf);
+    assert((await page.locator('#files-list li').first().textContent()).includes('mixed.huf'), 'the PO file is the source');
+    assertSameBytes((await download(page, 'mixed-de.po')).bytes, nativeOutput('-po', mixedHuf, poPath, 'po'),
+                    'mixed-de.po updated to a HUF file');
+    await choose(page, mixedHuf, translationHuf);
+    assertSameBytes((await download(page, 'mixed-de.po')).bytes, nativeOutput('-po', mixedHuf, translationHuf, 'po'),
+                    'mixed-de.po of HUF files');
+    await choose(page, poPath);
+    assertSameBytes((await download(page, 'mixed-de.huf')).bytes, nativeOutput('-packpo', poPath, 'huf'),
+                    'mixed-de.huf of the PO file');
 });
 
 await check('a source and its translation: both shown, and swapped on request', async () => {
