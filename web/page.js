@@ -35,10 +35,15 @@ class Converter {
         });
     }
 
+    // Each request shows in the browser's performance timeline.
     request(type, fields = {}, transfer = []) {
         const id = this.nextId++;
+        const start = performance.now();
         return new Promise((resolve) => {
-            this.pending.set(id, resolve);
+            this.pending.set(id, (reply) => {
+                performance.measure(`vellicord ${type}`, {start});
+                resolve(reply);
+            });
             this.worker.postMessage({type, id, ...fields}, transfer);
         });
     }

@@ -3,7 +3,6 @@
 
 #include <optional>
 #include <span>
-#include <string>
 
 #include "HufCsv/HufCsv.h"
 #include "po/MakePo.h"
@@ -11,12 +10,10 @@
 
 namespace web {
 
-PageTable::PageTable(std::vector<std::uint8_t>&& bytes)
-    : bytes_(std::move(bytes)), table_(tables::loadTable(bytes_)) {}
+PageTable::PageTable(std::vector<std::uint8_t>&& bytes) : bytes_(std::move(bytes)), table_(tables::loadTable(bytes_)) {}
 
-std::vector<std::uint8_t> PageTable::toTextTable() const {
-    const std::string text = HufCsv::formatTextTable(table_.ids, table_.texts);
-    return {text.begin(), text.end()};
+std::string PageTable::toTextTable() const {
+    return HufCsv::formatTextTable(table_.ids, table_.texts);
 }
 
 std::vector<std::uint8_t> PageTable::toHuf() const {
@@ -28,11 +25,10 @@ std::vector<std::uint8_t> PageTable::toHuf() const {
     return stream.takeBytes();
 }
 
-std::vector<std::uint8_t> PageTable::toPo(const PageTable* translation) const {
+std::string PageTable::toPo(const PageTable* translation) const {
     std::optional<std::span<const std::uint8_t>> paired;
     if (translation != nullptr) paired = translation->bytes_;
-    const std::string text = po::makePoFile(bytes_, paired).text;
-    return {text.begin(), text.end()};
+    return po::makePoFile(bytes_, paired).text;
 }
 
 }  // namespace web

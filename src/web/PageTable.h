@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tables/LoadedTable.h"
@@ -25,13 +26,13 @@ public:
     const huf::WideStringArray& texts() const { return table_.texts; }
 
     // The text table file that -txt writes for a HUF file.
-    std::vector<std::uint8_t> toTextTable() const;
+    std::string toTextTable() const;
     // The HUF file that -packtxt writes for a text table, or -packpo for a
     // PO file.
     std::vector<std::uint8_t> toHuf() const;
     // The PO file that -po writes: a template without a translation, else
     // the pairs of this source and the translation.
-    std::vector<std::uint8_t> toPo(const PageTable* translation) const;
+    std::string toPo(const PageTable* translation) const;
 
 private:
     // The PO routines read files' contents themselves.

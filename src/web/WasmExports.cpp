@@ -13,6 +13,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "huf/HufError.h"
@@ -28,7 +29,8 @@ enum class Conversion : int { TextTable = 0, Huf = 1, PoTemplate = 2, Po = 3 };
 struct Session {
     std::vector<std::uint8_t> input;
     std::array<std::unique_ptr<web::PageTable>, kSlots> tables;
-    std::vector<std::uint8_t> result;
+    // A text file's result stays the string it was made as, never copied.
+    std::variant<std::vector<std::uint8_t>, std::string> result;
     std::vector<std::uint32_t> textEnds;
     std::string message;
 };
@@ -127,12 +129,12 @@ EMSCRIPTEN_KEEPALIVE int vellicord_convert(int conversion) {
     });
 }
 
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* vellicord_result_data() {
-    return session().result.data();
+EMSCRIPTEN_KEEPALIVE const void* vellicord_result_data() {
+    return std::visit([](const auto& bytes) -> const void* { return bytes.data(); }, session().result);
 }
 
 EMSCRIPTEN_KEEPALIVE std::size_t vellicord_result_size() {
-    return session().result.size();
+    return std::visit([](const auto& bytes) { return bytes.size(); }, session().result);
 }
 
 // The result's memory back, once the page has its copy.

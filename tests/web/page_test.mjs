@@ -187,9 +187,10 @@ async function download(page, name) {
     const button = page.getByRole('button', {name: `Download ${name}`, exact: true});
     const started = Date.now();
     const [file] = await Promise.all([page.waitForEvent('download', {timeout: 300_000}), button.click()]);
+    await file.path();
+    const seconds = (Date.now() - started) / 1000;
     const path = join(work, `page-${Date.now()}-${file.suggestedFilename()}`);
     await file.saveAs(path);
-    const seconds = (Date.now() - started) / 1000;
     assert(file.suggestedFilename() === name, `the download is named ${file.suggestedFilename()}, not ${name}`);
     return {bytes: readFileSync(path), seconds};
 }
@@ -374,6 +375,9 @@ await check(`a ${largeMegabytes} MB table, both ways (timed)`, async () => {
     const cvs = await download(page, 'large.cvs');
     assertSameBytes(cvs.bytes, readFileSync(join(work, 'large-native.cvs')), 'large.cvs');
     const size = (statSync(table).size / 1e6).toFixed(0);
+    const steps = await page.evaluate(() => performance.getEntriesByType('measure').slice(-6)
+        .map((m) => `${m.name.replace('vellicord ', '')} ${(m.duration / 1000).toFixed(2)} s`).join(', '));
+    console.log(`LOG the worker's steps for the large table: ${steps}`);
     const pagePack = openSeconds + huf.seconds;
     const pageUnpack = reopenSeconds + cvs.seconds;
     console.log(`LOG ${size} MB text table to HUF: page ${pagePack.toFixed(2)} s (reading ${openSeconds.toFixed(2)} s), ` +
