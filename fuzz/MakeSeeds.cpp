@@ -1,4 +1,4 @@
-// Writes the seed corpora of the three harnesses, all made by the converter's
+// Writes the seed corpora of the harnesses, all made by the converter's
 // own writer and export from a handful of tables, plus hand-made damage at
 // the places the reader must refuse, so that fuzzing starts from inputs that
 // already reach deep into each format. Run it as
@@ -9,14 +9,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "HufCsv/HufCsv.h"
 #include "TableInput.h"
+#include "huf/HufError.h"
 #include "huf/HufFile.h"
 #include "huf/container/ByteOrder.h"
+#include "po/MakePo.h"
 
 namespace {
 
@@ -151,6 +154,68 @@ void writeCsvSeeds(const std::filesystem::path& folder) {
     }
 }
 
+// PO files as -po writes them from the tables above, as gettext's tools
+// rewrite them where those are installed (wrapped, fuzzy marks, merged),
+// and by hand in the forms other editors write: CR LF, a byte-order mark,
+// obsolete entries, previous strings, every escape; and a few faults.
+void writePoSeeds(const std::filesystem::path& folder) {
+    const std::vector<NamedTable> all = tables();
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        const Bytes source = packed(all[k].table);
+        const Bytes translation = packed(all[(k + 1) % all.size()].table);
+        std::string pot;
+        std::string pairs;
+        try {
+            pot = po::makePoFile(source, std::nullopt).text;
+            pairs = po::makePoFile(source, translation).text;
+        } catch (const huf::HufError&) {
+            continue;  // a lone surrogate, which a PO file cannot carry
+        }
+        write(folder / ("seed-" + std::string(all[k].name) + ".pot"), pot.data(), pot.size());
+        write(folder / ("seed-" + std::string(all[k].name) + ".po"), pairs.data(), pairs.size());
+    }
+    const std::string header = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+    const std::vector<std::pair<const char*, std::string>> handMade = {
+        {"crlf-bom", "\xEF\xBB\xBF" + header + "msgctxt \"1\"\r\nmsgid \"a\"\r\nmsgstr \"b\"\r\n"},
+        {"escapes",
+         header + "msgctxt \"2\"\nmsgid \"\\a\\b\\f\\v\\t\\r\\n\\\"\\\\\\101\\x42\\303\\251\"\nmsgstr \"\"\n"},
+        {"comments",
+         header + "# translator\n#\n#. extracted\n#: ref.c:1\n#, fuzzy, c-format\n#| msgctxt \"3\"\n#| msgid \"old\"\n"
+                  "msgctxt \"3\"\nmsgid \"\"\n\"new \"\n\"text\"\nmsgstr \"neu\"\n"},
+        {"obsolete", header + "#~| msgid \"older\"\n#~ msgctxt \"4\"\n#~ msgid \"gone\"\n#~ msgstr \"\"\n#~ \"weg\"\n"},
+        {"no-header", "msgctxt \"5 (2)\"\nmsgid \"x\" \"y\"\nmsgstr \"#0#35\"\n"},
+        {"plural", header + "msgctxt \"6\"\nmsgid \"a\"\nmsgid_plural \"as\"\nmsgstr[0] \"\"\n"},
+        {"duplicate-context",
+         header + "msgctxt \"7\"\nmsgid \"a\"\nmsgstr \"\"\n\nmsgctxt \"7\"\nmsgid \"b\"\nmsgstr \"\"\n"},
+        {"no-context", header + "msgid \"a\"\nmsgstr \"b\"\n"},
+        {"bad-utf8", header + "msgctxt \"8\"\nmsgid \"\xC3\"\nmsgstr \"\"\n"},
+        {"unclosed", header + "msgctxt \"9\"\nmsgid \"a\nmsgstr \"\"\n"},
+        {"latin1", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n"},
+    };
+    for (const auto& [name, text] : handMade) {
+        write(folder / ("seed-" + std::string(name) + ".po"), text.data(), text.size());
+    }
+#ifndef _WIN32
+    // What gettext's tools make of the files above, where they are here.
+    if (std::system("msgcat --version >/dev/null 2>&1") != 0) return;
+    const std::string greetings = (folder / "seed-greetings.po").string();
+    const std::string wide = (folder / "seed-wide.po").string();
+    const std::pair<const char*, std::string> rewrites[] = {
+        {"msgcat-w40", "msgcat -w 40 -o '%o' '" + greetings + "'"},
+        {"msgcat-w79", "msgcat -w 79 -o '%o' '" + wide + "'"},
+        {"msgattrib-set-fuzzy", "msgattrib --set-fuzzy -o '%o' '" + greetings + "'"},
+        {"msgattrib-only-obsolete", "msgattrib --only-obsolete -o '%o' '" + greetings + "'"},
+        {"msgmerge",
+         "msgmerge --previous -q -o '%o' '" + greetings + "' '" + (folder / "seed-wide.pot").string() + "'"},
+    };
+    for (const auto& [name, command] : rewrites) {
+        std::string line = command;
+        line.replace(line.find("%o"), 2, (folder / ("seed-" + std::string(name) + ".po")).string());
+        if (std::system(line.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", line.c_str());
+    }
+#endif
+}
+
 void writeRoundTripSeeds(const std::filesystem::path& folder) {
     for (const NamedTable& named : tables()) {
         const std::vector<std::uint8_t> input = fuzzing::encodeTableInput(named.table);
@@ -166,11 +231,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path root = argv[1];
-    for (const char* harness : {"huf_open", "csv_import", "pack_round_trip"}) {
+    for (const char* harness : {"huf_open", "csv_import", "pack_round_trip", "po_read"}) {
         std::filesystem::create_directories(root / harness);
     }
     writeHufSeeds(root / "huf_open");
     writeCsvSeeds(root / "csv_import");
     writeRoundTripSeeds(root / "pack_round_trip");
+    writePoSeeds(root / "po_read");
     return 0;
 }

@@ -11,11 +11,13 @@
 // when the source has their entry again. Unlike msgmerge, which pairs by
 // source text, no translation is lost when a source text is rewritten.
 //
-// Each entry's strings are built in scratch strings that every entry
-// reuses, and the file goes out through the writer's buffer.
+// A table's texts go to the writer as they are, in UTF-16, and the file
+// goes out through the writer's buffer; an entry's context is built in a
+// scratch string that every entry reuses.
 #include "po/MakePo.h"
 
 #include <charconv>
+#include <future>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -46,8 +48,8 @@ bool isReserved(std::uint32_t id) {
 }
 
 // What a source must be: a PO file's msgids are no table of source texts.
-void requireTableSource(const tables::LoadedTable& source) {
-    if (source.kind == tables::InputKind::Po) {
+void requireTableSource(tables::InputKind kind) {
+    if (kind == tables::InputKind::Po) {
         throw huf::HufError("The source is a PO file; give the game's HUF file or a text table as the source");
     }
 }
@@ -62,8 +64,7 @@ public:
         writeHeader(nullptr);
         const std::vector<std::uint32_t> ranks = idRanks(source_.ids);
         for (std::size_t i = 0; i < source_.ids.size(); ++i) {
-            OutEntry entry = sourceEntry(i, ranks[i]);
-            writeActive(entry);
+            writeActive(sourceEntry(i, ranks[i]), source_.ids[i]);
         }
     }
 
@@ -73,10 +74,8 @@ public:
         for (std::size_t i = 0; i < source_.ids.size(); ++i) {
             OutEntry entry = sourceEntry(i, pairing.firstRank[i]);
             const std::uint32_t partner = pairing.partnerOfFirst[i];
-            if (partner != kNoPartner) {
-                entry.msgstr = poText(translation.texts[partner], translation.ids[partner], msgstr_);
-            }
-            writeActive(entry);
+            if (partner != kNoPartner) entry.msgstr = translation.texts[partner];
+            writeActive(entry, source_.ids[i]);
         }
         for (std::size_t j = 0; j < translation.ids.size(); ++j) {
             if (pairing.secondPaired[j]) continue;
@@ -87,8 +86,8 @@ public:
             OutEntry entry;
             entry.obsolete = true;
             entry.msgctxt = context(translation.ids[j], pairing.secondRank[j]);
-            entry.msgstr = poText(translation.texts[j], translation.ids[j], msgstr_);
-            writeObsolete(entry);
+            entry.msgstr = translation.texts[j];
+            writeObsolete(entry, translation.ids[j]);
         }
     }
 
@@ -115,8 +114,8 @@ public:
                 previous = found->second;
                 revived.insert(previous);
             }
-            if (previous != nullptr) carryOver(*previous, entry);
-            writeActive(entry);
+            if (previous != nullptr) carryOver(*previous, source_.texts[i], entry);
+            writeActive(entry, source_.ids[i]);
         }
 
         // What the new source lacks, and what was obsolete before, in the
@@ -131,7 +130,7 @@ public:
             const Entry& entry = old.entries[k];
             if (&entry == header || activePaired[k] || revived.contains(&entry)) continue;
             if (!entry.obsolete && entry.msgstr.empty()) continue;
-            writeObsolete(asWritten(entry));
+            writeObsolete(asWritten(entry), 0);
         }
     }
 
@@ -149,28 +148,24 @@ private:
         return context_;
     }
 
-    std::string_view poText(std::u16string_view text, std::uint32_t id, std::string& into) {
-        into.clear();
-        if (!appendPoText(text, into)) throw huf::HufError(loneSurrogateMessage(id, text[findLoneSurrogate(text)]));
-        return into;
-    }
-
     OutEntry sourceEntry(std::size_t i, std::uint32_t rank) {
         const std::uint32_t id = source_.ids[i];
         OutEntry entry;
         entry.msgctxt = context(id, rank);
-        entry.msgid = poText(source_.texts[i], id, msgid_);
+        entry.msgid = source_.texts[i];
         if (isReserved(id)) entry.extractedComments = kReservedComment;
         return entry;
     }
 
     // The old entry's translation on a source entry.
-    static void carryOver(const Entry& old, OutEntry& entry) {
+    void carryOver(const Entry& old, std::u16string_view sourceText, OutEntry& entry) {
         entry.translatorComments = old.translatorComments;
         entry.flags = old.flags;
         entry.msgstr = old.msgstr;
         if (old.msgstr.empty()) return;  // never fuzzy without a translation
-        if (old.msgid == entry.msgid) {
+        oldText_.resize(0);
+        appendTableText(old.msgid, oldText_);
+        if (std::u16string_view(oldText_.data(), oldText_.size()) == sourceText) {
             entry.fuzzy = old.fuzzy;
             if (old.fuzzy) entry.previousMsgid = old.previousMsgid;
             return;
@@ -181,18 +176,8 @@ private:
     }
 
     static OutEntry asWritten(const Entry& old) {
-        OutEntry entry;
-        entry.translatorComments = old.translatorComments;
-        entry.extractedComments = old.extractedComments;
-        entry.references = old.references;
-        entry.flags = old.flags;
-        entry.fuzzy = old.fuzzy;
+        OutEntry entry = asOutEntry(old);
         entry.obsolete = true;
-        entry.previousMsgctxt = old.previousMsgctxt;
-        entry.previousMsgid = old.previousMsgid;
-        entry.msgctxt = old.msgctxt;
-        entry.msgid = old.msgid;
-        entry.msgstr = old.msgstr;
         return entry;
     }
 
@@ -205,36 +190,42 @@ private:
             header.translatorComments = kHeaderComment;
             header.msgstr = kHeader;
         }
-        writer_.write(header);
+        write(header, 0);
     }
 
-    void writeActive(const OutEntry& entry) {
+    void writeActive(const OutEntry& entry, std::uint32_t id) {
         if (entry.msgstr.empty()) {
             ++report.counts.untranslated;
         } else if (entry.fuzzy) {
             ++report.counts.fuzzy;
         } else {
             ++report.counts.translated;
-            const auto startsWithBreak = [](std::string_view text) { return text.starts_with('\n'); };
-            const auto endsWithBreak = [](std::string_view text) { return text.ends_with('\n'); };
-            if (startsWithBreak(entry.msgid) != startsWithBreak(entry.msgstr) ||
-                endsWithBreak(entry.msgid) != endsWithBreak(entry.msgstr)) {
+            if (entry.msgid.startsWithBreak() != entry.msgstr.startsWithBreak() ||
+                entry.msgid.endsWithBreak() != entry.msgstr.endsWithBreak()) {
                 ++report.lineBreakMismatches;
             }
         }
-        writer_.write(entry);
+        write(entry, id);
     }
 
-    void writeObsolete(const OutEntry& entry) {
+    void writeObsolete(const OutEntry& entry, std::uint32_t id) {
         ++report.counts.obsolete;
-        writer_.write(entry);
+        write(entry, id);
+    }
+
+    // Only a table's text can hold a lone surrogate; a PO string is UTF-8.
+    void write(const OutEntry& entry, std::uint32_t id) {
+        if (writer_.write(entry)) return;
+        for (const OutText* text : {&entry.msgid, &entry.msgstr}) {
+            const std::size_t lone = findLoneSurrogate(text->table);
+            if (lone != std::u16string_view::npos) throw huf::HufError(loneSurrogateMessage(id, text->table[lone]));
+        }
     }
 
     const tables::LoadedTable& source_;
     PoWriter& writer_;
     std::string context_;
-    std::string msgid_;
-    std::string msgstr_;
+    huf::CodeUnitBuffer oldText_;
 };
 
 bool isPo(std::span<const std::uint8_t> content) {
@@ -248,7 +239,7 @@ std::string_view asText(std::span<const std::uint8_t> content) {
 
 PoReport write(const tables::LoadedTable& source, std::optional<std::span<const std::uint8_t>> translation,
                const tables::LoadedTable* translationTable, PoWriter& writer) {
-    requireTableSource(source);
+    requireTableSource(source.kind);
     PoMaker maker(source, writer);
     if (translationTable != nullptr) {
         maker.writePairs(*translationTable);
@@ -268,39 +259,44 @@ PoReport write(const tables::LoadedTable& source, std::optional<std::span<const 
 }  // namespace
 
 PoFile makePoFile(std::span<const std::uint8_t> source, std::optional<std::span<const std::uint8_t>> translation) {
+    requireTableSource(tables::detectInputKind(source.first(std::min(source.size(), tables::kKindProbeBytes))));
     const tables::LoadedTable sourceTable = tables::loadTable(source);
     PoWriter writer;
     PoFile file;
     file.report = write(sourceTable, translation, nullptr, writer);
-    file.text = std::move(writer.buffer());
+    file.text = writer.written();
     return file;
 }
 
 PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std::string>& translationFile,
                           const std::string& outputFile) {
-    const tables::LoadedTable source = tables::loadTableFile(sourceFile);
-    requireTableSource(source);
-    // A HUF file is read where it lies; any other translation is read whole,
-    // as its reader needs it.
-    std::optional<tables::LoadedTable> table;
+    if (platform::InputFile(sourceFile).positional()) requireTableSource(tables::detectFileKind(sourceFile));
+    // A HUF translation is decoded on a thread of its own while the source
+    // is read; any other translation is read whole, as its reader needs it.
+    std::future<tables::LoadedTable> table;
     std::vector<std::uint8_t> content;
     if (translationFile) {
         platform::InputFile file(*translationFile);
         if (!file.positional()) {
             content = file.readAll();  // a pipe is read once, whole
         } else if (tables::detectFileKind(*translationFile) == tables::InputKind::Huf) {
-            table = tables::loadTableFile(*translationFile);
+            table =
+                std::async(std::launch::async, [&translationFile] { return tables::loadTableFile(*translationFile); });
         } else {
             content = file.readAll();
         }
     }
+    const tables::LoadedTable source = tables::loadTableFile(sourceFile);
+    const std::optional<tables::LoadedTable> translationTable =
+        table.valid() ? std::optional(table.get()) : std::nullopt;
+
     platform::ReplacementFile output(outputFile);
     PoWriter writer([&output](std::string_view bytes) {
         output.write({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
     });
     std::optional<std::span<const std::uint8_t>> translation;
-    if (translationFile && !table) translation = std::span<const std::uint8_t>(content);
-    const PoReport report = write(source, translation, table ? &*table : nullptr, writer);
+    if (translationFile && !translationTable) translation = std::span<const std::uint8_t>(content);
+    const PoReport report = write(source, translation, translationTable ? &*translationTable : nullptr, writer);
     output.commit();
     return report;
 }

@@ -117,16 +117,20 @@ private:
 
     void addComment(Comments& comments, std::string_view text) {
         if (text.starts_with(' ')) text.remove_prefix(1);
-        checkUtf8(text);
+        // A CR left at the end would turn into the CR of a CR LF when the
+        // comment is written again.
+        while (text.ends_with('\r')) text.remove_suffix(1);
+        checkText(text);
         if (comments.lines++ > 0) comments.text += '\n';
         comments.text.append(text);
     }
 
     void readFlags(std::string_view text) {
-        checkUtf8(text);
+        checkText(text);
         while (!text.empty()) {
             const std::size_t comma = text.find(',');
-            const std::string_view flag = trimBack(trimFront(text.substr(0, comma)));
+            std::string_view flag = trimBack(trimFront(text.substr(0, comma)));
+            while (flag.ends_with('\r')) flag = trimBack(flag.substr(0, flag.size() - 1));
             text.remove_prefix(comma == std::string_view::npos ? text.size() : comma + 1);
             if (flag.empty()) continue;
             if (flag == "fuzzy") {
@@ -181,7 +185,6 @@ private:
         if (takeKeyword(line, "msgctxt", rest)) {
             startEntry(obsolete);
             if (hasContext_) fail("a second msgctxt in one entry");
-            if (hasId_) fail("msgctxt must come before msgid");
             hasContext_ = true;
             entryLine_ = lineNumber_;
             target_ = Target::Context;
@@ -189,7 +192,6 @@ private:
         }
         if (takeKeyword(line, "msgid", rest)) {
             startEntry(obsolete);
-            if (target_ == Target::Id) fail("a second msgid in one entry");
             if (!hasContext_) entryLine_ = lineNumber_;
             hasId_ = true;
             target_ = Target::Id;
@@ -224,6 +226,7 @@ private:
     // complete.
     void startEntry(bool obsolete) {
         if (target_ == Target::Str) finishEntry(false);
+        if (hasId_) fail("the entry in line " + std::to_string(entryLine_) + " has no msgstr");
         if (target_ == Target::PreviousContext || target_ == Target::PreviousId) target_ = Target::None;
         noteObsolete(obsolete);
     }
@@ -257,7 +260,7 @@ private:
             if (special == std::string_view::npos) fail("a string is not closed with '\"' at the end of the line");
             into.append(text.substr(i, special - i));
             if (text[special] == '"') {
-                checkUtf8(std::string_view(into).substr(start));
+                checkText(std::string_view(into).substr(start));
                 return text.substr(special + 1);
             }
             i = special + 1;
@@ -313,8 +316,13 @@ private:
         }
     }
 
-    void checkUtf8(std::string_view text) const {
+    // gettext cuts a string at a NUL without a word; the table's NUL has
+    // its own spelling, "#0" (TableText.h).
+    void checkText(std::string_view text) const {
         if (findInvalidUtf8(text) != std::string_view::npos) fail("invalid UTF-8; save the file as UTF-8");
+        if (text.find('\0') != std::string_view::npos) {
+            fail("a NUL character cannot stand in a PO file; write a NUL in a text as #0");
+        }
     }
 
     void finishEntry(bool atEnd) {

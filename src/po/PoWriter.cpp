@@ -1,9 +1,13 @@
 // The escaping scans for the few bytes that need a backslash and copies the
 // runs between them whole; gettext writes every other byte, control
-// characters included, as it is.
+// characters included, as it is. A table's text is escaped straight from
+// UTF-16, so that a large table's texts are not first copied into UTF-8.
 #include "po/PoWriter.h"
 
 #include <array>
+#include <cstring>
+
+#include "po/Catalog.h"
 
 namespace po {
 namespace {
@@ -24,41 +28,135 @@ constexpr std::array<char, 256> kEscapes = [] {
     return escapes;
 }();
 
-}  // namespace
-
-void PoWriter::quoted(std::string_view text) {
-    out_ += '"';
-    std::size_t run = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char escape = kEscapes[static_cast<unsigned char>(text[i])];
-        if (escape == 0) continue;
-        out_.append(text.data() + run, i - run);
-        out_ += '\\';
-        out_ += escape;
-        run = i + 1;
-    }
-    out_.append(text.data() + run, text.size() - run);
-    out_ += "\"\n";
+bool isHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
 }
 
-void PoWriter::string(std::string_view prefix, std::string_view keyword, std::string_view text) {
-    out_.append(prefix).append(keyword);
-    out_ += ' ';
-    // gettext keeps a string on its keyword's line unless a line break
-    // stands before its last character.
-    const std::size_t inner = text.empty() ? std::string_view::npos : text.find('\n');
-    if (inner == std::string_view::npos || inner + 1 == text.size()) {
-        quoted(text);
-        return;
+bool isLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// Whether a line break stands before the last character: gettext then
+// writes the string as lines behind an empty first one.
+template <typename Text>
+bool spansLines(Text text) {
+    const std::size_t inner = text.empty() ? Text::npos : text.find('\n');
+    return inner != Text::npos && inner + 1 != text.size();
+}
+
+}  // namespace
+
+char* PoWriter::room(std::size_t bytes) {
+    if (capacity_ - size_ < bytes) {
+        const std::size_t capacity = std::max({capacity_ * 2, size_ + bytes, std::size_t{65536}});
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+        if (size_ > 0) std::memcpy(grown.get(), out_.get(), size_);
+        out_ = std::move(grown);
+        capacity_ = capacity;
     }
-    out_ += "\"\"\n";
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        const std::size_t length = end == std::string_view::npos ? text.size() : end + 1;
-        out_.append(prefix);
-        quoted(text.substr(0, length));
-        text.remove_prefix(length);
+    return out_.get() + size_;
+}
+
+void PoWriter::append(std::string_view text) {
+    std::memcpy(room(text.size()), text.data(), text.size());
+    size_ += text.size();
+}
+
+void PoWriter::quoted(std::string_view text) {
+    // Every byte may take two: a backslash and its letter.
+    char* const first = room(2 * text.size() + 3);
+    char* o = first;
+    *o++ = '"';
+    for (const char c : text) {
+        const char escape = kEscapes[static_cast<unsigned char>(c)];
+        if (escape == 0) {
+            *o++ = c;
+        } else {
+            *o++ = '\\';
+            *o++ = escape;
+        }
     }
+    *o++ = '"';
+    *o++ = '\n';
+    size_ += static_cast<std::size_t>(o - first);
+}
+
+bool PoWriter::quotedTable(std::u16string_view text) {
+    // Three bytes per unit at most ("#35", a backslash escape, a three-byte
+    // sequence); a surrogate pair takes four for two units.
+    char* const first = room(3 * text.size() + 3);
+    char* o = first;
+    *o++ = '"';
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size; ++i) {
+        const char16_t unit = text[i];
+        if (unit < 0x80) {
+            const char escape = kEscapes[unit];
+            if (escape != 0) {
+                *o++ = '\\';
+                *o++ = escape;
+            } else if (unit == 0) {
+                *o++ = '#';
+                *o++ = '0';
+            } else if (unit == '#' && ((i + 1 < size && text[i + 1] == '0') ||
+                                       (i + 2 < size && text[i + 1] == '3' && text[i + 2] == '5'))) {
+                std::memcpy(o, "#35", 3);
+                o += 3;
+            } else {
+                *o++ = static_cast<char>(unit);
+            }
+        } else if (unit < 0x800) {
+            *o++ = static_cast<char>(0xC0 | (unit >> 6));
+            *o++ = static_cast<char>(0x80 | (unit & 0x3F));
+        } else if (unit < 0xD800 || unit > 0xDFFF) {
+            *o++ = static_cast<char>(0xE0 | (unit >> 12));
+            *o++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            *o++ = static_cast<char>(0x80 | (unit & 0x3F));
+        } else if (isHighSurrogate(unit) && i + 1 < size && isLowSurrogate(text[i + 1])) {
+            const std::uint32_t codePoint = 0x10000 + ((static_cast<std::uint32_t>(unit) - 0xD800) << 10) +
+                                            (static_cast<std::uint32_t>(text[i + 1]) - 0xDC00);
+            *o++ = static_cast<char>(0xF0 | (codePoint >> 18));
+            *o++ = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+            *o++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+            *o++ = static_cast<char>(0x80 | (codePoint & 0x3F));
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    *o++ = '"';
+    *o++ = '\n';
+    size_ += static_cast<std::size_t>(o - first);
+    return true;
+}
+
+bool PoWriter::string(std::string_view prefix, std::string_view keyword, const OutText& text) {
+    append(prefix);
+    append(keyword);
+    append(" ");
+    if (!(text.isTable ? spansLines(text.table) : spansLines(text.po))) {
+        if (text.isTable) return quotedTable(text.table);
+        quoted(text.po);
+        return true;
+    }
+    append("\"\"\n");
+    std::string_view po = text.po;
+    std::u16string_view table = text.table;
+    while (!po.empty() || !table.empty()) {
+        append(prefix);
+        if (text.isTable) {
+            const std::size_t end = table.find(u'\n');
+            const std::size_t length = end == std::u16string_view::npos ? table.size() : end + 1;
+            if (!quotedTable(table.substr(0, length))) return false;
+            table.remove_prefix(length);
+        } else {
+            const std::size_t end = po.find('\n');
+            const std::size_t length = end == std::string_view::npos ? po.size() : end + 1;
+            quoted(po.substr(0, length));
+            po.remove_prefix(length);
+        }
+    }
+    return true;
 }
 
 void PoWriter::comments(std::string_view marker, std::string_view text) {
@@ -66,45 +164,76 @@ void PoWriter::comments(std::string_view marker, std::string_view text) {
     for (;;) {
         const std::size_t end = text.find('\n');
         const std::string_view line = text.substr(0, end);
-        out_.append(marker);
-        if (!line.empty()) out_.append(" ").append(line);
-        out_ += '\n';
+        append(marker);
+        if (!line.empty()) {
+            append(" ");
+            append(line);
+        }
+        append("\n");
         if (end == std::string_view::npos) break;
         text.remove_prefix(end + 1);
     }
 }
 
-void PoWriter::write(const OutEntry& entry) {
-    if (!first_) out_ += '\n';
+bool PoWriter::write(const OutEntry& entry) {
+    if (!first_) append("\n");
     first_ = false;
     comments("#", entry.translatorComments);
     comments("#.", entry.extractedComments);
     comments("#:", entry.references);
     if (entry.fuzzy || !entry.flags.empty()) {
-        out_ += "#,";
-        if (entry.fuzzy) out_ += " fuzzy";
-        if (entry.fuzzy && !entry.flags.empty()) out_ += ',';
-        if (!entry.flags.empty()) out_.append(" ").append(entry.flags);
-        out_ += '\n';
+        append("#,");
+        if (entry.fuzzy) append(" fuzzy");
+        if (entry.fuzzy && !entry.flags.empty()) append(",");
+        if (!entry.flags.empty()) {
+            append(" ");
+            append(entry.flags);
+        }
+        append("\n");
     }
     const std::string_view previous = entry.obsolete ? "#~| " : "#| ";
     if (entry.previousMsgctxt) string(previous, "msgctxt", *entry.previousMsgctxt);
     if (entry.previousMsgid) string(previous, "msgid", *entry.previousMsgid);
     const std::string_view prefix = entry.obsolete ? "#~ " : "";
     if (entry.msgctxt) string(prefix, "msgctxt", *entry.msgctxt);
-    string(prefix, "msgid", entry.msgid);
-    string(prefix, "msgstr", entry.msgstr);
-    if (flush_ && out_.size() >= kFlushBytes) {
-        flush_(out_);
-        out_.clear();
+    if (!string(prefix, "msgid", entry.msgid) || !string(prefix, "msgstr", entry.msgstr)) return false;
+    if (flush_ && size_ >= kFlushBytes) {
+        flush_(written());
+        size_ = 0;
     }
+    return true;
 }
 
 void PoWriter::finish() {
-    if (flush_ && !out_.empty()) {
-        flush_(out_);
-        out_.clear();
+    if (flush_ && size_ > 0) {
+        flush_(written());
+        size_ = 0;
     }
+}
+
+OutEntry asOutEntry(const Entry& entry) {
+    OutEntry out;
+    out.translatorComments = entry.translatorComments;
+    out.extractedComments = entry.extractedComments;
+    out.references = entry.references;
+    out.flags = entry.flags;
+    out.fuzzy = entry.fuzzy;
+    out.obsolete = entry.obsolete;
+    out.previousMsgctxt = entry.previousMsgctxt;
+    out.previousMsgid = entry.previousMsgid;
+    out.msgctxt = entry.msgctxt;
+    out.msgid = entry.msgid;
+    out.msgstr = entry.msgstr;
+    return out;
+}
+
+std::string writeCatalog(const Catalog& catalog) {
+    PoWriter writer;
+    for (const Entry& entry : catalog.entries) {
+        // A catalog's strings are PO strings, never a table's text.
+        [[maybe_unused]] const bool written = writer.write(asOutEntry(entry));
+    }
+    return std::string(writer.written());
 }
 
 }  // namespace po

@@ -1,9 +1,7 @@
-// Both directions run over whole tables, so each works on a buffer sized
-// for the worst case once and writes through a pointer, not char by char
-// through the string's growth checks.
+// Runs over whole tables, so it works on a buffer sized for the worst case
+// once and writes through a pointer, not char by char through the buffer's
+// growth checks.
 #include "po/TableText.h"
-
-#include <cstring>
 
 namespace po {
 namespace {
@@ -14,15 +12,6 @@ bool isHighSurrogate(char16_t unit) {
 
 bool isLowSurrogate(char16_t unit) {
     return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-// A literal "#" needs "#35" only where the reader would take it for an
-// escape.
-template <typename Text>
-bool hashNeedsEscape(const Text& text, std::size_t hash) {
-    const std::size_t rest = text.size() - hash - 1;
-    if (rest >= 1 && text[hash + 1] == '0') return true;
-    return rest >= 2 && text[hash + 1] == '3' && text[hash + 2] == '5';
 }
 
 }  // namespace
@@ -38,50 +27,6 @@ std::size_t findLoneSurrogate(std::u16string_view text) {
         return i;
     }
     return std::u16string_view::npos;
-}
-
-bool appendPoText(std::u16string_view text, std::string& out) {
-    const std::size_t start = out.size();
-    // Three bytes per unit at most: "#35", "#0" and a three-byte sequence;
-    // a surrogate pair gives four bytes for two units.
-    out.resize(start + 3 * text.size());
-    char* const first = out.data() + start;
-    char* o = first;
-    const std::size_t size = text.size();
-    for (std::size_t i = 0; i < size; ++i) {
-        const char16_t unit = text[i];
-        if (unit < 0x80) {
-            if (unit == 0) {
-                *o++ = '#';
-                *o++ = '0';
-            } else if (unit == '#' && hashNeedsEscape(text, i)) {
-                std::memcpy(o, "#35", 3);
-                o += 3;
-            } else {
-                *o++ = static_cast<char>(unit);
-            }
-        } else if (unit < 0x800) {
-            *o++ = static_cast<char>(0xC0 | (unit >> 6));
-            *o++ = static_cast<char>(0x80 | (unit & 0x3F));
-        } else if (unit < 0xD800 || unit > 0xDFFF) {
-            *o++ = static_cast<char>(0xE0 | (unit >> 12));
-            *o++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-            *o++ = static_cast<char>(0x80 | (unit & 0x3F));
-        } else if (isHighSurrogate(unit) && i + 1 < size && isLowSurrogate(text[i + 1])) {
-            const std::uint32_t codePoint = 0x10000 + ((static_cast<std::uint32_t>(unit) - 0xD800) << 10) +
-                                            (static_cast<std::uint32_t>(text[i + 1]) - 0xDC00);
-            *o++ = static_cast<char>(0xF0 | (codePoint >> 18));
-            *o++ = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-            *o++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-            *o++ = static_cast<char>(0x80 | (codePoint & 0x3F));
-            ++i;
-        } else {
-            out.resize(start);
-            return false;
-        }
-    }
-    out.resize(static_cast<std::size_t>(o - out.data()));
-    return true;
 }
 
 TableTextResult appendTableText(std::string_view poText, huf::CodeUnitBuffer& out) {

@@ -8,7 +8,8 @@
 // leaves "#9" and "#10" in texts as translators wrote them.
 //
 // A PO file is UTF-8, which cannot carry a lone surrogate; such a text is
-// refused rather than changed.
+// refused rather than changed. The PO form is written by PoWriter, straight
+// from UTF-16 as it escapes the string; this reads it back.
 #pragma once
 
 #include <cstddef>
@@ -19,10 +20,6 @@
 #include "huf/memory/CodeUnitBuffer.h"
 
 namespace po {
-
-// Appends the PO form of text (UTF-8, before PO's backslash escapes) to out;
-// returns false, with nothing appended, when text holds a lone surrogate.
-bool appendPoText(std::u16string_view text, std::string& out);
 
 // The index of text's first lone surrogate, or npos.
 std::size_t findLoneSurrogate(std::u16string_view text);
