@@ -262,8 +262,8 @@ await check('damaged files show the command line\'s message', async () => {
             shown = await alertText(page);
         }
         assert(shown === expected.message, `${name}: the page shows "${shown}", the command line "${expected.message}"`);
+        if (name === 'cut.huf') await page.screenshot({path: join(screenshots, 'error.png'), fullPage: true});
     }
-    await page.screenshot({path: join(screenshots, 'error.png'), fullPage: true});
 });
 
 const translationTable = writeSample('mixed-de.cvs', textTable(texts.map((text, i) => [i * 7 + 1, i % 3 ? `DE ${text}` : ''])));
