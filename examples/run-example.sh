@@ -1,6 +1,8 @@
 #!/bin/sh
 # Builds the converter, unpacks the bundled HUF file, packs the bundled text
-# table and unpacks the result again, showing that nothing changed.
+# table and unpacks the result again, showing that nothing changed. Then the
+# translator's road: the PO file of the source beside the German text table
+# (which must come out as the bundled german.po), packed into a HUF file.
 set -eu
 cd "$(dirname "$0")/.."
 cmake --preset release >/dev/null
@@ -12,3 +14,9 @@ mkdir -p "$out"
 ./build/release/vellicord -txt "$out/packed.huf" "$out/repacked.cvs"
 cmp "$out/unpacked.cvs" "$out/repacked.cvs"
 echo "The example table went through -txt, -packtxt and -txt unchanged: $out/repacked.cvs"
+
+./build/release/vellicord -po examples/translations.huf examples/german.cvs "$out/german.po"
+cmp examples/german.po "$out/german.po"
+./build/release/vellicord -packpo examples/german.po "$out/german.huf"
+./build/release/vellicord -txt "$out/german.huf" "$out/german.cvs"
+echo "The German PO file came out as bundled, and packed into $out/german.huf (unpacked: $out/german.cvs)"

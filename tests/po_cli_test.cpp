@@ -101,6 +101,20 @@ TEST_F(PoCli, TranslationIsPairedById) {
                                                "\n#~ msgctxt \"2 (3)\"\n#~ msgid \"\"\n#~ msgstr \"Dritte\"\n");
 }
 
+// gettext refuses such a pair; it is written as it is and counted.
+TEST_F(PoCli, LineBreakDifferencesAreCounted) {
+    writeText(dir.file("en.cvs"), "Do not remove first line\n1;#10Hello\n2;Bye#10\n3;Same#10\n");
+    writeText(dir.file("de.cvs"), "Do not remove first line\n1;Hallo\n2;Tsch\xC3\xBCss\n3;Gleich#10\n");
+    const RunResult result = run({"-po", "en.cvs", "de.cvs", "de.po"});
+    EXPECT_EQ(result.output,
+              done("Exporting en.cvs...", 3,
+                   "3 translated, 0 fuzzy, 0 untranslated\r\n"
+                   "2 translations differ from their source in a leading or trailing line break; msgfmt -c "
+                   "reports them, see the README\r\n"));
+    EXPECT_NE(readText(dir.file("de.po")).find("msgctxt \"1\"\nmsgid \"\"\n\"\\n\"\n\"Hello\"\nmsgstr \"Hallo\"\n"),
+              std::string::npos);
+}
+
 TEST_F(PoCli, PackedPoFileEqualsThePackedTextTable) {
     writeText(dir.file("en.cvs"), kSource);
     writeText(dir.file("de.cvs"), kTranslation);

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,7 +71,13 @@ private:
     char* blockEnd_ = nullptr;
 };
 
-// Reads the content of a PO file: UTF-8 with or without a byte-order mark,
+// Reads the content of a PO file, handing each entry in file order to
+// onEntry; the entry's views are valid only during the call. The first
+// active entry with an empty msgid and no context is the header.
+using EntryHandler = std::function<void(const Entry&)>;
+void readPo(std::string_view content, const EntryHandler& onEntry);
+
+// Reads the content of a PO file into a catalog: UTF-8 with or without a byte-order mark,
 // LF or CR LF line ends, wrapped strings, every escape and comment gettext
 // accepts. Fails on the first fault with "Error in line N of the PO file:
 // <what>": a syntax error, invalid UTF-8, plural forms (a table has none),

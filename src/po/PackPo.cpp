@@ -1,6 +1,5 @@
-// The file form lets go of each stage's input as soon as the next stage
-// has what it needs (file bytes, then the catalog), so that a large file's
-// peak memory holds two of them at most, never all three.
+// The PO file goes straight into the table to pack, with no catalog
+// between, and its buffer then takes the packed stream.
 #include "po/PackPo.h"
 
 #include <algorithm>
@@ -25,7 +24,7 @@ void requirePo(std::span<const std::uint8_t> content) {
 
 PackTable readPackTable(std::span<const std::uint8_t> content) {
     requirePo(content);
-    return packTableOf(readPo(std::string_view(reinterpret_cast<const char*>(content.data()), content.size())));
+    return packTableOfPo(std::string_view(reinterpret_cast<const char*>(content.data()), content.size()));
 }
 
 PackReport setTable(huf::THufFile& file, PackTable&& table) {
@@ -47,14 +46,12 @@ PackedPo packPo(std::span<const std::uint8_t> content) {
 }
 
 PackReport packPoFile(const std::string& poFile, const std::string& hufFile) {
-    Catalog catalog = [&poFile] {
-        const std::vector<std::uint8_t> content = platform::readWholeFile(poFile);
-        requirePo(content);
-        return readPo(std::string_view(reinterpret_cast<const char*>(content.data()), content.size()));
-    }();
-    PackTable table = packTableOf(catalog);
-    catalog = Catalog();
+    std::vector<std::uint8_t> content = platform::readWholeFile(poFile);
+    PackTable table = readPackTable(content);
+    // The file's buffer, which the packed table seldom outgrows, takes the
+    // packed stream instead of fresh memory, as -packtxt does.
     huf::THufFile file;
+    file.packedData.assign(std::move(content));
     const PackReport report = setTable(file, std::move(table));
     file.SaveToFile(hufFile);
     return report;

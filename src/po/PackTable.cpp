@@ -1,41 +1,113 @@
-// Duplicate contexts are found with one open-addressing table of entry
-// indices, sized once for all entries: no allocation per entry.
+// The table is built entry by entry as the reader hands them over, so a
+// large file is never held as a catalog too. Duplicate contexts are found
+// at the end with one open-addressing table of entry indices, sized once
+// for all entries: no allocation per entry.
 #include "po/PackTable.h"
 
+#include <algorithm>
 #include <bit>
 #include <functional>
 
 #include "huf/HufError.h"
+#include "platform/HugePages.h"
 #include "po/TableText.h"
 
 namespace po {
 namespace {
 
-[[noreturn]] void failEntry(const Entry& entry, std::string_view what) {
-    throw huf::HufError(poLineError(entry.line, what));
+// The shortest entry, "msgid \"\"\nmsgstr \"\"\n", takes 19 bytes.
+constexpr std::size_t kShortestEntry = 19;
+
+[[noreturn]] void failLine(std::size_t line, std::string_view what) {
+    throw huf::HufError(poLineError(line, what));
 }
 
-void rejectDuplicateContexts(const std::vector<IdEntry>& entries) {
-    const std::size_t slots = std::bit_ceil(entries.size() * 2 + 2);
+std::uint32_t requireContextId(const Entry& entry) {
+    if (!entry.msgctxt) failLine(entry.line, "the entry has no msgctxt; it must hold the entry's id");
+    const auto id = contextId(*entry.msgctxt);
+    if (!id) {
+        failLine(entry.line, "the context \"" + std::string(*entry.msgctxt) +
+                                 "\" does not begin with an id (a number from 0 to 4294967295)");
+    }
+    return *id;
+}
+
+void rejectDuplicateContexts(const std::vector<std::string_view>& contexts, const std::vector<std::size_t>& lines) {
+    const std::size_t slots = std::bit_ceil(contexts.size() * 2 + 2);
     constexpr std::size_t kEmpty = ~std::size_t{0};
     std::vector<std::size_t> table(slots, kEmpty);
     const std::hash<std::string_view> hash;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::string_view context = *entries[i].entry->msgctxt;
-        for (std::size_t slot = hash(context) & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
+    for (std::size_t i = 0; i < contexts.size(); ++i) {
+        for (std::size_t slot = hash(contexts[i]) & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
             if (table[slot] == kEmpty) {
                 table[slot] = i;
                 break;
             }
-            const Entry& other = *entries[table[slot]].entry;
-            if (*other.msgctxt == context) {
-                failEntry(*entries[i].entry, "the context \"" + std::string(context) +
-                                                 "\" was already used by the entry in line " +
-                                                 std::to_string(other.line) + "; every entry needs its own");
+            if (contexts[table[slot]] == contexts[i]) {
+                failLine(lines[i], "the context \"" + std::string(contexts[i]) +
+                                       "\" was already used by the entry in line " +
+                                       std::to_string(lines[table[slot]]) + "; every entry needs its own");
             }
         }
     }
 }
+
+// Takes entries in file order and keeps what packing needs of them.
+class PackTableBuilder {
+public:
+    explicit PackTableBuilder(std::size_t contentBytes) {
+        // Pages reserved but never written cost nothing, and the arrays
+        // never have to grow (and copy) for a file of this size.
+        platform::reserveLarge(table_.ids, contentBytes / kShortestEntry + 1);
+        table_.texts.reserve(contentBytes / kShortestEntry + 1, contentBytes);
+    }
+
+    void add(const Entry& entry) {
+        if (entry.obsolete) {
+            ++table_.counts.obsolete;
+            return;
+        }
+        if (entry.isHeader() && !headerSeen_) {
+            headerSeen_ = true;
+            return;
+        }
+        const std::uint32_t id = requireContextId(entry);
+        contexts_.append(*entry.msgctxt);
+        contextEnds_.push_back(contexts_.size());
+        entryLines_.push_back(entry.line);
+        if (entry.translated()) {
+            ++table_.counts.translated;
+        } else if (entry.fuzzy && !entry.msgstr.empty()) {
+            ++table_.counts.fuzzy;
+        } else {
+            ++table_.counts.untranslated;
+        }
+        const std::string_view shown = entry.translated() ? entry.msgstr : entry.msgid;
+        if (appendTableText(shown, table_.texts.appendable()).holdsUFFFF) {
+            failLine(entry.translated() ? entry.msgstrLine : entry.line, "the character U+FFFF cannot be packed");
+        }
+        table_.texts.closeText();
+        table_.ids.push_back(id);
+        table_.lines.push_back(entry.msgstrLine);
+    }
+
+    PackTable finish() {
+        std::vector<std::string_view> contexts(contextEnds_.size());
+        for (std::size_t i = 0; i < contexts.size(); ++i) {
+            const std::size_t start = i == 0 ? 0 : contextEnds_[i - 1];
+            contexts[i] = std::string_view(contexts_).substr(start, contextEnds_[i] - start);
+        }
+        rejectDuplicateContexts(contexts, entryLines_);
+        return std::move(table_);
+    }
+
+private:
+    PackTable table_;
+    bool headerSeen_ = false;
+    std::string contexts_;
+    std::vector<std::size_t> contextEnds_;
+    std::vector<std::size_t> entryLines_;
+};
 
 }  // namespace
 
@@ -53,56 +125,29 @@ std::optional<std::uint32_t> contextId(std::string_view msgctxt) {
 
 std::vector<IdEntry> activeEntriesWithIds(const Catalog& catalog) {
     std::vector<IdEntry> active;
-    active.reserve(catalog.entries.size());
+    std::vector<std::string_view> contexts;
+    std::vector<std::size_t> lines;
     const Entry* const header = catalog.header();
     for (const Entry& entry : catalog.entries) {
         if (entry.obsolete || &entry == header) continue;
-        if (!entry.msgctxt) {
-            failEntry(entry, "the entry has no msgctxt; it must hold the entry's id");
-        }
-        const auto id = contextId(*entry.msgctxt);
-        if (!id) {
-            failEntry(entry, "the context \"" + std::string(*entry.msgctxt) +
-                                 "\" does not begin with an id (a number from 0 to 4294967295)");
-        }
-        active.push_back({*id, &entry});
+        active.push_back({requireContextId(entry), &entry});
+        contexts.push_back(*entry.msgctxt);
+        lines.push_back(entry.line);
     }
-    rejectDuplicateContexts(active);
+    rejectDuplicateContexts(contexts, lines);
     return active;
 }
 
 PackTable packTableOf(const Catalog& catalog) {
-    const std::vector<IdEntry> active = activeEntriesWithIds(catalog);
-    PackTable table;
-    table.ids.reserve(active.size());
-    table.lines.reserve(active.size());
-    std::size_t units = 0;
-    for (const IdEntry& item : active) {
-        units += std::max(item.entry->msgstr.size(), item.entry->msgid.size());
-    }
-    table.texts.reserve(active.size(), units);
-    for (const IdEntry& item : active) {
-        const Entry& entry = *item.entry;
-        if (entry.translated()) {
-            ++table.counts.translated;
-        } else if (entry.fuzzy && !entry.msgstr.empty()) {
-            ++table.counts.fuzzy;
-        } else {
-            ++table.counts.untranslated;
-        }
-        const std::string_view shown = entry.translated() ? entry.msgstr : entry.msgid;
-        const std::size_t line = entry.translated() ? entry.msgstrLine : entry.line;
-        if (appendTableText(shown, table.texts.appendable()).holdsUFFFF) {
-            throw huf::HufError(poLineError(line, "the character U+FFFF cannot be packed"));
-        }
-        table.texts.closeText();
-        table.ids.push_back(item.id);
-        table.lines.push_back(entry.msgstrLine);
-    }
-    for (const Entry& entry : catalog.entries) {
-        if (entry.obsolete) ++table.counts.obsolete;
-    }
-    return table;
+    PackTableBuilder builder(0);
+    for (const Entry& entry : catalog.entries) builder.add(entry);
+    return builder.finish();
+}
+
+PackTable packTableOfPo(std::string_view content) {
+    PackTableBuilder builder(content.size());
+    readPo(content, [&builder](const Entry& entry) { builder.add(entry); });
+    return builder.finish();
 }
 
 }  // namespace po

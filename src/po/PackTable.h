@@ -42,6 +42,10 @@ struct PackTable {
 // same context, and on a text holding U+FFFF.
 PackTable packTableOf(const Catalog& catalog);
 
+// The same straight from a PO file's content, without a catalog between:
+// fails as readPo and packTableOf do.
+PackTable packTableOfPo(std::string_view content);
+
 // The active entries but the header, each with its id: for pairing. Fails
 // as packTableOf does on contexts.
 struct IdEntry {

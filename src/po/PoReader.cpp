@@ -2,7 +2,8 @@
 // starts a string, quoted lines continue it, comment lines collect for the
 // next entry, and a keyword or comment after a msgstr ends the entry. An
 // entry's strings and comments are built in scratch buffers that every
-// entry reuses, and copied once into the catalog's blocks when it ends.
+// entry reuses and handed on from there: a catalog copies them once into
+// its blocks, packing takes what it needs and nothing more.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -46,9 +47,9 @@ enum class Target { None, Context, Id, Str, PreviousContext, PreviousId };
 
 class Reader {
 public:
-    explicit Reader(std::string_view content) : content_(content) {}
+    Reader(std::string_view content, const EntryHandler& onEntry) : content_(content), onEntry_(onEntry) {}
 
-    Catalog read() {
+    void read() {
         if (content_.starts_with("\xEF\xBB\xBF")) content_.remove_prefix(3);
         std::size_t position = 0;
         while (position < content_.size()) {
@@ -63,8 +64,6 @@ public:
             readLine(line);
         }
         finishEntry(true);
-        checkCharset();
-        return std::move(catalog_);
     }
 
 private:
@@ -256,8 +255,10 @@ private:
         const std::size_t start = into.size();
         std::size_t i = 0;
         for (;;) {
-            const std::size_t special = text.find_first_of("\"\\", i);
-            if (special == std::string_view::npos) fail("a string is not closed with '\"' at the end of the line");
+            // A plain loop: find_first_of searches its set once per byte.
+            std::size_t special = i;
+            while (special < text.size() && text[special] != '"' && text[special] != '\\') ++special;
+            if (special == text.size()) fail("a string is not closed with '\"' at the end of the line");
             into.append(text.substr(i, special - i));
             if (text[special] == '"') {
                 checkText(std::string_view(into).substr(start));
@@ -333,20 +334,24 @@ private:
         if (!hasId_ && hasContext_) fail("the msgctxt in line " + std::to_string(entryLine_) + " has no msgid");
         if (hasId_) {
             Entry entry;
-            entry.translatorComments = catalog_.store(translator_.text);
-            entry.extractedComments = catalog_.store(extracted_.text);
-            entry.references = catalog_.store(references_.text);
-            entry.flags = catalog_.store(flags_);
+            entry.translatorComments = translator_.text;
+            entry.extractedComments = extracted_.text;
+            entry.references = references_.text;
+            entry.flags = flags_;
             entry.fuzzy = fuzzy_;
             entry.obsolete = obsolete_;
-            if (hasContext_) entry.msgctxt = catalog_.store(context_);
-            entry.msgid = catalog_.store(id_);
-            entry.msgstr = catalog_.store(str_);
-            if (hasPreviousContext_) entry.previousMsgctxt = catalog_.store(previousContext_);
-            if (hasPreviousId_) entry.previousMsgid = catalog_.store(previousId_);
+            if (hasContext_) entry.msgctxt = context_;
+            entry.msgid = id_;
+            entry.msgstr = str_;
+            if (hasPreviousContext_) entry.previousMsgctxt = previousContext_;
+            if (hasPreviousId_) entry.previousMsgid = previousId_;
             entry.line = entryLine_;
             entry.msgstrLine = strLine_;
-            catalog_.entries.push_back(entry);
+            if (entry.isHeader() && !headerSeen_) {
+                headerSeen_ = true;
+                checkCharset(entry);
+            }
+            onEntry_(entry);
         }
         translator_.clear();
         extracted_.clear();
@@ -364,10 +369,8 @@ private:
 
     // A file in another charset would be read as mojibake, or fail as
     // invalid UTF-8 far from the cause; say what to do instead.
-    void checkCharset() const {
-        const Entry* header = catalog_.header();
-        if (header == nullptr) return;
-        const std::string_view text = header->msgstr;
+    static void checkCharset(const Entry& header) {
+        const std::string_view text = header.msgstr;
         const std::size_t field = text.find("charset=");
         if (field == std::string_view::npos) return;
         std::string_view charset = text.substr(field + 8);
@@ -379,13 +382,14 @@ private:
             lower.empty()) {
             return;
         }
-        throw huf::HufError(poLineError(header->msgstrLine, "the file declares the charset " + std::string(charset) +
-                                                                "; convert it to UTF-8 first (msgconv -t UTF-8)"));
+        throw huf::HufError(poLineError(header.msgstrLine, "the file declares the charset " + std::string(charset) +
+                                                               "; convert it to UTF-8 first (msgconv -t UTF-8)"));
     }
 
     std::string_view content_;
+    const EntryHandler& onEntry_;
     std::size_t lineNumber_ = 0;
-    Catalog catalog_;
+    bool headerSeen_ = false;
 
     Target target_ = Target::None;
     bool entryStarted_ = false;
@@ -435,8 +439,26 @@ std::string_view Catalog::store(std::string_view text) {
     return {stored, text.size()};
 }
 
+void readPo(std::string_view content, const EntryHandler& onEntry) {
+    Reader(content, onEntry).read();
+}
+
 Catalog readPo(std::string_view content) {
-    return Reader(content).read();
+    Catalog catalog;
+    readPo(content, [&catalog](const Entry& read) {
+        Entry entry = read;
+        entry.translatorComments = catalog.store(read.translatorComments);
+        entry.extractedComments = catalog.store(read.extractedComments);
+        entry.references = catalog.store(read.references);
+        entry.flags = catalog.store(read.flags);
+        if (read.msgctxt) entry.msgctxt = catalog.store(*read.msgctxt);
+        entry.msgid = catalog.store(read.msgid);
+        entry.msgstr = catalog.store(read.msgstr);
+        if (read.previousMsgctxt) entry.previousMsgctxt = catalog.store(*read.previousMsgctxt);
+        if (read.previousMsgid) entry.previousMsgid = catalog.store(*read.previousMsgid);
+        catalog.entries.push_back(entry);
+    });
+    return catalog;
 }
 
 std::string poLineError(std::size_t line, std::string_view what) {

@@ -60,6 +60,7 @@ char* PoWriter::room(std::size_t bytes) {
 }
 
 void PoWriter::append(std::string_view text) {
+    if (text.empty()) return;  // memcpy must not see an empty view's null
     std::memcpy(room(text.size()), text.data(), text.size());
     size_ += text.size();
 }

@@ -27,7 +27,7 @@ LoadedTable fromText(std::span<const std::uint8_t> content, InputKind kind) {
     LoadedTable table;
     table.kind = kind;
     if (kind == InputKind::Po) {
-        po::PackTable packed = po::packTableOf(po::readPo(text));
+        po::PackTable packed = po::packTableOfPo(text);
         table.ids = std::move(packed.ids);
         table.texts = std::move(packed.texts);
         table.lines = std::move(packed.lines);
