@@ -20,6 +20,7 @@
 #include "platform/FileMessages.h"
 #include "platform/FileSystem.h"
 #include "platform/HugePages.h"
+#include "platform/Threads.h"
 
 namespace platform {
 namespace {
@@ -194,7 +195,8 @@ public:
     ~BackgroundSync() { stop(); }
 
     void written(std::uint64_t total) {
-        if (total - requested_ < kStep) return;
+        // Without threads, the fsync before the rename does it all.
+        if (!kThreadsAvailable || total - requested_ < kStep) return;
         requested_ = total;
         std::lock_guard lock(mutex_);
         pending_ = true;
