@@ -9,6 +9,9 @@ prefix="$PWD/build/install"
 rm -rf "$prefix" build/consumer
 cmake --install build/release --prefix "$prefix"
 test -x "$prefix/bin/vellicord"
+# The browser page, which the web leg has built by now.
+test -f "$prefix/share/vellicord/web/index.html"
+test -f "$prefix/share/vellicord/web/engine.js"
 cmake -S tests/consumer -B build/consumer -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build build/consumer
 build/consumer/app build/consumer/hello.huf

@@ -37,3 +37,5 @@ cmake --workflow --preset windows
 
 echo "== Windows release zip"
 (cd build/windows && cpack -C Release)
+# The zip carries the browser page, which the web leg has built by now.
+cmake -E tar tf build/windows/vellicord-*-Windows.zip | grep -q '/web/index.html$'

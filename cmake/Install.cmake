@@ -16,6 +16,21 @@ install(FILES README.md DESTINATION ${VELLICORD_DOC_DIR} COMPONENT runtime)
 install(FILES examples/translations.huf examples/translations.cvs
   DESTINATION ${VELLICORD_DOC_DIR}/examples COMPONENT runtime)
 
+# The browser page. It is WebAssembly, which only the web preset (emcmake)
+# builds, so a native build installs the page that preset left behind, when
+# there is one; CI builds the page first, so that the release zip carries it.
+set(VELLICORD_WEB_SITE ${PROJECT_SOURCE_DIR}/build/web/site CACHE PATH
+  "The built browser page (the web preset's site folder) to install beside the program, if present")
+if(WIN32)
+  set(VELLICORD_WEB_DIR web)
+else()
+  set(VELLICORD_WEB_DIR ${CMAKE_INSTALL_DATADIR}/vellicord/web)
+endif()
+if(NOT EXISTS ${VELLICORD_WEB_SITE}/index.html)
+  message(STATUS "No browser page at ${VELLICORD_WEB_SITE} yet: it is installed if built before installing")
+endif()
+install(DIRECTORY ${VELLICORD_WEB_SITE}/ DESTINATION ${VELLICORD_WEB_DIR} COMPONENT runtime OPTIONAL)
+
 # The release archive: a zip whose files sit in one folder named after the
 # version, for a translator to unpack anywhere.
 set(CPACK_PACKAGE_NAME Vellicord)

@@ -118,7 +118,7 @@ std::u16string walk(const std::vector<huf::HufNode>& nodes, std::size_t root, co
     std::u16string text;
     std::size_t node = root;
     for (std::uint64_t bit = start; bit < start + count; ++bit) {
-        const bool one = (stream[bit / 8] >> (bit % 8)) & 1;
+        const bool one = (stream[static_cast<std::size_t>(bit / 8)] >> (bit % 8)) & 1;
         node = static_cast<std::size_t>(one ? nodes[node].child1 : nodes[node].child0);
         if (nodes[node].isLeaf()) {
             text.push_back(static_cast<char16_t>(nodes[node].symbol));

@@ -3,6 +3,7 @@
 // written, so a failure leaves any existing file untouched. The table is
 // never held a second time as text: the block is written out whenever the
 // next line might not fit.
+#include <algorithm>
 #include <memory>
 
 #include "HufCsv/EntryLine.h"
@@ -50,10 +51,12 @@ private:
 };
 
 // The same lines gathered in one string, for callers that want the bytes.
+// The string grows by doubling, so that a large table's room is cleared and
+// copied a few times in all rather than line by line.
 class StringWriter {
 public:
     char* room(std::size_t size) {
-        text_.resize(used_ + size);
+        if (size > text_.size() - used_) text_.resize(std::max(used_ + size, 2 * text_.size()));
         return text_.data() + used_;
     }
     void advance(char* end) { used_ = static_cast<std::size_t>(end - text_.data()); }

@@ -13,11 +13,14 @@
 #include <optional>
 
 #include "HufCsv/HufCsv.h"
+#include "check/CharacterList.h"
+#include "check/CheckRun.h"
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
 #include "platform/FileSystem.h"
 #include "po/MakePo.h"
 #include "po/PackPo.h"
+#include "tables/LoadedTable.h"
 #include "tables/MisplacedInput.h"
 
 namespace vellicord {
@@ -41,6 +44,8 @@ std::string banner(std::string_view programName) {
     line("  ", programName, " -packtxt mytranslations.cvs translations.huf");
     line("  ", programName, " -po translations.huf [mytranslations.huf] mytranslations.po");
     line("  ", programName, " -packpo mytranslations.po translations.huf");
+    line("  ", programName, " -check translations.huf mytranslations.cvs");
+    line("  ", programName, " -chars mytranslations.cvs characters.txt");
     line("");
     return text;
 }
@@ -49,18 +54,26 @@ void writeLine(std::ostream& out, std::string_view text = {}) {
     out << text << kEol;
 }
 
+// What a conversion leaves for the console after its own lines, if any:
+// the summary (its lines joined by CR LF) and the exit code.
+struct Outcome {
+    Outcome(std::string text, int code = 0) : summary(std::move(text)), exitCode(code) {}
+    std::string summary;
+    int exitCode;
+};
+
 std::string stringsProcessed(std::size_t count) {
     return "Done, " + std::to_string(count) + " strings processed";
 }
 
-std::string unpackToTextTable(const std::vector<std::string>& parameters) {
+Outcome unpackToTextTable(const std::vector<std::string>& parameters, std::ostream&) {
     tables::expectInputKind(parameters[1], tables::InputKind::Huf, "-txt translations.huf mytranslations.cvs");
     auto table = std::make_unique<huf::THufFile>();
     HufCsv::HufFileToCsv(*table, parameters[1], parameters[2]);
     return stringsProcessed(table->ids.size());
 }
 
-std::string packTextTable(const std::vector<std::string>& parameters) {
+Outcome packTextTable(const std::vector<std::string>& parameters, std::ostream&) {
     tables::expectInputKind(parameters[1], tables::InputKind::TextTable,
                             "-packtxt mytranslations.cvs translations.huf");
     auto table = std::make_unique<huf::THufFile>();
@@ -94,34 +107,58 @@ std::string exportPo(const std::vector<std::string>& parameters, bool paired) {
     return summary;
 }
 
-std::string exportPoTemplate(const std::vector<std::string>& parameters) {
+Outcome exportPoTemplate(const std::vector<std::string>& parameters, std::ostream&) {
     return exportPo(parameters, false);
 }
 
 // The last parameter is always the output, so a fifth one cannot be ignored
 // as the other modes ignore theirs.
-std::string exportPoPairs(const std::vector<std::string>& parameters) {
+Outcome exportPoPairs(const std::vector<std::string>& parameters, std::ostream&) {
     if (parameters.size() > 4) {
         throw huf::HufError("-po takes a source, an optional translation and the output file: too many parameters");
     }
     return exportPo(parameters, true);
 }
 
-std::string packPo(const std::vector<std::string>& parameters) {
+Outcome packPo(const std::vector<std::string>& parameters, std::ostream&) {
     const po::PackReport report = po::packPoFile(parameters[1], parameters[2]);
     return stringsProcessed(report.strings) + std::string(kEol) + countsLine(report.counts);
+}
+
+// The findings come before the summary; an error among them is exit code 1.
+// The translation's progress line comes once the source is read, so that a
+// failure to read follows the name of the file it is about.
+Outcome checkTranslation(const std::vector<std::string>& parameters, std::ostream& out) {
+    const std::string& translationName = parameters[2];
+    const check::CheckInputs inputs = check::readInputs(
+        parameters[1], translationName, [&] { writeLine(out, "Checking " + fileNamePart(translationName) + "..."); });
+    const check::CheckCounts counts = check::checkTables(inputs.source, inputs.translation, translationName,
+                                                         [&out](std::string_view line) { writeLine(out, line); });
+    std::string summary = check::summaryLine(counts);
+    if (inputs.translation.kind == tables::InputKind::Po) {
+        summary.append(kEol).append(countsLine(inputs.translation.counts));
+    }
+    return {summary, counts.errors > 0 ? 1 : 0};
+}
+
+Outcome listCharacters(const std::vector<std::string>& parameters, std::ostream&) {
+    const tables::LoadedTable table = tables::loadTableFile(parameters[1]);
+    const check::CharacterList characters = check::listCharacters(table.texts);
+    check::writeCharacterList(characters, parameters[2]);
+    return check::charactersSummary(table.ids.size(), characters);
 }
 
 // A mode: its name on the command line, the word of its progress line (the
 // line names the file-name part of the first input), the positions among
 // the parameters of the files it reads and of the file it writes, and the
-// conversion, which returns the summary line.
+// conversion, which may write lines of its own (the findings of -check) and
+// returns the summary and exit code.
 struct Mode {
     std::string_view name;
     std::string_view progress;
     std::vector<std::size_t> inputs;
     std::optional<std::size_t> output;
-    std::string (*run)(const std::vector<std::string>& parameters);
+    Outcome (*run)(const std::vector<std::string>& parameters, std::ostream& out);
     // The fewest parameters (the mode's name among them) the row takes: a
     // mode whose parameters name other files by their number has a row per
     // number, the longest first, and the first row that fits runs.
@@ -135,6 +172,8 @@ const std::vector<Mode>& modes() {
         {"-po", "Exporting ", {1, 2}, 3, exportPoPairs, 4},
         {"-po", "Exporting ", {1}, 2, exportPoTemplate},
         {"-packpo", "Packing ", {1}, 2, packPo},
+        {"-check", "Reading ", {1, 2}, std::nullopt, checkTranslation},
+        {"-chars", "Listing the characters of ", {1}, 2, listCharacters},
     };
     return table;
 }
@@ -152,16 +191,18 @@ void refuseOutputAmongInputs(const Mode& mode, const std::vector<std::string>& p
     }
 }
 
-void runConversion(const std::vector<std::string>& parameters, std::ostream& out) {
+// Returns the exit code.
+int runConversion(const std::vector<std::string>& parameters, std::ostream& out) {
     for (const Mode& mode : modes()) {
         if (parameters[0] != mode.name || parameters.size() < mode.fewestParameters) continue;
         writeLine(out, std::string(mode.progress) + fileNamePart(parameters[mode.inputs.front()]) + "...");
         refuseOutputAmongInputs(mode, parameters);
-        const std::string summary = mode.run(parameters);
+        const Outcome outcome = mode.run(parameters, out);
         writeLine(out);
-        writeLine(out, summary);
-        return;
+        writeLine(out, outcome.summary);
+        return outcome.exitCode;
     }
+    return 0;
 }
 
 }  // namespace
@@ -179,8 +220,9 @@ int runDriver(const std::vector<std::string>& parameters, std::string_view execu
         out.flush();
         return 1;
     }
+    int exitCode = 0;
     try {
-        runConversion(parameters, out);
+        exitCode = runConversion(parameters, out);
     } catch (const std::bad_alloc&) {
         writeLine(out, "Fatal error!");
         writeLine(out, "Out of memory");
@@ -194,7 +236,7 @@ int runDriver(const std::vector<std::string>& parameters, std::string_view execu
     }
     writeLine(out);
     out.flush();
-    return 0;
+    return exitCode;
 }
 
 }  // namespace vellicord

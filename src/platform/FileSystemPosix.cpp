@@ -24,6 +24,7 @@
 #include "platform/FileSystem.h"
 #include "platform/HugePages.h"
 #include "platform/InterruptCleanup.h"
+#include "platform/Threads.h"
 
 namespace platform {
 namespace {
@@ -233,7 +234,8 @@ public:
     ~BackgroundSync() { stop(); }
 
     void written(std::uint64_t total) {
-        if (total - requested_ < kStep) return;
+        // Without threads, the fsync before the rename does it all.
+        if (!kThreadsAvailable || total - requested_ < kStep) return;
         requested_ = total;
         std::lock_guard lock(mutex_);
         pending_ = true;

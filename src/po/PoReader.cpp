@@ -424,7 +424,10 @@ std::string_view Catalog::store(std::string_view text) {
     if (text.empty()) return {};
     if (blockRoom_ < text.size()) {
         const std::size_t size = std::max(kBlockSize, text.size());
-        blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+        // Left uninitialised, as every byte is written before it is read
+        // (make_unique_for_overwrite would say so, but the page's
+        // WebAssembly build's standard library lacks it).
+        blocks_.push_back(std::unique_ptr<char[]>(new char[size]));
         blockEnd_ = blocks_.back().get();
         blockRoom_ = size;
     }

@@ -54,7 +54,9 @@ bool spansLines(std::u16string_view text) {
 char* PoWriter::room(std::size_t bytes) {
     if (capacity_ - size_ < bytes) {
         const std::size_t capacity = std::max({capacity_ * 2, size_ + bytes, std::size_t{65536}});
-        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+        // Uninitialised, as make_unique_for_overwrite would give, which the
+        // page's WebAssembly build's standard library lacks.
+        std::unique_ptr<char[]> grown(new char[capacity]);
         if (size_ > 0) std::memcpy(grown.get(), out_.get(), size_);
         out_ = std::move(grown);
         capacity_ = capacity;

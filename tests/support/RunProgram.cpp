@@ -32,6 +32,10 @@ std::string expectedBanner() {
            " -po translations.huf [mytranslations.huf] mytranslations.po\r\n"
            "  " VELLICORD_BINARY_NAME
            " -packpo mytranslations.po translations.huf\r\n"
+           "  " VELLICORD_BINARY_NAME
+           " -check translations.huf mytranslations.cvs\r\n"
+           "  " VELLICORD_BINARY_NAME
+           " -chars mytranslations.cvs characters.txt\r\n"
            "\r\n"
            "\r\n";
 }

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "huf/HufError.h"
+#include "platform/Threads.h"
 
 namespace huf {
 namespace {
@@ -49,12 +50,13 @@ CodeUnitCounts countCodeUnits(const MemoryStream& plainData) {
     // One counter more than the packable units: U+FFFF is counted, and
     // left out below.
     std::vector<std::uint32_t> counts(kCodeUnitValues, 0);
-    if (bytes.size() < kBytesWorthAThread) {
+    if (!platform::kThreadsAvailable || bytes.size() < kBytesWorthAThread) {
         countInto(bytes, counts);
     } else {
         const std::size_t half = bytes.size() / 4 * 2;
         std::vector<std::uint32_t> secondCounts(kCodeUnitValues, 0);
-        std::jthread second([&] { countInto(bytes.subspan(half), secondCounts); });
+        // countInto throws nothing, so the thread is always joined below.
+        std::thread second([&] { countInto(bytes.subspan(half), secondCounts); });
         countInto(bytes.first(half), counts);
         second.join();
         for (std::size_t unit = 0; unit < counts.size(); ++unit) counts[unit] += secondCounts[unit];

@@ -1,0 +1,36 @@
+// Walking a UTF-16 text by code points, and writing code points as UTF-8.
+// Tables may hold unpaired surrogates (the format carries any code unit),
+// so a lone half is taken as a code point of its own, never as an error.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace check {
+
+inline bool isHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+inline bool isLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// The code point at index, which moves past it.
+inline char32_t nextCodePoint(std::u16string_view text, std::size_t& index) {
+    const char16_t unit = text[index++];
+    if (isHighSurrogate(unit) && index < text.size() && isLowSurrogate(text[index])) {
+        const char16_t low = text[index++];
+        return 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (static_cast<char32_t>(low) - 0xDC00);
+    }
+    return unit;
+}
+
+// Appends the UTF-8 form of a code point; a lone surrogate gets the
+// three-byte form the text table uses for it.
+void appendUtf8(std::string& out, char32_t codePoint);
+
+std::string toUtf8(std::u16string_view text);
+
+}  // namespace check

@@ -1,0 +1,188 @@
+// The functions the page's worker calls in the WebAssembly module. A plain C
+// interface over numbers and pointers into the module's memory keeps the
+// module small and the worker's side a few lines: the worker writes a file's
+// bytes into a buffer asked for here, opens it, asks for a conversion, and
+// copies the result out before the next call. Every failure is caught here
+// and its message kept, word for word as the command line prints it after
+// "Fatal error!", for the page to show.
+#include <emscripten/emscripten.h>
+
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <new>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "huf/HufError.h"
+#include "web/PageTable.h"
+
+namespace {
+
+// The page's source file and its translation, each opened on its own.
+constexpr std::size_t kSlots = 2;
+
+enum class Conversion : int { TextTable = 0, Huf = 1, PoTemplate = 2, Po = 3 };
+
+struct Session {
+    std::vector<std::uint8_t> input;
+    std::array<std::unique_ptr<web::PageTable>, kSlots> tables;
+    // A text file's result stays the string it was made as, never copied.
+    std::variant<std::vector<std::uint8_t>, std::string> result;
+    std::vector<std::uint32_t> textEnds;
+    std::string message;
+};
+
+Session& session() {
+    static Session instance;
+    return instance;
+}
+
+// Runs one step; on failure keeps its message and returns false.
+template <typename Step>
+bool attempt(Step&& step) {
+    Session& s = session();
+    s.message.clear();
+    try {
+        step(s);
+        return true;
+    } catch (const std::bad_alloc&) {
+        s.message = "Out of memory";
+    } catch (const std::exception& error) {
+        s.message = error.what();
+    }
+    return false;
+}
+
+web::PageTable* table(int slot) {
+    if (slot < 0 || static_cast<std::size_t>(slot) >= kSlots) return nullptr;
+    return session().tables[static_cast<std::size_t>(slot)].get();
+}
+
+}  // namespace
+
+extern "C" {
+
+// Room for the next file's bytes; null when memory runs out.
+EMSCRIPTEN_KEEPALIVE std::uint8_t* vellicord_input(std::size_t size) {
+    std::uint8_t* room = nullptr;
+    attempt([&](Session& s) {
+        s.input.clear();
+        s.input.shrink_to_fit();
+        s.input.resize(size);
+        room = s.input.data();
+    });
+    return room;
+}
+
+// The kind of file whose first bytes (tables::kKindProbeBytes, or the whole
+// file when shorter) were written into the input: 0 HUF file, 1 text table,
+// 2 PO file. The page asks before opening, so that a PO file among two is
+// opened as the translation.
+EMSCRIPTEN_KEEPALIVE int vellicord_kind() {
+    const Session& s = session();
+    return static_cast<int>(tables::detectInputKind(s.input));
+}
+
+// Opens the bytes written into the input in the slot: 0 for the source, 1
+// for the translation. Returns the file's kind, or -1 after a failure.
+EMSCRIPTEN_KEEPALIVE int vellicord_open(int slot) {
+    int kind = -1;
+    if (slot < 0 || static_cast<std::size_t>(slot) >= kSlots) return kind;
+    attempt([&](Session& s) {
+        auto& held = s.tables[static_cast<std::size_t>(slot)];
+        held.reset();
+        held = std::make_unique<web::PageTable>(std::move(s.input));
+        kind = static_cast<int>(held->kind());
+    });
+    session().input = {};
+    return kind;
+}
+
+EMSCRIPTEN_KEEPALIVE void vellicord_close(int slot) {
+    if (slot >= 0 && static_cast<std::size_t>(slot) < kSlots) session().tables[static_cast<std::size_t>(slot)].reset();
+}
+
+// Converts the source (with the translation, for a PO file) into the
+// result; returns whether it worked.
+EMSCRIPTEN_KEEPALIVE int vellicord_convert(int conversion) {
+    return attempt([conversion](Session& s) {
+        s.result = {};
+        const web::PageTable* source = table(0);
+        if (source == nullptr) throw huf::HufError("Choose a file to convert first");
+        switch (static_cast<Conversion>(conversion)) {
+            case Conversion::TextTable:
+                s.result = source->toTextTable();
+                break;
+            case Conversion::Huf:
+                s.result = source->toHuf();
+                break;
+            case Conversion::PoTemplate:
+                s.result = source->toPo(nullptr);
+                break;
+            case Conversion::Po:
+                s.result = source->toPo(table(1));
+                break;
+        }
+    });
+}
+
+EMSCRIPTEN_KEEPALIVE const void* vellicord_result_data() {
+    return std::visit([](const auto& bytes) -> const void* { return bytes.data(); }, session().result);
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t vellicord_result_size() {
+    return std::visit([](const auto& bytes) { return bytes.size(); }, session().result);
+}
+
+// The result's memory back, once the page has its copy.
+EMSCRIPTEN_KEEPALIVE void vellicord_result_free() {
+    session().result = {};
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vellicord_message() {
+    return session().message.c_str();
+}
+
+// The entries of a slot for the preview: the ids, and the texts as one
+// block of UTF-16 code units with the end of each text.
+EMSCRIPTEN_KEEPALIVE std::size_t vellicord_entry_count(int slot) {
+    const web::PageTable* opened = table(slot);
+    return opened == nullptr ? 0 : opened->ids().size();
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* vellicord_ids(int slot) {
+    const web::PageTable* opened = table(slot);
+    return opened == nullptr ? nullptr : opened->ids().data();
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t vellicord_text_units(int slot) {
+    const web::PageTable* opened = table(slot);
+    return opened == nullptr ? 0 : opened->texts().totalUnits();
+}
+
+EMSCRIPTEN_KEEPALIVE const char16_t* vellicord_text_block(int slot) {
+    const web::PageTable* opened = table(slot);
+    return opened == nullptr ? nullptr : opened->texts().joined()->data();
+}
+
+// Where each text ends in the block, for the page to cut it into texts.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* vellicord_text_ends(int slot) {
+    std::vector<std::uint32_t>& ends = session().textEnds;
+    ends.clear();
+    const web::PageTable* opened = table(slot);
+    if (opened == nullptr) return nullptr;
+    std::size_t end = 0;
+    attempt([&](Session&) {
+        ends.reserve(opened->texts().size());
+        for (const std::u16string_view text : opened->texts()) {
+            end += text.size();
+            ends.push_back(static_cast<std::uint32_t>(end));
+        }
+    });
+    return ends.data();
+}
+
+}  // extern "C"

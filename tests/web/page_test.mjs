@@ -1,0 +1,406 @@
+// The page, tested as a translator meets it: in real headless Chromium (the
+// system's own, never a downloaded one), files chosen through the page's file
+// input, results taken from the browser's downloads and compared byte for
+// byte with what the native converter writes for the same files, failures
+// compared with the native converter's message. It also times the page
+// against the native converter on a large table and logs the page's size;
+// those figures are logged, not asserted: they depend on the machine.
+//
+// node page_test.mjs --site build/web/site --native build/release/vellicord
+//                    --work build/web/test --screenshots build/web/screenshots
+import {execFileSync} from 'node:child_process';
+import {createServer} from 'node:http';
+import {mkdirSync, readFileSync, rmSync, statSync, writeFileSync, readdirSync} from 'node:fs';
+import {basename, extname, join, resolve} from 'node:path';
+import {pathToFileURL} from 'node:url';
+import {gzipSync} from 'node:zlib';
+import {chromium} from 'playwright-core';
+
+const options = Object.fromEntries(
+    process.argv.slice(2).reduce((pairs, arg, i, all) => (i % 2 ? pairs : [...pairs, [arg.replace(/^--/, ''), all[i + 1]]]), []));
+const site = resolve(options.site);
+const native = resolve(options.native);
+const work = resolve(options.work);
+const screenshots = resolve(options.screenshots);
+const largeMegabytes = Number(options['large-mb'] ?? 100);
+rmSync(work, {recursive: true, force: true});
+mkdirSync(work, {recursive: true});
+mkdirSync(screenshots, {recursive: true});
+
+// The flags that keep Chromium from reaching the network or a GPU here.
+const chromiumFlags = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+                       '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+
+let passed = 0;
+let failed = 0;
+async function check(name, body) {
+    try {
+        await body();
+        ++passed;
+        console.log(`PASS ${name}`);
+    } catch (error) {
+        ++failed;
+        console.log(`FAIL ${name}\n  ${String(error.stack || error).split('\n').join('\n  ')}`);
+    }
+}
+
+function assert(condition, message) {
+    if (!condition) throw new Error(message);
+}
+
+function assertSameBytes(actual, expected, what) {
+    if (Buffer.compare(actual, expected) === 0) return;
+    let at = 0;
+    while (at < actual.length && at < expected.length && actual[at] === expected[at]) ++at;
+    throw new Error(`${what}: ${actual.length} bytes, the native converter's ${expected.length}; first difference at byte ${at}`);
+}
+
+// --- the native converter, the oracle ---
+
+function runNative(...args) {
+    const started = process.hrtime.bigint();
+    let stdout;
+    let status = 0;
+    try {
+        stdout = execFileSync(native, args, {encoding: 'latin1', maxBuffer: 1 << 20});
+    } catch (error) {
+        stdout = error.stdout;
+        status = error.status;
+    }
+    const seconds = Number(process.hrtime.bigint() - started) / 1e9;
+    const lines = stdout.split('\r\n');
+    const fatal = lines.indexOf('Fatal error!');
+    return {status, seconds, message: fatal >= 0 ? Buffer.from(lines[fatal + 1], 'latin1').toString('utf8') : null};
+}
+
+// What the native converter writes for these parameters, the output last.
+function nativeOutput(mode, ...inputs) {
+    const extension = inputs.pop();
+    const output = join(work, `native-${inputs.map((input) => basename(input)).join('-')}.${extension}`);
+    const run = runNative(mode, ...inputs, output);
+    assert(run.status === 0, `native ${mode} ${inputs.join(' ')} failed: ${run.message}`);
+    return readFileSync(output);
+}
+
+// gettext's own check of a PO file, where gettext is installed.
+function msgfmtCheck(path) {
+    try {
+        execFileSync('msgfmt', ['--version'], {stdio: 'ignore'});
+    } catch {
+        return 'skipped (no msgfmt)';
+    }
+    execFileSync('msgfmt', ['-c', '-o', '/dev/null', path], {stdio: 'pipe'});
+    return 'passed';
+}
+
+// --- sample files, made here ---
+
+function textTable(lines) {
+    return Buffer.from(['Do not remove first line', ...lines.map(([id, text]) => `${String(id).padStart(12)};${text}`), '']
+                           .join('\r\n'));
+}
+
+function writeSample(name, bytes) {
+    const path = join(work, name);
+    writeFileSync(path, bytes);
+    return path;
+}
+
+const texts = ['New Game', 'Über die Brücke – 12 €', '中文测试：保存游戏', 'Tab#9and#10line', 'emoji 😀 here',
+               'Ελληνικά', '', 'x'.repeat(300), 'Press #35 to reset'];
+const mixedTable = writeSample('mixed.cvs', textTable(texts.map((text, i) => [i * 7 + 1, text])));
+const mixedHuf = join(work, 'mixed.huf');
+assert(runNative('-packtxt', mixedTable, mixedHuf).status === 0, 'the native converter packs the sample');
+
+// A million short entries, for the preview; ids not in order, as games have.
+function millionTable() {
+    const lines = [];
+    for (let i = 0; i < 1_000_000; ++i) lines.push([(i * 2654435761) >>> 0, `Line ${i}: the quick brown fox ${i % 97}`]);
+    return textTable(lines);
+}
+
+// About this many megabytes of varied text, for the timings.
+function largeTable(megabytes) {
+    const words = ['sword', 'shield', 'Prüfung', 'dragon', 'village', 'quest', 'gold', 'ラベル', 'potion', 'the', 'of'];
+    const parts = [Buffer.from('Do not remove first line\r\n')];
+    let size = 0;
+    let seed = 1;
+    for (let id = 1; size < megabytes * 1e6; ++id) {
+        let text = '';
+        const count = 4 + (id % 23);
+        for (let w = 0; w < count; ++w) {
+            seed = (seed * 1103515245 + 12345) >>> 0;
+            text += (w ? ' ' : '') + words[seed % words.length];
+        }
+        const line = Buffer.from(`${String(id).padStart(12)};${text}\r\n`);
+        parts.push(line);
+        size += line.length;
+    }
+    return Buffer.concat(parts);
+}
+
+// --- the page ---
+
+const requested = [];
+const server = createServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    requested.push(path);
+    const file = join(site, path === '/' ? 'index.html' : path);
+    try {
+        const body = readFileSync(file);
+        const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8'};
+        response.writeHead(200, {'Content-Type': types[extname(file)] ?? 'application/octet-stream'});
+        response.end(body);
+    } catch {
+        response.writeHead(404);
+        response.end();
+    }
+});
+await new Promise((done) => server.listen(0, '127.0.0.1', done));
+const siteUrl = `http://127.0.0.1:${server.address().port}/`;
+
+const browser = await chromium.launch({executablePath: '/usr/bin/chromium', args: chromiumFlags});
+const consoleErrors = [];
+
+async function openPage(url) {
+    const context = await browser.newContext({acceptDownloads: true, viewport: {width: 1100, height: 800}});
+    const page = await context.newPage();
+    page.on('console', (message) => {
+        if (message.type() === 'error') consoleErrors.push(`${url}: ${message.text()}`);
+    });
+    page.on('pageerror', (error) => consoleErrors.push(`${url}: ${error.message}`));
+    const started = Date.now();
+    await page.goto(url);
+    await page.waitForSelector('html[data-ready="true"]', {timeout: 20_000});
+    const readyAt = await page.evaluate(() => window.vellicordReadyAt);
+    return {page, context, readyMs: readyAt, wallMs: Date.now() - started};
+}
+
+async function choose(page, ...files) {
+    await page.setInputFiles('input[type=file]', files);
+    await page.waitForFunction(() => document.getElementById('busy').hidden, null, {timeout: 300_000});
+}
+
+// Clicks the download offered under that name; returns its bytes and how
+// long the click took to give them.
+async function download(page, name) {
+    const button = page.getByRole('button', {name: `Download ${name}`, exact: true});
+    const started = Date.now();
+    const [file] = await Promise.all([page.waitForEvent('download', {timeout: 300_000}), button.click()]);
+    await file.path();
+    const seconds = (Date.now() - started) / 1000;
+    const path = join(work, `page-${Date.now()}-${file.suggestedFilename()}`);
+    await file.saveAs(path);
+    assert(file.suggestedFilename() === name, `the download is named ${file.suggestedFilename()}, not ${name}`);
+    return {bytes: readFileSync(path), seconds};
+}
+
+async function alertText(page) {
+    // Hidden while empty, so not found by role then.
+    return (await page.locator('[role=alert]').textContent()).trim();
+}
+
+async function downloadNames(page) {
+    return page.locator('#downloads button').allTextContents();
+}
+
+const served = await openPage(siteUrl);
+const {page} = served;
+console.log(`LOG page ready ${served.readyMs.toFixed(0)} ms after navigation began (served from 127.0.0.1, first load)`);
+await page.reload();
+await page.waitForSelector('html[data-ready="true"]');
+console.log(`LOG page ready ${(await page.evaluate(() => window.vellicordReadyAt)).toFixed(0)} ms after navigation began (reloaded)`);
+
+await check('the empty page offers no download and shows no alert', async () => {
+    await page.screenshot({path: join(screenshots, 'empty.png'), fullPage: true});
+    assert((await downloadNames(page)).length === 0, 'downloads offered before any file');
+    assert((await alertText(page)) === '', 'an alert on the empty page');
+});
+
+await check('HUF file to text table: the bytes of -txt', async () => {
+    const huf = resolve('examples/translations.huf');
+    await choose(page, huf);
+    assert((await alertText(page)) === '', `alert: ${await alertText(page)}`);
+    const {bytes} = await download(page, 'translations.cvs');
+    assertSameBytes(bytes, nativeOutput('-txt', huf, 'cvs'), 'translations.cvs');
+    await page.screenshot({path: join(screenshots, 'table-opened.png'), fullPage: true});
+});
+
+await check('text tables to HUF files and back: the bytes of -packtxt and -txt', async () => {
+    for (const [file, name] of [[mixedTable, 'mixed.huf'], [resolve('examples/translations.cvs'), 'translations.huf']]) {
+        await choose(page, file);
+        assertSameBytes((await download(page, name)).bytes, nativeOutput('-packtxt', file, 'huf'), name);
+    }
+    await choose(page, mixedHuf);
+    assertSameBytes((await download(page, 'mixed.cvs')).bytes, nativeOutput('-txt', mixedHuf, 'cvs'), 'mixed.cvs');
+});
+
+await check('damaged files show the command line\'s message', async () => {
+    const good = readFileSync(mixedHuf);
+    const cases = [
+        ['cut.huf', good.subarray(0, good.length - 9), '-txt'],
+        ['header.huf', Buffer.concat([good.subarray(0, 20), Buffer.alloc(16, 0xff), good.subarray(36)]), '-txt'],
+        ['bad-id.cvs', textTable([[1, 'one'], ['12a', 'two']]), '-packtxt'],
+        ['utf16.cvs', Buffer.from('\xff\xfeD\0o\0', 'latin1'), '-packtxt'],
+        ['broken.po', Buffer.from('msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n\nmsgid "a\nmsgstr "b"\n'),
+         '-packpo'],
+        ['too-many-characters.cvs', textTable(Array.from({length: 170}, (_, line) => [line,
+            String.fromCharCode(...Array.from({length: 100}, (_, k) => 0x4e00 + line * 100 + k))])), '-packtxt'],
+    ];
+    for (const [name, bytes, mode] of cases) {
+        const path = writeSample(name, bytes);
+        const expected = runNative(mode, path, join(work, `${name}.out`));
+        console.log(`LOG ${name}: ${expected.message}`);
+        assert(expected.status === 1 && expected.message, `the native converter takes ${name}`);
+        await choose(page, path);
+        let shown = await alertText(page);
+        if (shown === '') {
+            // Read well, failing only when converted: the command line's
+            // conversion of it is the first offered.
+            await page.locator('#downloads button').first().click();
+            await page.waitForFunction(() => document.getElementById('busy').hidden);
+            shown = await alertText(page);
+        }
+        assert(shown === expected.message, `${name}: the page shows "${shown}", the command line "${expected.message}"`);
+        if (name === 'cut.huf') await page.screenshot({path: join(screenshots, 'error.png'), fullPage: true});
+    }
+});
+
+const translationTable = writeSample('mixed-de.cvs', textTable(texts.map((text, i) => [i * 7 + 1, i % 3 ? `DE ${text}` : ''])));
+const translationHuf = join(work, 'mixed-de.huf');
+assert(runNative('-packtxt', translationTable, translationHuf).status === 0, 'the native converter packs the translation');
+
+await check('PO files: templates, pairs with a translation, updates, and packing: the bytes of -po and -packpo', async () => {
+    await choose(page, mixedHuf);
+    assertSameBytes((await download(page, 'mixed.pot')).bytes, nativeOutput('-po', mixedHuf, 'pot'), 'mixed.pot');
+    await choose(page, mixedTable, translationTable);
+    const paired = await download(page, 'mixed-de.po');
+    assertSameBytes(paired.bytes, nativeOutput('-po', mixedTable, translationTable, 'po'), 'mixed-de.po of tables');
+    const poPath = writeSample('mixed-de.po', paired.bytes);
+    console.log(`LOG msgfmt -c on the page's PO file: ${msgfmtCheck(poPath)}`);
+    // Of two files, the PO file is the translation, whichever comes first.
+    await choose(page, poPath, mixedHuf);
+    assert((await page.locator('#files-list li').first().textContent()).includes('mixed.huf'), 'the PO file is the source');
+    assertSameBytes((await download(page, 'mixed-de.po')).bytes, nativeOutput('-po', mixedHuf, poPath, 'po'),
+                    'mixed-de.po updated to a HUF file');
+    await choose(page, mixedHuf, translationHuf);
+    assertSameBytes((await download(page, 'mixed-de.po')).bytes, nativeOutput('-po', mixedHuf, translationHuf, 'po'),
+                    'mixed-de.po of HUF files');
+    await choose(page, poPath);
+    assertSameBytes((await download(page, 'mixed-de.huf')).bytes, nativeOutput('-packpo', poPath, 'huf'),
+                    'mixed-de.huf of the PO file');
+});
+
+await check('a source and its translation: both shown, and swapped on request', async () => {
+    await choose(page, mixedTable, resolve('examples/translations.cvs'));
+    const roles = async () => page.locator('#files-list li').allTextContents();
+    assert((await roles())[0].includes('mixed.cvs'), 'the first file chosen is the source');
+    assert((await page.locator('#list-head span').count()) === 3, 'no translation column');
+    await page.getByRole('button', {name: 'Swap source and translation'}).click();
+    await page.waitForFunction(() => document.getElementById('busy').hidden);
+    assert((await roles())[0].includes('translations.cvs'), 'swapped: translations.cvs is the source');
+    assert((await downloadNames(page))[0] === 'Download translations.huf', 'the download follows the source');
+});
+
+await check('a million entries: few rows in the document, search by id and by text', async () => {
+    const path = writeSample('million.cvs', millionTable());
+    const started = Date.now();
+    await choose(page, path);
+    console.log(`LOG opened a table of 1,000,000 entries in ${((Date.now() - started) / 1000).toFixed(2)} s`);
+    const rowCount = () => page.locator('#list .row').count();
+    assert((await rowCount()) < 200, `${await rowCount()} rows in the document`);
+    const scrolled = await page.evaluate(async () => {
+        const list = document.getElementById('list');
+        const frames = [];
+        let last = performance.now();
+        for (let i = 0; i <= 40; ++i) {
+            list.scrollTop = (list.scrollHeight * i) / 40;
+            await new Promise(requestAnimationFrame);
+            const now = performance.now();
+            frames.push(now - last);
+            last = now;
+        }
+        const lastRow = [...list.querySelectorAll('.row')].filter((row) => !row.hidden).pop();
+        return {slowest: Math.max(...frames.slice(1)), lastId: lastRow.querySelector('.id').textContent};
+    });
+    console.log(`LOG scrolling a million entries: slowest frame ${scrolled.slowest.toFixed(1)} ms`);
+    assert(scrolled.lastId === String((999_999 * 2654435761) >>> 0), `the last row shows id ${scrolled.lastId}`);
+    const search = async (query) => {
+        const before = Date.now();
+        await page.fill('#search', query);
+        await page.waitForFunction((q) => document.getElementById('count').textContent.includes(' of ') || q === '',
+                                   query);
+        await page.waitForTimeout(300);
+        return {ms: Date.now() - before, count: await page.textContent('#count'),
+                ids: await page.locator('#list .row:not([hidden]) .id').allTextContents()};
+    };
+    const byId = await search(String((123_456 * 2654435761) >>> 0));
+    assert(byId.ids.length === 1 && byId.count.startsWith('1 of'), `search by id: ${byId.count}`);
+    const byText = await search('Line 999998:');
+    assert(byText.ids[0] === String((999_998 * 2654435761) >>> 0) && byText.count.startsWith('1 of'),
+           `search by text: ${byText.count}`);
+    console.log(`LOG searching a million entries by text: ${byText.ms} ms (with a 150 ms pause after typing)`);
+    await page.screenshot({path: join(screenshots, 'search.png'), fullPage: true});
+});
+
+await check('the page requested its own files only', async () => {
+    const unexpected = requested.filter((path) => !['/', '/index.html', '/engine.js', '/preview.js', '/page.js'].includes(path));
+    assert(unexpected.length === 0, `requested ${unexpected.join(', ')}`);
+});
+
+await check('opened from disk (file://), it converts the same', async () => {
+    const local = await openPage(pathToFileURL(join(site, 'index.html')).href);
+    console.log(`LOG page ready ${local.readyMs.toFixed(0)} ms after navigation began (file://)`);
+    await choose(local.page, mixedHuf);
+    assertSameBytes((await download(local.page, 'mixed.cvs')).bytes, nativeOutput('-txt', mixedHuf, 'cvs'),
+                    'mixed.cvs from file://');
+    await local.context.close();
+});
+
+await check(`a ${largeMegabytes} MB table, both ways (timed)`, async () => {
+    const table = writeSample('large.cvs', largeTable(largeMegabytes));
+    const packed = join(work, 'large-native.huf');
+    const pack = runNative('-packtxt', table, packed);
+    const unpack = runNative('-txt', packed, join(work, 'large-native.cvs'));
+    assert(pack.status === 0 && unpack.status === 0, 'the native converter converts the large table');
+    let started = Date.now();
+    await choose(page, table);
+    const openSeconds = (Date.now() - started) / 1000;
+    const huf = await download(page, 'large.huf');
+    assertSameBytes(huf.bytes, readFileSync(packed), 'large.huf');
+    const hufPath = writeSample('large.huf', huf.bytes);
+    started = Date.now();
+    await choose(page, hufPath);
+    const reopenSeconds = (Date.now() - started) / 1000;
+    const cvs = await download(page, 'large.cvs');
+    assertSameBytes(cvs.bytes, readFileSync(join(work, 'large-native.cvs')), 'large.cvs');
+    const size = (statSync(table).size / 1e6).toFixed(0);
+    const steps = await page.evaluate(() => performance.getEntriesByType('measure').slice(-6)
+        .map((m) => `${m.name.replace('vellicord ', '')} ${(m.duration / 1000).toFixed(2)} s`).join(', '));
+    console.log(`LOG the worker's steps for the large table: ${steps}`);
+    const pagePack = openSeconds + huf.seconds;
+    const pageUnpack = reopenSeconds + cvs.seconds;
+    console.log(`LOG ${size} MB text table to HUF: page ${pagePack.toFixed(2)} s (reading ${openSeconds.toFixed(2)} s), ` +
+                `native ${pack.seconds.toFixed(2)} s, ${(pagePack / pack.seconds).toFixed(1)}x`);
+    console.log(`LOG HUF back to text table: page ${pageUnpack.toFixed(2)} s (reading ${reopenSeconds.toFixed(2)} s), ` +
+                `native ${unpack.seconds.toFixed(2)} s, ${(pageUnpack / unpack.seconds).toFixed(1)}x`);
+});
+
+await check('no errors in the browser console', async () => {
+    assert(consoleErrors.length === 0, consoleErrors.join('\n'));
+});
+
+await browser.close();
+server.close();
+
+let raw = 0;
+let compressed = 0;
+for (const name of readdirSync(site)) {
+    const bytes = readFileSync(join(site, name));
+    raw += bytes.length;
+    compressed += gzipSync(bytes, {level: 9}).length;
+    console.log(`LOG ${name}: ${bytes.length} bytes, ${gzipSync(bytes, {level: 9}).length} gzip-compressed`);
+}
+console.log(`LOG the page's files: ${(raw / 1024).toFixed(0)} KB, ${(compressed / 1024).toFixed(0)} KB gzip-compressed`);
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);

@@ -1,0 +1,264 @@
+// The page's side of the converter: the translator picks or drops one or
+// two files, the worker tells what each is from its content (as the command
+// line does), opens them and converts on request; the page offers each
+// result as a download named after the file it came from, and shows the
+// converter's own message, word for word, when something fails.
+'use strict';
+
+const Kind = {huf: 0, textTable: 1, po: 2};
+const kindNames = ['HUF file', 'text table', 'PO file'];
+// What the worker's convert request is asked for.
+const Conversion = {textTable: 0, huf: 1, poTemplate: 2, po: 3};
+// As many leading bytes as telling a file's kind needs.
+const KIND_PROBE_BYTES = 64 * 1024;
+
+// The worker runs the converter; requests are answered in order.
+class Converter {
+    constructor() {
+        // Started from a blob of the script's own text: a page opened from
+        // disk may not start a worker from a file.
+        const script = new Blob([`(${vellicordWorkerScript})();`], {type: 'text/javascript'});
+        this.worker = new Worker(URL.createObjectURL(script));
+        this.pending = new Map();
+        this.nextId = 1;
+        this.ready = new Promise((resolve, reject) => {
+            this.worker.onmessage = ({data}) => {
+                if ('ready' in data) {
+                    if (data.ready) resolve();
+                    else reject(new Error(data.error));
+                    return;
+                }
+                const done = this.pending.get(data.id);
+                this.pending.delete(data.id);
+                done(data);
+            };
+        });
+    }
+
+    // Each request shows in the browser's performance timeline.
+    request(type, fields = {}, transfer = []) {
+        const id = this.nextId++;
+        const start = performance.now();
+        return new Promise((resolve) => {
+            this.pending.set(id, (reply) => {
+                performance.measure(`vellicord ${type}`, {start});
+                resolve(reply);
+            });
+            this.worker.postMessage({type, id, ...fields}, transfer);
+        });
+    }
+}
+
+const ui = {
+    input: document.getElementById('files'),
+    drop: document.getElementById('drop'),
+    list: document.getElementById('files-list'),
+    swap: document.getElementById('swap'),
+    downloads: document.getElementById('downloads'),
+    busy: document.getElementById('busy'),
+    error: document.getElementById('error'),
+    status: document.getElementById('status'),
+    preview: document.getElementById('preview'),
+    search: document.getElementById('search'),
+    count: document.getElementById('count'),
+};
+
+const converter = new Converter();
+const entryList = new EntryList(document.getElementById('list'), document.getElementById('list-head'));
+// The chosen files, source first, each with its kind and, once opened, its
+// entries.
+let chosen = [];
+
+converter.ready.then(() => {
+    window.vellicordReadyAt = performance.now();
+    document.documentElement.dataset.ready = 'true';
+}, (error) => showError(`The converter could not start: ${error.message}`));
+
+function showError(message) {
+    ui.error.textContent = message;
+}
+
+function setStatus(message) {
+    ui.status.textContent = message;
+}
+
+async function whileBusy(work) {
+    ui.busy.hidden = false;
+    ui.input.disabled = true;
+    ui.swap.disabled = true;
+    for (const button of ui.downloads.querySelectorAll('button')) button.disabled = true;
+    try {
+        return await work();
+    } finally {
+        ui.busy.hidden = true;
+        ui.input.disabled = false;
+        ui.swap.disabled = false;
+        for (const button of ui.downloads.querySelectorAll('button')) button.disabled = false;
+    }
+}
+
+// "translations.huf" becomes "translations.cvs": the last extension, if
+// any, gives way to the result's.
+function resultName(fileName, extension) {
+    const dot = fileName.lastIndexOf('.');
+    return `${dot > 0 ? fileName.slice(0, dot) : fileName}.${extension}`;
+}
+
+function formatCount(count) {
+    return count.toLocaleString('en-US');
+}
+
+async function choose(files) {
+    showError('');
+    setStatus('');
+    if (files.length === 0) return;
+    if (files.length > 2) {
+        showError('Choose one or two files: the source, and perhaps its translation');
+        return;
+    }
+    await whileBusy(async () => {
+        const kinds = [];
+        for (const file of files) {
+            const head = await file.slice(0, KIND_PROBE_BYTES).arrayBuffer();
+            const reply = await converter.request('kind', {head}, [head]);
+            if (reply.error) {
+                showError(reply.error);
+                return;
+            }
+            kinds.push(reply.kind);
+        }
+        chosen = files.map((file, i) => ({file, kind: kinds[i], entries: null}));
+        // Of two files, a PO file is always the translation.
+        if (chosen.length === 2 && chosen[0].kind === Kind.po && chosen[1].kind !== Kind.po) chosen.reverse();
+        await openChosen();
+    });
+}
+
+async function openChosen() {
+    showError('');
+    setStatus('');
+    ui.downloads.replaceChildren();
+    ui.preview.hidden = true;
+    for (let slot = 0; slot < 2; ++slot) {
+        const entry = chosen[slot];
+        if (!entry) {
+            await converter.request('close', {slot});
+            continue;
+        }
+        entry.entries = null;
+        const bytes = await entry.file.arrayBuffer();
+        const reply = await converter.request('open', {slot, bytes}, [bytes]);
+        if (reply.error) {
+            showFiles();
+            setStatus(`${entry.file.name} could not be read.`);
+            showError(reply.error);
+            return;
+        }
+        entry.entries = reply.entries;
+    }
+    showFiles();
+    offerDownloads();
+    const [source, translation] = chosen;
+    entryList.show(source.entries, translation ? translation.entries : null);
+    ui.search.value = '';
+    showCount();
+    ui.preview.hidden = false;
+    setStatus(`${source.file.name}: ${formatCount(source.entries.ids.length)} entries.`);
+}
+
+function showFiles() {
+    ui.list.replaceChildren(...chosen.map((entry, slot) => {
+        const item = document.createElement('li');
+        const role = document.createElement('span');
+        role.className = 'role';
+        role.textContent = slot === 0 ? 'Source:' : 'Translation:';
+        item.append(role, `${entry.file.name} (${kindNames[entry.kind]})`);
+        return item;
+    }));
+    ui.swap.hidden = chosen.length !== 2;
+}
+
+// What makes sense for the files: the command line's conversions of the
+// source, and its PO file, a template or paired with the translation.
+function offerDownloads() {
+    const [source, translation] = chosen;
+    const named = (file, extension) => resultName(file.name, extension);
+    const offers = [];
+    if (source.kind === Kind.huf) offers.push([Conversion.textTable, named(source.file, 'cvs')]);
+    if (source.kind !== Kind.huf) offers.push([Conversion.huf, named(source.file, 'huf')]);
+    if (source.kind !== Kind.po) {
+        offers.push(translation ? [Conversion.po, named(translation.file, 'po')]
+                                : [Conversion.poTemplate, named(source.file, 'pot')]);
+    }
+    ui.downloads.replaceChildren(...offers.map(([conversion, name]) => {
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.textContent = `Download ${name}`;
+        button.addEventListener('click', () => convert(conversion, name));
+        return button;
+    }));
+}
+
+async function convert(conversion, name) {
+    showError('');
+    setStatus(`Converting ${chosen[0].file.name}...`);
+    await whileBusy(async () => {
+        const reply = await converter.request('convert', {conversion});
+        if (reply.error) {
+            setStatus('');
+            showError(reply.error);
+            return;
+        }
+        save(reply.bytes, name);
+        setStatus(`Done, ${chosen[0].entries.ids.length} strings processed: ${name}`);
+    });
+}
+
+function save(bytes, name) {
+    const url = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    link.click();
+    // The download has its copy by the time this runs.
+    setTimeout(() => URL.revokeObjectURL(url), 60_000);
+}
+
+function showCount() {
+    const total = formatCount(entryList.total);
+    ui.count.textContent =
+        entryList.count === entryList.total ? `${total} entries` : `${formatCount(entryList.count)} of ${total} entries`;
+}
+
+let searchTimer = 0;
+ui.search.addEventListener('input', () => {
+    clearTimeout(searchTimer);
+    searchTimer = setTimeout(() => {
+        entryList.filter(ui.search.value.trim());
+        showCount();
+    }, 150);
+});
+
+ui.input.addEventListener('change', () => {
+    choose([...ui.input.files]);
+    // Choosing the same file again, after editing it, opens it again.
+    ui.input.value = '';
+});
+
+ui.swap.addEventListener('click', () => {
+    chosen.reverse();
+    whileBusy(openChosen);
+});
+
+// Files dropped anywhere on the page are taken as if chosen.
+const page = document.documentElement;
+page.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    ui.drop.classList.add('over');
+});
+page.addEventListener('dragleave', () => ui.drop.classList.remove('over'));
+page.addEventListener('drop', (event) => {
+    event.preventDefault();
+    ui.drop.classList.remove('over');
+    if (!ui.input.disabled) choose([...event.dataTransfer.files]);
+});
