@@ -25,6 +25,12 @@ std::size_t findInvalidUtf8(std::string_view text) {
             ++i;
             continue;
         }
+        // The two-byte form (Latin, Greek, Cyrillic letters), the most
+        // common after ASCII, without the general checks.
+        if (lead >= 0xC2 && lead <= 0xDF && size - i >= 2 && (bytes[i + 1] & 0xC0) == 0x80) {
+            i += 2;
+            continue;
+        }
         std::size_t length = 0;
         unsigned char low = 0x80;
         unsigned char high = 0xBF;
