@@ -1,17 +1,24 @@
 // Tables hold up to hundreds of millions of entries; a hash map of ids
 // would allocate per id, a comparison sort costs n log n. Indices sorted
 // by id with a stable radix sort keep each id's entries in table order,
-// which is what gives every entry its rank.
+// which is what gives every entry its rank. The arrays, several megabytes
+// each for a large table, are taken in huge pages where there are any.
 #include "po/IdPairing.h"
 
 #include <array>
+
+#include "platform/HugePages.h"
 
 namespace po {
 namespace {
 
 std::vector<std::uint32_t> orderById(std::span<const std::uint32_t> ids) {
-    std::vector<std::uint32_t> order(ids.size());
-    std::vector<std::uint32_t> scratch(ids.size());
+    std::vector<std::uint32_t> order;
+    std::vector<std::uint32_t> scratch;
+    platform::reserveLarge(order, ids.size());
+    platform::reserveLarge(scratch, ids.size());
+    order.resize(ids.size());
+    scratch.resize(ids.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
     for (unsigned shift = 0; shift < 32; shift += 8) {
         std::array<std::size_t, 257> starts{};
@@ -25,7 +32,9 @@ std::vector<std::uint32_t> orderById(std::span<const std::uint32_t> ids) {
 }
 
 std::vector<std::uint32_t> ranksOf(std::span<const std::uint32_t> ids, const std::vector<std::uint32_t>& order) {
-    std::vector<std::uint32_t> ranks(ids.size());
+    std::vector<std::uint32_t> ranks;
+    platform::reserveLarge(ranks, ids.size());
+    ranks.resize(ids.size());
     for (std::size_t k = 0; k < order.size(); ++k) {
         const bool continues = k > 0 && ids[order[k - 1]] == ids[order[k]];
         ranks[order[k]] = continues ? ranks[order[k - 1]] + 1 : 1;
@@ -41,6 +50,7 @@ std::vector<std::uint32_t> idRanks(std::span<const std::uint32_t> ids) {
 
 IdPairing pairById(std::span<const std::uint32_t> first, std::span<const std::uint32_t> second) {
     IdPairing pairing;
+    platform::reserveLarge(pairing.partnerOfFirst, first.size());
     pairing.partnerOfFirst.assign(first.size(), kNoPartner);
     pairing.secondPaired.assign(second.size(), false);
     const std::vector<std::uint32_t> firstOrder = orderById(first);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/HugePages.h"
 #include "po/Catalog.h"
 #include "po/PlainRuns.h"
 
@@ -57,6 +58,7 @@ char* PoWriter::room(std::size_t bytes) {
         // Uninitialised, as make_unique_for_overwrite would give, which the
         // page's WebAssembly build's standard library lacks.
         std::unique_ptr<char[]> grown(new char[capacity]);
+        platform::preferHugePages(grown.get(), capacity);
         if (size_ > 0) std::memcpy(grown.get(), out_.get(), size_);
         out_ = std::move(grown);
         capacity_ = capacity;

@@ -231,7 +231,11 @@ std::optional<std::uint64_t> THufFile::OpenContainer(platform::InputFile& file, 
 }
 
 void THufFile::readPackedStream(const platform::InputFile& file, std::uint64_t offset) {
-    std::vector<std::uint8_t> packed(static_cast<std::size_t>(dataSize));
+    // In huge pages where there are any: tens of megabytes would otherwise
+    // be faulted in page by page.
+    std::vector<std::uint8_t> packed;
+    platform::reserveLarge(packed, static_cast<std::size_t>(dataSize));
+    packed.resize(static_cast<std::size_t>(dataSize));
     file.readAt(offset, packed);
     packedData.assign(std::move(packed));
 }
