@@ -28,7 +28,7 @@ const std::string kHeader =
     "\"MIME-Version: 1.0\\n\"\n"
     "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
     "\"Content-Transfer-Encoding: 8bit\\n\"\n"
-    "\"X-Generator: Vellicord 0.1\\n\"\n";
+    "\"X-Generator: Vellicord " VELLICORD_VERSION "\\n\"\n";
 
 // A source with a line break, a duplicate id, quotes and a backslash, a
 // reserved id, and an escaped "#" and NUL.

@@ -47,7 +47,7 @@ constexpr std::string_view kHeader =
     "MIME-Version: 1.0\n"
     "Content-Type: text/plain; charset=UTF-8\n"
     "Content-Transfer-Encoding: 8bit\n"
-    "X-Generator: Vellicord 0.1\n";
+    "X-Generator: Vellicord " VELLICORD_VERSION "\n";
 constexpr std::string_view kReservedComment = "Packing replaces this text with the converter's notice.";
 
 // Entries per piece written on a worker thread: a few megabytes of text.
