@@ -3,6 +3,7 @@
 // end, and the character list -chars writes.
 #include <gtest/gtest.h>
 
+#include "support/ConverterInFolder.h"
 #include "support/RunProgram.h"
 #include "support/SystemTexts.h"
 #include "support/TempDir.h"
@@ -33,15 +34,7 @@ std::string joined(const std::string (&lines)[5], const std::string& end) {
     return text;
 }
 
-class CheckCli : public ::testing::Test {
-protected:
-    TempDir dir;
-    RunResult run(const std::vector<std::string>& parameters) {
-        RunOptions options;
-        options.workingDirectory = dir.path().string();
-        return runConverter(parameters, options);
-    }
-};
+class CheckCli : public ConverterInFolder {};
 
 }  // namespace
 

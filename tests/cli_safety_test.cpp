@@ -16,6 +16,7 @@
 
 #include "huf/HufFile.h"
 #include "main/Driver.h"
+#include "support/ConverterInFolder.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "testing/HufImage.h"
@@ -42,14 +43,7 @@ std::vector<std::uint8_t> smallHufFile() {
 
 const std::string kSmallTable = "Do not remove first line\r\n          42;BAC\r\n           7;A\r\n";
 
-class CliSafety : public ::testing::Test {
-protected:
-    TempDir dir;
-    RunResult run(const std::vector<std::string>& parameters, RunOptions options = {}) {
-        options.workingDirectory = dir.path().string();
-        return runConverter(parameters, options);
-    }
-};
+class CliSafety : public ConverterInFolder {};
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/BitWriter.h"
+#include "support/ConverterInFolder.h"
 #include "support/RunProgram.h"
 #include "support/SystemTexts.h"
 #include "support/TempDir.h"
@@ -34,14 +35,7 @@ std::vector<std::uint8_t> baCaFile(std::vector<huf::HufEntry> entries) {
     return image.bytes();
 }
 
-class Cli : public ::testing::Test {
-protected:
-    TempDir dir;
-    RunResult run(const std::vector<std::string>& parameters, RunOptions options = {}) {
-        options.workingDirectory = dir.path().string();
-        return runConverter(parameters, options);
-    }
-};
+class Cli : public ConverterInFolder {};
 
 }  // namespace
 

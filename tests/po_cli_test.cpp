@@ -2,6 +2,7 @@
 // files, and outputs left untouched by a failure.
 #include <gtest/gtest.h>
 
+#include "support/ConverterInFolder.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 
@@ -66,15 +67,7 @@ std::string sourceEntries(const std::string& msgstr1, const std::string& msgstr2
            "\nmsgctxt \"7\"\nmsgid \"# is #0\"\nmsgstr \"\"\n";
 }
 
-class PoCli : public ::testing::Test {
-protected:
-    TempDir dir;
-    RunResult run(const std::vector<std::string>& parameters) {
-        RunOptions options;
-        options.workingDirectory = dir.path().string();
-        return runConverter(parameters, options);
-    }
-};
+class PoCli : public ConverterInFolder {};
 
 }  // namespace
 
