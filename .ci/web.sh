@@ -15,16 +15,7 @@ packages=(cmake g++ emscripten chromium gettext googletest)
 # A Node.js from elsewhere (NodeSource) brings its own npm, which Debian's
 # npm package would conflict with.
 command -v npm >/dev/null || packages+=(npm)
-missing=()
-for package in "${packages[@]}"; do
-    dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
-done
-if ((${#missing[@]})); then
-    sudo_cmd=""
-    [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-    $sudo_cmd apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+.ci/install-packages.sh --no-install-recommends "${packages[@]}"
 echo "web leg: tools ready after $((SECONDS - started)) s"
 
 echo "== the page (web preset), with the core's unit tests for Node.js"

@@ -10,14 +10,11 @@
 # tables and packed as HUF files, under build/bench/e2e (kept out of git).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-megabytes=${1:-100}
-runs=${2:-5}
-
-cmake --preset bench >/dev/null
-cmake --build --preset bench >/dev/null
-bin=build/bench
-work=$bin/e2e
-mkdir -p "$work"
+source bench/measure.sh
+start_bench "${1:-100}" "${2:-5}"
+# -check's exit code 1 for findings is no failure here.
+measure_ok_exits="0 1"
+row_width=44
 
 source_table=$work/latin-$megabytes.cvs
 translation_table=$work/latin-$megabytes.translated.cvs
@@ -25,29 +22,6 @@ translation_table=$work/latin-$megabytes.translated.cvs
 [ -s "$translation_table" ] || "$bin/make_translation" <"$source_table" >"$translation_table"
 "$bin/vellicord" -packtxt "$source_table" "$work/check-source.huf" >/dev/null
 "$bin/vellicord" -packtxt "$translation_table" "$work/check-translation.huf" >/dev/null
-
-best_seconds=0
-peak_megabytes=0
-# Runs a command RUNS times; keeps the best wall time and the largest peak
-# resident set. Its output goes nowhere; -check's exit code 1 for findings
-# is no failure here.
-measure() {
-    best_seconds=""
-    peak_megabytes=0
-    for ((run = 0; run < runs; run++)); do
-        local start=$EPOCHREALTIME
-        /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null || true
-        local end=$EPOCHREALTIME
-        local seconds
-        seconds=$(echo "scale=3; (${end/./} - ${start/./}) / 1000000" | bc)
-        if [ -z "$best_seconds" ] || (($(echo "$seconds < $best_seconds" | bc))); then best_seconds=$seconds; fi
-        local kilobytes
-        kilobytes=$(tail -n 1 "$work/rss")
-        if ((kilobytes / 1024 > peak_megabytes)); then peak_megabytes=$((kilobytes / 1024)); fi
-    done
-}
-row() { printf '  %-44s %8.3f s %7d MB\n' "$1" "$best_seconds" "$peak_megabytes"; }
-ratio() { echo "scale=2; $1 / $2" | bc; }
 
 echo "Best of $runs runs each; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)."
 echo "Text tables $(stat -c %s "$source_table") and $(stat -c %s "$translation_table") bytes," \

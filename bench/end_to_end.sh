@@ -11,19 +11,8 @@
 # are generated under build/bench/e2e and kept out of git.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-megabytes=${1:-100}
-runs=${2:-5}
-shift $(($# > 2 ? 2 : $#))
-kinds=(latin cjk)
-[ $# -gt 0 ] && kinds=("$@")
-
-cmake --preset bench >/dev/null
-cmake --build --preset bench >/dev/null
-bin=build/bench
-work=$bin/e2e
-mkdir -p "$work"
-
 source bench/measure.sh
+start_bench "$@"
 
 echo "Best of $runs runs each, all in this one run; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)."
 for kind in "${kinds[@]}"; do
