@@ -1,16 +1,13 @@
 // The brace rule; what counts as a placeholder is in BraceRule.h.
 #include "check/BraceRule.h"
 
+#include "check/CodePoints.h"
 #include "check/MessageText.h"
 
 namespace check {
 namespace {
 
 constexpr std::size_t kMaxFormatLength = 64;
-
-bool isDigit(char16_t unit) {
-    return unit >= u'0' && unit <= u'9';
-}
 
 bool isLetter(char16_t unit) {
     return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') || unit == u'_';

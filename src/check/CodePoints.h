@@ -1,4 +1,5 @@
-// Walking a UTF-16 text by code points, and writing code points as UTF-8.
+// Classes of code units the rules share, walking a UTF-16 text by code
+// points, and writing code points as UTF-8.
 // Tables may hold unpaired surrogates (the format carries any code unit),
 // so a lone half is taken as a code point of its own, never as an error.
 #pragma once
@@ -8,6 +9,14 @@
 #include <string_view>
 
 namespace check {
+
+inline bool isDigit(char16_t unit) {
+    return unit >= u'0' && unit <= u'9';
+}
+
+inline bool isAsciiLetter(char16_t unit) {
+    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
+}
 
 inline bool isHighSurrogate(char16_t unit) {
     return unit >= 0xD800 && unit <= 0xDBFF;

@@ -5,16 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "check/CodePoints.h"
 #include "check/MessageText.h"
 
 namespace check {
 namespace {
 
 constexpr std::size_t kMaxTagLength = 200;
-
-bool isAsciiLetter(char16_t unit) {
-    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
-}
 
 bool isNameUnit(char16_t unit) {
     return isAsciiLetter(unit) || (unit >= u'0' && unit <= u'9') || unit == u'_' || unit == u'-' || unit == u'.';

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "check/CodePoints.h"
 #include "check/MessageText.h"
 
 namespace check {
@@ -12,20 +13,12 @@ namespace {
 
 constexpr std::size_t kMaxNameLength = 64;
 
-bool isDigit(char16_t unit) {
-    return unit >= u'0' && unit <= u'9';
-}
-
 bool isBlankAfterPercent(char16_t unit) {
     return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r' || unit == 0x00A0 || unit == 0x202F;
 }
 
 bool isConversion(char16_t unit) {
     return unit < 0x80 && std::u16string_view(u"diouxXeEfFgGaAcCsSpn").find(unit) != std::u16string_view::npos;
-}
-
-bool isAsciiLetter(char16_t unit) {
-    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
 }
 
 // A letter right after '%' that neither converts nor begins a length
