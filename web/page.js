@@ -41,7 +41,7 @@ class Converter {
         const start = performance.now();
         return new Promise((resolve) => {
             this.pending.set(id, (reply) => {
-                performance.measure(`vellicord ${type}`, {start});
+                performance.measure(`vellicord worker ${type}`, {start});
                 resolve(reply);
             });
             this.worker.postMessage({type, id, ...fields}, transfer);
@@ -116,6 +116,9 @@ async function choose(files) {
         showError('Choose one or two files: the source, and perhaps its translation');
         return;
     }
+    // From the files as the page has them to their entries shown, reading
+    // them included, in the browser's performance timeline.
+    const start = performance.now();
     await whileBusy(async () => {
         const kinds = [];
         for (const file of files) {
@@ -132,6 +135,7 @@ async function choose(files) {
         if (chosen.length === 2 && chosen[0].kind === Kind.po && chosen[1].kind !== Kind.po) chosen.reverse();
         await openChosen();
     });
+    performance.measure('vellicord open', {start});
 }
 
 async function openChosen() {
@@ -202,6 +206,9 @@ function offerDownloads() {
 async function convert(conversion, name) {
     showError('');
     setStatus(`Converting ${chosen[0].file.name}...`);
+    // From the click to the download's bytes ready, in the browser's
+    // performance timeline.
+    const start = performance.now();
     await whileBusy(async () => {
         const reply = await converter.request('convert', {conversion});
         if (reply.error) {
@@ -209,13 +216,15 @@ async function convert(conversion, name) {
             showError(reply.error);
             return;
         }
-        save(reply.bytes, name);
+        const blob = new Blob([reply.bytes], {type: 'application/octet-stream'});
+        performance.measure('vellicord convert', {start});
+        save(blob, name);
         setStatus(`Done, ${chosen[0].entries.ids.length} strings processed: ${name}`);
     });
 }
 
-function save(bytes, name) {
-    const url = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+function save(blob, name) {
+    const url = URL.createObjectURL(blob);
     const link = document.createElement('a');
     link.href = url;
     link.download = name;

@@ -363,27 +363,43 @@ await check(`a ${largeMegabytes} MB table, both ways (timed)`, async () => {
     const pack = runNative('-packtxt', table, packed);
     const unpack = runNative('-txt', packed, join(work, 'large-native.cvs'));
     assert(pack.status === 0 && unpack.status === 0, 'the native converter converts the large table');
-    let started = Date.now();
+    // The page's own clock: from the file as the page has it (its bytes
+    // still to be read) to the download's bytes ready, the opening and the
+    // conversion added; the driver's upload of the file into the browser
+    // and the wait for the click are left out.
+    const pageSeconds = async () => page.evaluate(() => {
+        const last = (name) => performance.getEntriesByName(`vellicord ${name}`).pop().duration / 1000;
+        return {open: last('open'), convert: last('convert')};
+    });
     await choose(page, table);
-    const openSeconds = (Date.now() - started) / 1000;
     const huf = await download(page, 'large.huf');
+    const packing = await pageSeconds();
     assertSameBytes(huf.bytes, readFileSync(packed), 'large.huf');
     const hufPath = writeSample('large.huf', huf.bytes);
-    started = Date.now();
+    const choosing = Date.now();
     await choose(page, hufPath);
-    const reopenSeconds = (Date.now() - started) / 1000;
+    const driverOpenSeconds = (Date.now() - choosing) / 1000;
     const cvs = await download(page, 'large.cvs');
+    const unpacking = await pageSeconds();
     assertSameBytes(cvs.bytes, readFileSync(join(work, 'large-native.cvs')), 'large.cvs');
     const size = (statSync(table).size / 1e6).toFixed(0);
-    const steps = await page.evaluate(() => performance.getEntriesByType('measure').slice(-6)
-        .map((m) => `${m.name.replace('vellicord ', '')} ${(m.duration / 1000).toFixed(2)} s`).join(', '));
-    console.log(`LOG the worker's steps for the large table: ${steps}`);
-    const pagePack = openSeconds + huf.seconds;
-    const pageUnpack = reopenSeconds + cvs.seconds;
-    console.log(`LOG ${size} MB text table to HUF: page ${pagePack.toFixed(2)} s (reading ${openSeconds.toFixed(2)} s), ` +
-                `native ${pack.seconds.toFixed(2)} s, ${(pagePack / pack.seconds).toFixed(1)}x`);
-    console.log(`LOG HUF back to text table: page ${pageUnpack.toFixed(2)} s (reading ${reopenSeconds.toFixed(2)} s), ` +
-                `native ${unpack.seconds.toFixed(2)} s, ${(pageUnpack / unpack.seconds).toFixed(1)}x`);
+    const steps = await page.evaluate(() => performance.getEntriesByType('measure').filter((m) => m.name.includes(' worker '))
+        .slice(-8).map((m) => `${m.name.replace('vellicord worker ', '')} ${(m.duration / 1000).toFixed(2)} s`).join(', '));
+    console.log(`LOG the worker's last steps for the large table: ${steps}`);
+    const load = readFileSync('/proc/loadavg', 'latin1').split(' ').slice(0, 3).join(' ');
+    console.log('LOG timings: the page\'s from its own clock (performance.now), from the file in the page, reading ' +
+                'it included, to the download\'s Blob (opening plus converting; the driver\'s upload of the file is ' +
+                `left out); the native converter's wall time of its process; load average ${load}`);
+    const ratio = (name, pageTimes, nativeSeconds) => {
+        const total = pageTimes.open + pageTimes.convert;
+        console.log(`LOG ${name}: page ${total.toFixed(2)} s (opening ${pageTimes.open.toFixed(2)} s, converting ` +
+                    `${pageTimes.convert.toFixed(2)} s), native ${nativeSeconds.toFixed(2)} s, ` +
+                    `${(total / nativeSeconds).toFixed(1)}x`);
+    };
+    ratio(`${size} MB text table to HUF`, packing, pack.seconds);
+    ratio('HUF back to text table', unpacking, unpack.seconds);
+    console.log(`LOG choosing the large HUF file took ${driverOpenSeconds.toFixed(2)} s on the driver's clock, its ` +
+                `upload included, against the page's ${unpacking.open.toFixed(2)} s for opening it`);
 });
 
 await check('no errors in the browser console', async () => {
