@@ -3,12 +3,19 @@
 // line does), opens them and converts on request; the page offers each
 // result as a download named after the file it came from, and shows the
 // converter's own message, word for word, when something fails.
+//
+// A HUF file's text table is made as the file is opened, by all the
+// workers side by side, each formatting one part of its entries: its lines
+// are both what the preview shows and the download, joined in order.
 'use strict';
 
 const Kind = {huf: 0, textTable: 1, po: 2};
 const kindNames = ['HUF file', 'text table', 'PO file'];
 // What the worker's convert request is asked for.
-const Conversion = {textTable: 0, huf: 1, poTemplate: 2, po: 3};
+const Conversion = {huf: 0, poTemplate: 1, po: 2};
+// Workers that format the parts of a HUF file, the first worker among
+// them: one per core, as the command line's threads.
+const PART_WORKERS = Math.max(1, Math.min(navigator.hardwareConcurrency || 2, 4));
 // As many leading bytes as telling a file's kind needs.
 const KIND_PROBE_BYTES = 64 * 1024;
 
@@ -64,12 +71,13 @@ const ui = {
 };
 
 const converter = new Converter();
+const partWorkers = [converter, ...Array.from({length: PART_WORKERS - 1}, () => new Converter())];
 const entryList = new EntryList(document.getElementById('list'), document.getElementById('list-head'));
 // The chosen files, source first, each with its kind and, once opened, its
 // entries.
 let chosen = [];
 
-converter.ready.then(() => {
+Promise.all(partWorkers.map((worker) => worker.ready)).then(() => {
     window.vellicordReadyAt = performance.now();
     document.documentElement.dataset.ready = 'true';
 }, (error) => showError(`The converter could not start: ${error.message}`));
@@ -150,15 +158,22 @@ async function openChosen() {
             continue;
         }
         entry.entries = null;
-        const bytes = await entry.file.arrayBuffer();
-        const reply = await converter.request('open', {slot, bytes}, [bytes]);
+        entry.textTable = null;
+        // The workers read the file themselves: a File passes to them as
+        // a handle, without its bytes.
+        const reply = entry.kind === Kind.huf ? await openHuf(slot, entry.file)
+                                              : await converter.request('open', {slot, file: entry.file});
         if (reply.error) {
             showFiles();
             setStatus(`${entry.file.name} could not be read.`);
             showError(reply.error);
             return;
         }
-        entry.entries = reply.entries;
+        entry.entries = reply.kind === Kind.textTable ? new LineEntries(reply.ids, [{first: 0, bytes: reply.lines, starts: reply.starts}])
+                      : reply.kind === Kind.po        ? new UnitEntries(reply)
+                                                      : reply.entries;
+        entry.textTable = reply.textTable ?? null;
+        entry.kept = entry.kind !== Kind.huf;
     }
     showFiles();
     offerDownloads();
@@ -168,6 +183,21 @@ async function openChosen() {
     showCount();
     ui.preview.hidden = false;
     setStatus(`${source.file.name}: ${formatCount(source.entries.ids.length)} entries.`);
+}
+
+// Every worker reads the file and formats its part of the text table. The
+// first worker opens the file for its conversions only when one is asked
+// for (keep()).
+async function openHuf(slot, file) {
+    const parts = await Promise.all(
+        partWorkers.map((worker, part) => worker.request('part', {file, part, parts: partWorkers.length})));
+    const failed = parts.find((reply) => reply.error);
+    if (failed) return failed;
+    await converter.request('close', {slot});
+    const ids = new Uint32Array(parts.reduce((count, part) => count + part.ids.length, 0));
+    for (const part of parts) ids.set(part.ids, part.first);
+    const chunks = parts.map(({first, lines, starts}) => ({first, bytes: lines, starts}));
+    return {kind: Kind.huf, entries: new LineEntries(ids, chunks), textTable: chunks.map((chunk) => chunk.bytes)};
 }
 
 function showFiles() {
@@ -188,38 +218,63 @@ function offerDownloads() {
     const [source, translation] = chosen;
     const named = (file, extension) => resultName(file.name, extension);
     const offers = [];
-    if (source.kind === Kind.huf) offers.push([Conversion.textTable, named(source.file, 'cvs')]);
-    if (source.kind !== Kind.huf) offers.push([Conversion.huf, named(source.file, 'huf')]);
+    if (source.kind === Kind.huf) offers.push([joinTextTable, named(source.file, 'cvs')]);
+    if (source.kind !== Kind.huf) offers.push([() => convertInWorker(Conversion.huf), named(source.file, 'huf')]);
     if (source.kind !== Kind.po) {
-        offers.push(translation ? [Conversion.po, named(translation.file, 'po')]
-                                : [Conversion.poTemplate, named(source.file, 'pot')]);
+        offers.push(translation ? [() => convertInWorker(Conversion.po), named(translation.file, 'po')]
+                                : [() => convertInWorker(Conversion.poTemplate), named(source.file, 'pot')]);
     }
-    ui.downloads.replaceChildren(...offers.map(([conversion, name]) => {
+    ui.downloads.replaceChildren(...offers.map(([make, name]) => {
         const button = document.createElement('button');
         button.type = 'button';
         button.textContent = `Download ${name}`;
-        button.addEventListener('click', () => convert(conversion, name));
+        button.addEventListener('click', () => convert(make, name));
         return button;
     }));
 }
 
-async function convert(conversion, name) {
+// The text table the workers made of the HUF file as it was opened.
+async function joinTextTable() {
+    return {parts: chosen[0].textTable, counts: ''};
+}
+
+// Opens the HUF files that the first worker has not opened yet.
+async function keep() {
+    for (const [slot, entry] of chosen.entries()) {
+        if (entry.kept) continue;
+        const reply = await converter.request('open', {slot, file: entry.file});
+        if (reply.error) return reply;
+        entry.kept = true;
+    }
+    return {};
+}
+
+async function convertInWorker(conversion) {
+    const kept = await keep();
+    if (kept.error) return kept;
+    const reply = await converter.request('convert', {conversion});
+    return reply.error ? reply : {parts: [reply.bytes], counts: reply.counts};
+}
+
+async function convert(make, name) {
     showError('');
     setStatus(`Converting ${chosen[0].file.name}...`);
     // From the click to the download's bytes ready, in the browser's
     // performance timeline.
     const start = performance.now();
     await whileBusy(async () => {
-        const reply = await converter.request('convert', {conversion});
-        if (reply.error) {
+        const made = await make();
+        if (made.error) {
             setStatus('');
-            showError(reply.error);
+            showError(made.error);
             return;
         }
-        const blob = new Blob([reply.bytes], {type: 'application/octet-stream'});
+        const blob = new Blob(made.parts, {type: 'application/octet-stream'});
         performance.measure('vellicord convert', {start});
         save(blob, name);
-        setStatus(`Done, ${chosen[0].entries.ids.length} strings processed: ${name}`);
+        // The command line's summary, with its PO counts where it prints them.
+        const done = `Done, ${chosen[0].entries.ids.length} strings processed: ${name}`;
+        setStatus(made.counts ? `${done}\n${made.counts}` : done);
     });
 }
 

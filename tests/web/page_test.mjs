@@ -70,7 +70,10 @@ function runNative(...args) {
     const seconds = Number(process.hrtime.bigint() - started) / 1e9;
     const lines = stdout.split('\r\n');
     const fatal = lines.indexOf('Fatal error!');
-    return {status, seconds, message: fatal >= 0 ? Buffer.from(lines[fatal + 1], 'latin1').toString('utf8') : null};
+    const done = lines.findIndex((line) => line.startsWith('Done, '));
+    return {status, seconds, message: fatal >= 0 ? Buffer.from(lines[fatal + 1], 'latin1').toString('utf8') : null,
+            // The line after "Done, ...": a PO file's counts, where the mode prints them.
+            afterDone: done >= 0 ? lines[done + 1] : null};
 }
 
 // What the native converter writes for these parameters, the output last.
@@ -289,6 +292,68 @@ await check('PO files: templates, pairs with a translation, updates, and packing
     await choose(page, poPath);
     assertSameBytes((await download(page, 'mixed-de.huf')).bytes, nativeOutput('-packpo', poPath, 'huf'),
                     'mixed-de.huf of the PO file');
+});
+
+await check('PO files written with a translation or packed: the command line\'s counts line', async () => {
+    const poPath = join(work, 'counted.po');
+    assert(runNative('-po', mixedTable, translationTable, poPath).status === 0, 'the native converter writes counted.po');
+    const cases = [
+        [[mixedTable, translationTable], 'mixed-de.po', ['-po', mixedTable, translationTable]],
+        [[mixedHuf, poPath], 'counted.po', ['-po', mixedHuf, poPath]],
+        [[poPath], 'counted.huf', ['-packpo', poPath]],
+    ];
+    for (const [files, name, command] of cases) {
+        const expected = runNative(...command, join(work, `counts-${name}`)).afterDone;
+        assert(/^\d+ translated, \d+ fuzzy, \d+ untranslated/.test(expected), `the command line prints "${expected}"`);
+        await choose(page, ...files);
+        await download(page, name);
+        const status = (await page.textContent('#status')).split('\n');
+        assert(status[0].startsWith('Done, ') && status[1] === expected,
+               `${name}: the page says "${status.join(' | ')}", the command line "${expected}"`);
+    }
+    await choose(page, mixedHuf);
+    await download(page, 'mixed.pot');
+    const template = await page.textContent('#status');
+    assert(!template.includes('\n'), `a template has no counts, the page says "${template}"`);
+});
+
+await check('a file dropped on the page gives the same download as the file input', async () => {
+    const dropped = await page.evaluateHandle(({name, base64}) => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name));
+        return transfer;
+    }, {name: 'mixed.huf', base64: readFileSync(mixedHuf).toString('base64')});
+    await page.dispatchEvent('#drop', 'dragover', {dataTransfer: dropped});
+    assert(await page.locator('#drop.over').count() === 1, 'the drop zone is not marked while a file is over it');
+    await page.dispatchEvent('#drop', 'drop', {dataTransfer: dropped});
+    await page.waitForFunction(() => document.getElementById('busy').hidden);
+    assert((await page.locator('#files-list li').first().textContent()).includes('mixed.huf'), 'the dropped file is the source');
+    const byDrop = await download(page, 'mixed.cvs');
+    await choose(page, mixedHuf);
+    const byInput = await download(page, 'mixed.cvs');
+    assertSameBytes(byDrop.bytes, byInput.bytes, 'mixed.cvs of the dropped file');
+    assertSameBytes(byDrop.bytes, nativeOutput('-txt', mixedHuf, 'cvs'), 'mixed.cvs of the dropped file');
+});
+
+await check('the list shows a HUF file\'s entries as its text table\'s, and finds their texts', async () => {
+    const rows = async () => page.locator('#list .row:not([hidden])').evaluateAll(
+        (all) => all.map((row) => `${row.children[0].textContent}|${row.children[1].textContent}`));
+    await choose(page, writeSample('mixed-unpacked.cvs', nativeOutput('-txt', mixedHuf, 'cvs')));
+    const fromTable = await rows();
+    await choose(page, mixedHuf);
+    const fromHuf = await rows();
+    assert(fromHuf.join('\n') === fromTable.join('\n'),
+           `the HUF file's rows:\n${fromHuf.join('\n')}\nits text table's:\n${fromTable.join('\n')}`);
+    assert(fromHuf.includes('22|Tab\tand\u23CEline') && fromHuf.includes(`15|${texts[2]}`),
+           `escapes or characters shown wrongly:\n${fromHuf.join('\n')}`);
+    for (const [query, id] of [['Brücke', '8'], ['# to', '57'], ['😀', '29'], ['Tab\tand', '22']]) {
+        await page.fill('#search', query);
+        // The search waits for a pause in typing.
+        await page.waitForTimeout(400);
+        const found = await rows();
+        assert(found.length === 1 && found[0].startsWith(`${id}|`), `searching "${query}" finds ${found.join(', ')}`);
+    }
+    await page.fill('#search', '');
 });
 
 await check('a source and its translation: both shown, and swapped on request', async () => {

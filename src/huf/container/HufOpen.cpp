@@ -230,6 +230,15 @@ std::optional<std::uint64_t> THufFile::OpenContainer(platform::InputFile& file, 
     return std::nullopt;
 }
 
+void THufFile::OpenContainer(std::span<const std::uint8_t> bytes) {
+    texts.clear();
+    plainData.clear();
+    packedData.clear();
+    const std::uint64_t packedStart = readContainer(MemorySource(bytes));
+    packedData.write(bytes.data() + packedStart, static_cast<std::size_t>(dataSize));
+    packedData.setPosition(0);
+}
+
 void THufFile::readPackedStream(const platform::InputFile& file, std::uint64_t offset) {
     // In huge pages where there are any: tens of megabytes would otherwise
     // be faulted in page by page.
