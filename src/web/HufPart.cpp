@@ -62,10 +62,16 @@ void addLineStarts(HufPart& part, std::size_t from) {
 
 HufPart formatHufPart(std::span<const std::uint8_t> hufFile, std::size_t part, std::size_t parts) {
     huf::THufFile file;
-    file.OpenContainer(hufFile);
-    const std::uint64_t streamBytes = file.packedData.size();
+    const std::uint64_t streamStart = file.OpenContainer(hufFile);
+    const auto streamBytes = static_cast<std::uint64_t>(file.dataSize);
+    const std::span<const std::uint8_t> stream =
+        hufFile.subspan(static_cast<std::size_t>(streamStart), static_cast<std::size_t>(streamBytes));
     const huf::EntryDecoder decoder(file, streamBytes, HufCsv::writeFixedForm);
-    if (!decoder.cannotFail()) checkEveryEntry(file, decoder);
+    if (!decoder.cannotFail()) {
+        // Rare enough to copy the stream for.
+        file.packedData.write(stream.data(), stream.size());
+        checkEveryEntry(file, decoder);
+    }
 
     const std::vector<std::size_t> starts = partStarts(file, std::max<std::size_t>(parts, 1));
     HufPart result;
@@ -82,7 +88,7 @@ HufPart formatHufPart(std::span<const std::uint8_t> hufFile, std::size_t part, s
     result.starts.reserve(result.end - result.first + 1);
     result.starts.push_back(static_cast<std::uint32_t>(result.lines.size()));
 
-    const HufCsv::PackedStream packed{nullptr, 0, file.packedData.bytes(), streamBytes};
+    const HufCsv::PackedStream packed{nullptr, 0, stream, streamBytes};
     HufCsv::RunLines lines(file, decoder, packed);
     std::size_t first = result.first;
     while (first < result.end) {

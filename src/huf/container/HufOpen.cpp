@@ -230,13 +230,11 @@ std::optional<std::uint64_t> THufFile::OpenContainer(platform::InputFile& file, 
     return std::nullopt;
 }
 
-void THufFile::OpenContainer(std::span<const std::uint8_t> bytes) {
+std::uint64_t THufFile::OpenContainer(std::span<const std::uint8_t> bytes) {
     texts.clear();
     plainData.clear();
     packedData.clear();
-    const std::uint64_t packedStart = readContainer(MemorySource(bytes));
-    packedData.write(bytes.data() + packedStart, static_cast<std::size_t>(dataSize));
-    packedData.setPosition(0);
+    return readContainer(MemorySource(bytes));
 }
 
 void THufFile::readPackedStream(const platform::InputFile& file, std::uint64_t offset) {
