@@ -189,15 +189,19 @@ async function openChosen() {
 // first worker opens the file for its conversions only when one is asked
 // for (keep()).
 async function openHuf(slot, file) {
-    const parts = await Promise.all(
-        partWorkers.map((worker, part) => worker.request('part', {file, part, parts: partWorkers.length})));
+    // Each part's piece of the download is made as soon as the part is
+    // there, while the other workers may still be at theirs.
+    const parts = await Promise.all(partWorkers.map(async (worker, part) => {
+        const reply = await worker.request('part', {file, part, parts: partWorkers.length});
+        return reply.error ? reply : {...reply, piece: new Blob([reply.lines])};
+    }));
     const failed = parts.find((reply) => reply.error);
     if (failed) return failed;
     await converter.request('close', {slot});
     const ids = new Uint32Array(parts.reduce((count, part) => count + part.ids.length, 0));
     for (const part of parts) ids.set(part.ids, part.first);
     const chunks = parts.map(({first, lines, starts}) => ({first, bytes: lines, starts}));
-    return {kind: Kind.huf, entries: new LineEntries(ids, chunks), textTable: chunks.map((chunk) => chunk.bytes)};
+    return {kind: Kind.huf, entries: new LineEntries(ids, chunks), textTable: parts.map((part) => part.piece)};
 }
 
 function showFiles() {
