@@ -169,9 +169,9 @@ async function openChosen() {
             showError(reply.error);
             return;
         }
-        entry.entries = reply.kind === Kind.textTable ? new LineEntries(reply.ids, [{first: 0, bytes: reply.lines, starts: reply.starts}])
-                      : reply.kind === Kind.po        ? new UnitEntries(reply)
-                                                      : reply.entries;
+        if (reply.kind === Kind.huf) entry.entries = reply.entries;
+        else if (reply.kind === Kind.po) entry.entries = new UnitEntries(reply);
+        else entry.entries = new LineEntries(reply.ids, [{first: 0, bytes: reply.lines, starts: reply.starts}]);
         entry.textTable = reply.textTable ?? null;
         entry.kept = entry.kind !== Kind.huf;
     }

@@ -54,14 +54,14 @@ async function readInput(engine, file) {
 const HUF_FILE = 0;
 const TEXT_TABLE = 1;
 
-// Where each of count lines from `from` on starts, and where the last one
-// ends (count + 1 positions). Lines end as the converter's reader ends
-// them: at CR LF, a lone CR or a lone LF.
-function lineStarts(bytes, from, count) {
+// Where each of the first count lines starts, and where the last one ends
+// (count + 1 positions). Lines end as the converter's reader ends them: at
+// CR LF, a lone CR or a lone LF.
+function lineStarts(bytes, count) {
     const starts = new Uint32Array(count + 1);
     let lf = -2;
     let cr = -2;
-    let p = from;
+    let p = 0;
     for (let i = 0; i < count; ++i) {
         starts[i] = p;
         if (lf !== -1 && lf < p) lf = bytes.indexOf(10, p);
@@ -104,7 +104,7 @@ const handlers = {
         if (kind !== TEXT_TABLE) return {kind, ...unitsOf(engine, slot)};
         const ids = idsOf(engine, slot);
         const lines = new Uint8Array(bytes);
-        const starts = lineStarts(lines, 0, ids.length + 1).subarray(1);
+        const starts = lineStarts(lines, ids.length + 1).subarray(1);
         return {kind, ids, lines, starts, transfer: [ids.buffer, bytes, starts.buffer]};
     },
     // This worker's part of a HUF file's text table: its lines, its ids and
@@ -142,9 +142,14 @@ async function answer(data) {
     try {
         answered = await handlers[data.type](engine, data);
     } catch (error) {
-        // Only a fault of the page itself, or memory that the browser
-        // refuses to grow, ends up here; the converter reports its own.
-        answered = {error: error instanceof RangeError ? 'Out of memory' : String(error)};
+        // Only a file the browser cannot read (moved or changed since it
+        // was chosen), memory that it refuses to grow, or a fault of the
+        // page itself ends up here; the converter reports its own.
+        if (error.name === 'NotReadableError' || error.name === 'NotFoundError') {
+            answered = {error: `${data.file.name} could not be read; choose it again`};
+        } else {
+            answered = {error: error instanceof RangeError ? 'Out of memory' : String(error)};
+        }
     }
     const {transfer = [], ...reply} = answered;
     self.postMessage({id: data.id, ...reply}, transfer);
