@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "HufCsv/EntryLine.h"
 #include "HufCsv/HufCsv.h"
 #include "huf/HufFile.h"
 #include "po/MakePo.h"
@@ -119,6 +120,11 @@ TEST(HufPart, PartsJoinedAreTheTextTable) {
             const web::HufPart made = web::formatHufPart(huf, part, parts);
             EXPECT_EQ(made.first, next);
             EXPECT_EQ(made.end - made.first, made.ids.size());
+            // Each entry's line starts where the line before it ended.
+            ASSERT_EQ(made.starts.size(), made.ids.size() + 1);
+            EXPECT_EQ(made.starts.front(), part == 0 ? HufCsv::kHeaderLine.size() : 0);
+            EXPECT_EQ(made.starts.back(), made.lines.size());
+            for (std::size_t k = 1; k < made.starts.size(); ++k) EXPECT_EQ(made.lines[made.starts[k] - 1], '\n');
             next = made.end;
             joined.append(made.lines.begin(), made.lines.end());
             ids.insert(ids.end(), made.ids.begin(), made.ids.end());
