@@ -77,7 +77,8 @@ const entryList = new EntryList(document.getElementById('list'), document.getEle
 // entries.
 let chosen = [];
 
-Promise.all(partWorkers.map((worker) => worker.ready)).then(() => {
+// The other workers need not be ready yet: requests wait in their queues.
+converter.ready.then(() => {
     window.vellicordReadyAt = performance.now();
     document.documentElement.dataset.ready = 'true';
 }, (error) => showError(`The converter could not start: ${error.message}`));

@@ -137,10 +137,9 @@ const handlers = {
 };
 
 async function answer(data) {
-    const engine = await engineReady;
     let answered;
     try {
-        answered = await handlers[data.type](engine, data);
+        answered = await handlers[data.type](await engineReady, data);
     } catch (error) {
         // Only a file the browser cannot read (moved or changed since it
         // was chosen), memory that it refuses to grow, or a fault of the
