@@ -3,6 +3,7 @@
 // damaged file.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -131,6 +132,51 @@ TEST(HufPart, PartsJoinedAreTheTextTable) {
         }
         EXPECT_EQ(joined, expected);
         EXPECT_EQ(ids, packed.ids);
+    }
+}
+
+// However small the chunks a worker takes its part in, they hold whole
+// lines, follow each other entry by entry, and joined are the part.
+TEST(HufPart, ChunksJoinedAreThePart) {
+    TempDir dir;
+    std::string table = "Do not remove first line\r\n";
+    // Several runs of entries for each part.
+    for (int line = 0; line < 40000; ++line) {
+        table += std::to_string(line) + ";Text " + std::string(static_cast<std::size_t>(line % 8), 'x') + "\r\n";
+    }
+    writeText(dir.file("chunks.cvs"), table);
+    huf::THufFile packed;
+    HufCsv::CsvToHuf(packed, dir.file("chunks.cvs"));
+    packed.SaveToFile(dir.file("chunks.huf"));
+    const std::vector<std::uint8_t> huf = readBytes(dir.file("chunks.huf"));
+    for (const std::size_t bytes : {std::size_t{0}, std::size_t{100000}, SIZE_MAX}) {
+        for (std::size_t part = 0; part < 2; ++part) {
+            SCOPED_TRACE(testing::Message() << bytes << " bytes, part " << part);
+            const web::HufPart whole = web::formatHufPart(huf, part, 2);
+            web::HufPartLines lines(huf, part, 2);
+            std::vector<std::uint8_t> joined;
+            std::size_t next = whole.first;
+            std::size_t chunks = 0;
+            while (lines.next(bytes)) {
+                const web::HufChunk& chunk = lines.chunk();
+                ++chunks;
+                EXPECT_EQ(chunk.first, next);
+                EXPECT_EQ(chunk.starts.front(), part == 0 && chunks == 1 ? HufCsv::kHeaderLine.size() : 0);
+                EXPECT_EQ(chunk.starts.back(), chunk.lines.size());
+                for (std::size_t k = 1; k < chunk.starts.size(); ++k) EXPECT_EQ(chunk.lines[chunk.starts[k] - 1], '\n');
+                next += chunk.starts.size() - 1;
+                joined.insert(joined.end(), chunk.lines.begin(), chunk.lines.end());
+            }
+            EXPECT_EQ(next, whole.end);
+            EXPECT_EQ(joined, whole.lines);
+            // One chunk for each run at the least size, one for the whole
+            // part at the largest.
+            if (bytes == 0) {
+                EXPECT_GT(chunks, 1u);
+            } else if (bytes == SIZE_MAX) {
+                EXPECT_EQ(chunks, 1u);
+            }
+        }
     }
 }
 

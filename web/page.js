@@ -5,8 +5,11 @@
 // converter's own message, word for word, when something fails.
 //
 // A HUF file's text table is made as the file is opened, by all the
-// workers side by side, each formatting one part of its entries: its lines
-// are both what the preview shows and the download, joined in order.
+// workers side by side, each formatting one part of its entries chunk by
+// chunk: the chunks' lines are what the preview shows and, joined in order,
+// the download. Its Blob, a copy of them, is made when it is asked for: the
+// browser's work of taking a Blob in slows the workers down while they
+// format, and a table opened for its PO file needs none.
 'use strict';
 
 const Kind = {huf: 0, textTable: 1, po: 2};
@@ -35,22 +38,28 @@ class Converter {
                     else reject(new Error(data.error));
                     return;
                 }
-                const done = this.pending.get(data.id);
+                const waiting = this.pending.get(data.id);
+                if ('chunk' in data) {
+                    waiting.chunks.push(data.chunk);
+                    return;
+                }
                 this.pending.delete(data.id);
-                done(data);
+                waiting.done(data);
             };
         });
     }
 
-    // Each request shows in the browser's performance timeline.
+    // Each request shows in the browser's performance timeline. The chunks
+    // a worker posts before its answer come with the answer, in order.
     request(type, fields = {}, transfer = []) {
         const id = this.nextId++;
         const start = performance.now();
         return new Promise((resolve) => {
-            this.pending.set(id, (reply) => {
+            const chunks = [];
+            this.pending.set(id, {chunks, done: (reply) => {
                 performance.measure(`vellicord worker ${type}`, {start});
-                resolve(reply);
-            });
+                resolve({...reply, chunks});
+            }});
             this.worker.postMessage({type, id, ...fields}, transfer);
         });
     }
@@ -190,19 +199,15 @@ async function openChosen() {
 // first worker opens the file for its conversions only when one is asked
 // for (keep()).
 async function openHuf(slot, file) {
-    // Each part's piece of the download is made as soon as the part is
-    // there, while the other workers may still be at theirs.
-    const parts = await Promise.all(partWorkers.map(async (worker, part) => {
-        const reply = await worker.request('part', {file, part, parts: partWorkers.length});
-        return reply.error ? reply : {...reply, piece: new Blob([reply.lines])};
-    }));
+    const parts = await Promise.all(partWorkers.map(
+        (worker, part) => worker.request('part', {file, part, parts: partWorkers.length})));
     const failed = parts.find((reply) => reply.error);
     if (failed) return failed;
     await converter.request('close', {slot});
     const ids = new Uint32Array(parts.reduce((count, part) => count + part.ids.length, 0));
     for (const part of parts) ids.set(part.ids, part.first);
-    const chunks = parts.map(({first, lines, starts}) => ({first, bytes: lines, starts}));
-    return {kind: Kind.huf, entries: new LineEntries(ids, chunks), textTable: parts.map((part) => part.piece)};
+    const chunks = parts.flatMap((part) => part.chunks);
+    return {kind: Kind.huf, entries: new LineEntries(ids, chunks), textTable: chunks.map((chunk) => chunk.bytes)};
 }
 
 function showFiles() {

@@ -4,8 +4,9 @@
 // their conversions; every worker, the first among them, formats its part
 // of a HUF file's text table, so that the parts are made side by side (a
 // page opened from disk cannot share memory between threads). Each request
-// is answered with one message; results travel as transferred buffers,
-// never copied between the page and the worker.
+// is answered with one message, a part after the chunks it is made of;
+// results travel as transferred buffers, never copied between the page and
+// the worker.
 //
 // This file is not loaded by itself: the build wraps it, together with the
 // converter, into one function of engine.js, which the page turns into the
@@ -49,6 +50,11 @@ async function readInput(engine, file) {
     }
     return read === size ? null : `${file.name} changed while it was read; choose it again`;
 }
+
+// The size of the chunks a part of a HUF file's text table is handed out
+// in: small enough to stay a fraction of the memory a part takes, large
+// enough to keep the messages few.
+const CHUNK_BYTES = 4 << 20;
 
 // The file kinds as the converter numbers them.
 const HUF_FILE = 0;
@@ -107,21 +113,29 @@ const handlers = {
         const starts = lineStarts(lines, ids.length + 1).subarray(1);
         return {kind, ids, lines, starts, transfer: [ids.buffer, bytes, starts.buffer]};
     },
-    // This worker's part of a HUF file's text table: its lines, its ids and
-    // where its lines start. The worker reads the file itself, side by side
-    // with the others.
-    async part(engine, {file, part, parts}) {
+    // This worker's part of a HUF file's text table, chunk by chunk, each
+    // posted as it is made: its first entry, its lines and where they
+    // start. The lines are formatted into the same block of the
+    // converter's memory chunk after chunk and copied out once. The answer
+    // holds the part's first entry and its ids. The worker reads the file
+    // itself, side by side with the others.
+    async part(engine, {id, file, part, parts}) {
         const unread = await readInput(engine, file);
         if (unread) return {error: unread};
-        if (!engine._vellicord_format_part(part, parts)) return {error: failure(engine)};
+        if (!engine._vellicord_part_open(part, parts)) return {error: failure(engine)};
         const first = engine._vellicord_part_first() >>> 0;
-        const count = engine._vellicord_part_count() >>> 0;
-        const ids = copyOut(engine, Uint32Array, engine._vellicord_part_ids(), count);
-        const starts = copyOut(engine, Uint32Array, engine._vellicord_part_starts(), count + 1);
-        const lines = copyOut(
-            engine, Uint8Array, engine._vellicord_result_data(), engine._vellicord_result_size() >>> 0);
-        engine._vellicord_result_free();
-        return {first, ids, lines, starts, transfer: [ids.buffer, lines.buffer, starts.buffer]};
+        const ids = copyOut(engine, Uint32Array, engine._vellicord_part_ids(), engine._vellicord_part_count() >>> 0);
+        for (let more; (more = engine._vellicord_part_next(CHUNK_BYTES)) !== 0;) {
+            if (more < 0) return {error: failure(engine)};
+            const chunk = {
+                first: engine._vellicord_chunk_first() >>> 0,
+                bytes: copyOut(engine, Uint8Array, engine._vellicord_chunk_lines(), engine._vellicord_chunk_size() >>> 0),
+                starts: copyOut(
+                    engine, Uint32Array, engine._vellicord_chunk_starts(), (engine._vellicord_chunk_count() >>> 0) + 1),
+            };
+            self.postMessage({id, chunk}, [chunk.bytes.buffer, chunk.starts.buffer]);
+        }
+        return {first, ids, transfer: [ids.buffer]};
     },
     close(engine, {slot}) {
         engine._vellicord_close(slot);

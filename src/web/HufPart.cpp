@@ -6,22 +6,19 @@
 #include "web/HufPart.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "HufCsv/EntryLine.h"
-#include "HufCsv/RunLines.h"
 #include "HufCsv/TextEscapes.h"
-#include "huf/decode/EntryDecoder.h"
 
 namespace web {
 namespace {
 
 constexpr std::uint64_t kRunBits = std::uint64_t{1} << 20;
 constexpr std::size_t kRunEntries = 16384;
-// Room reserved for the lines, per byte of the part's packed stream: most
-// tables take less. Memory reserved but never written costs nothing, while
-// growing copies what was written.
-constexpr std::uint64_t kLineBytesPerPackedByte = 3;
+// A whole part's chunks, for formatHufPart.
+constexpr std::size_t kWholePart = SIZE_MAX;
 
 // The first entry of each part, and the end of the last: the first entry
 // at or past each equal share of the stream's bits (offsets never fall).
@@ -47,65 +44,75 @@ void checkEveryEntry(const huf::THufFile& file, const huf::EntryDecoder& decoder
     }
 }
 
-// The start of each line after a line feed in part.lines from `from` on.
-void addLineStarts(HufPart& part, std::size_t from) {
-    const std::uint8_t* const data = part.lines.data();
-    const std::uint8_t* const end = data + part.lines.size();
+}  // namespace
+
+HufPartLines::HufPartLines(std::span<const std::uint8_t> hufFile, std::size_t part, std::size_t parts) : part_(part) {
+    const std::uint64_t streamStart = file_.OpenContainer(hufFile);
+    const auto streamBytes = static_cast<std::uint64_t>(file_.dataSize);
+    const std::span<const std::uint8_t> stream =
+        hufFile.subspan(static_cast<std::size_t>(streamStart), static_cast<std::size_t>(streamBytes));
+    decoder_ = std::make_unique<huf::EntryDecoder>(file_, streamBytes, HufCsv::writeFixedForm);
+    if (!decoder_->cannotFail()) {
+        // Rare enough to copy the stream for.
+        file_.packedData.write(stream.data(), stream.size());
+        checkEveryEntry(file_, *decoder_);
+    }
+    const std::vector<std::size_t> starts = partStarts(file_, std::max<std::size_t>(parts, 1));
+    first_ = starts[std::min(part, parts)];
+    end_ = part < parts ? starts[part + 1] : first_;
+    next_ = first_;
+    packed_ = HufCsv::PackedStream{nullptr, 0, stream, streamBytes};
+    lines_ = std::make_unique<HufCsv::RunLines>(file_, *decoder_, packed_);
+}
+
+HufPartLines::~HufPartLines() = default;
+
+std::span<const std::uint32_t> HufPartLines::ids() const {
+    return std::span<const std::uint32_t>(file_.ids).subspan(first_, end_ - first_);
+}
+
+bool HufPartLines::next(std::size_t bytes) {
+    if (started_ && next_ == end_) return false;
+    chunk_.first = next_;
+    chunk_.lines.clear();
+    chunk_.starts.clear();
+    if (!started_ && part_ == 0) chunk_.lines.assign(HufCsv::kHeaderLine.begin(), HufCsv::kHeaderLine.end());
+    started_ = true;
+    chunk_.starts.push_back(static_cast<std::uint32_t>(chunk_.lines.size()));
+    // At least one run, whatever the size asked for.
+    for (std::size_t runs = 0; next_ < end_ && (runs == 0 || chunk_.lines.size() < bytes); ++runs) {
+        std::size_t runEnd = next_ + 1;
+        while (runEnd < end_ && runEnd - next_ < kRunEntries &&
+               file_.table[runEnd].bitOffset - file_.table[next_].bitOffset < kRunBits) {
+            ++runEnd;
+        }
+        lines_->format({next_, runEnd});
+        lines_->writeOut([this](std::span<const std::uint8_t> written) {
+            const std::size_t from = chunk_.lines.size();
+            chunk_.lines.insert(chunk_.lines.end(), written.begin(), written.end());
+            addLineStarts(from);
+        });
+        next_ = runEnd;
+    }
+    return true;
+}
+
+// The start of each line after a line feed in the chunk from `from` on.
+void HufPartLines::addLineStarts(std::size_t from) {
+    const std::uint8_t* const data = chunk_.lines.data();
+    const std::uint8_t* const end = data + chunk_.lines.size();
     for (const std::uint8_t* p = data + from; p < end; ++p) {
         p = static_cast<const std::uint8_t*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
         if (p == nullptr) return;
-        part.starts.push_back(static_cast<std::uint32_t>(p + 1 - data));
+        chunk_.starts.push_back(static_cast<std::uint32_t>(p + 1 - data));
     }
 }
 
-}  // namespace
-
 HufPart formatHufPart(std::span<const std::uint8_t> hufFile, std::size_t part, std::size_t parts) {
-    huf::THufFile file;
-    const std::uint64_t streamStart = file.OpenContainer(hufFile);
-    const auto streamBytes = static_cast<std::uint64_t>(file.dataSize);
-    const std::span<const std::uint8_t> stream =
-        hufFile.subspan(static_cast<std::size_t>(streamStart), static_cast<std::size_t>(streamBytes));
-    const huf::EntryDecoder decoder(file, streamBytes, HufCsv::writeFixedForm);
-    if (!decoder.cannotFail()) {
-        // Rare enough to copy the stream for.
-        file.packedData.write(stream.data(), stream.size());
-        checkEveryEntry(file, decoder);
-    }
-
-    const std::vector<std::size_t> starts = partStarts(file, std::max<std::size_t>(parts, 1));
-    HufPart result;
-    result.first = starts[std::min(part, parts)];
-    result.end = part < parts ? starts[part + 1] : result.first;
-    result.ids.assign(file.ids.begin() + static_cast<std::ptrdiff_t>(result.first),
-                      file.ids.begin() + static_cast<std::ptrdiff_t>(result.end));
-
-    const std::uint64_t endBit = result.end < file.table.size() ? file.table[result.end].bitOffset : streamBytes * 8;
-    const std::uint64_t firstBit = result.first < result.end ? file.table[result.first].bitOffset : endBit;
-    result.lines.reserve(HufCsv::kHeaderLine.size() +
-                         static_cast<std::size_t>((endBit - firstBit) / 8 * kLineBytesPerPackedByte));
-    if (part == 0) result.lines.assign(HufCsv::kHeaderLine.begin(), HufCsv::kHeaderLine.end());
-    result.starts.reserve(result.end - result.first + 1);
-    result.starts.push_back(static_cast<std::uint32_t>(result.lines.size()));
-
-    const HufCsv::PackedStream packed{nullptr, 0, stream, streamBytes};
-    HufCsv::RunLines lines(file, decoder, packed);
-    std::size_t first = result.first;
-    while (first < result.end) {
-        std::size_t end = first + 1;
-        while (end < result.end && end - first < kRunEntries &&
-               file.table[end].bitOffset - file.table[first].bitOffset < kRunBits) {
-            ++end;
-        }
-        lines.format({first, end});
-        lines.writeOut([&result](std::span<const std::uint8_t> bytes) {
-            const std::size_t from = result.lines.size();
-            result.lines.insert(result.lines.end(), bytes.begin(), bytes.end());
-            addLineStarts(result, from);
-        });
-        first = end;
-    }
-    return result;
+    HufPartLines lines(hufFile, part, parts);
+    lines.next(kWholePart);
+    const std::span<const std::uint32_t> ids = lines.ids();
+    return {lines.first(), lines.end(), {ids.begin(), ids.end()}, lines.chunk().lines, lines.chunk().starts};
 }
 
 }  // namespace web

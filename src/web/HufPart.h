@@ -5,32 +5,81 @@
 // worker) and formats their lines as the command line's -txt does; the
 // parts joined in order, the first beginning with the header line, are the
 // -txt file, byte for byte.
+//
+// A worker takes its part's lines chunk by chunk, each a few megabytes
+// formatted into the same block: memory a page touches for the first time
+// costs more than formatting into it, so the lines are written once into
+// the page's own memory rather than into the converter's and copied.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
+#include "HufCsv/RunLines.h"
 #include "huf/HufFile.h"
+#include "huf/decode/EntryDecoder.h"
 
 namespace web {
 
-struct HufPart {
-    // The entries of the part, [first, end), and their ids.
+// Lines of whole entries, from entry `first` on: the first part's first
+// chunk begins with the header line.
+struct HufChunk {
     std::size_t first = 0;
-    std::size_t end = 0;
-    huf::LongwordArray ids;
-    // The part's lines; the first part's after the header line.
     std::vector<std::uint8_t> lines;
     // Where each entry's line starts in lines, and where the last ends.
     std::vector<std::uint32_t> starts;
 };
 
-// Part `part` of `parts` of the HUF file's entries. Fails with the message
-// -txt gives for the file: the container is checked whole, and when its
-// tree could fail on some entry every entry is decoded first, in order, so
-// that every worker finds the failure -txt would report first.
+class HufPartLines {
+public:
+    // Part `part` of `parts` of the HUF file's entries; the file's bytes
+    // must outlive this. Fails with the message -txt gives for the file:
+    // the container is checked whole, and when its tree could fail on some
+    // entry every entry is decoded first, in order, so that every worker
+    // finds the failure -txt would report first.
+    HufPartLines(std::span<const std::uint8_t> hufFile, std::size_t part, std::size_t parts);
+    ~HufPartLines();
+    HufPartLines(const HufPartLines&) = delete;
+    HufPartLines& operator=(const HufPartLines&) = delete;
+
+    // The entries of the part, [first, end), and their ids.
+    std::size_t first() const { return first_; }
+    std::size_t end() const { return end_; }
+    std::span<const std::uint32_t> ids() const;
+
+    // Formats the next chunk, of at least `bytes` bytes unless the part
+    // ends first; false once the part is done. The first chunk comes even
+    // for a part without entries, with the header line for the first part.
+    bool next(std::size_t bytes);
+    const HufChunk& chunk() const { return chunk_; }
+
+private:
+    void addLineStarts(std::size_t from);
+
+    huf::THufFile file_;
+    HufCsv::PackedStream packed_;
+    std::unique_ptr<huf::EntryDecoder> decoder_;
+    std::unique_ptr<HufCsv::RunLines> lines_;
+    std::size_t part_ = 0;
+    std::size_t first_ = 0;
+    std::size_t end_ = 0;
+    std::size_t next_ = 0;
+    bool started_ = false;
+    HufChunk chunk_;
+};
+
+// A whole part at once: its chunks joined.
+struct HufPart {
+    std::size_t first = 0;
+    std::size_t end = 0;
+    huf::LongwordArray ids;
+    std::vector<std::uint8_t> lines;
+    std::vector<std::uint32_t> starts;
+};
+
 HufPart formatHufPart(std::span<const std::uint8_t> hufFile, std::size_t part, std::size_t parts);
 
 }  // namespace web

@@ -2,10 +2,10 @@
 // interface over numbers and pointers into the module's memory keeps the
 // module small and the workers' side a few lines: a worker writes a file's
 // bytes into a buffer asked for here, opens it, or formats its part of a
-// HUF file's text table, asks for a conversion, and copies the result out
-// before the next call. Every failure is caught here and its message kept,
-// word for word as the command line prints it after "Fatal error!", for the
-// page to show.
+// HUF file's text table chunk by chunk, asks for a conversion, and copies
+// each result out before the next call. Every failure is caught here and
+// its message kept, word for word as the command line prints it after
+// "Fatal error!", for the page to show.
 #include <emscripten/emscripten.h>
 
 #include <array>
@@ -34,7 +34,7 @@ struct Session {
     std::array<std::unique_ptr<web::PageTable>, kSlots> tables;
     web::Converted result;
     std::string countsLine;
-    web::HufPart part;
+    std::unique_ptr<web::HufPartLines> part;
     std::vector<std::uint32_t> textEnds;
     std::string message;
 };
@@ -78,6 +78,8 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE std::uint8_t* vellicord_input(std::size_t size) {
     std::uint8_t* room = nullptr;
     attempt([&](Session& s) {
+        // A part reads the input it was opened on.
+        s.part.reset();
         s.input.clear();
         s.input.shrink_to_fit();
         s.input.resize(size);
@@ -141,35 +143,63 @@ EMSCRIPTEN_KEEPALIVE int vellicord_convert(int conversion) {
     });
 }
 
-// Formats part `part` of `parts` of the HUF file written into the input
-// (web/HufPart.h) into the result; returns whether it worked.
-EMSCRIPTEN_KEEPALIVE int vellicord_format_part(std::size_t part, std::size_t parts) {
+// Opens part `part` of `parts` of the HUF file written into the input
+// (web/HufPart.h), for its chunks; returns whether it worked.
+EMSCRIPTEN_KEEPALIVE int vellicord_part_open(std::size_t part, std::size_t parts) {
     return attempt([part, parts](Session& s) {
         s.result = {};
-        s.part = {};
-        s.part = web::formatHufPart(s.input, part, parts);
-        s.input = {};
-        s.result.bytes = std::move(s.part.lines);
+        s.part.reset();
+        s.part = std::make_unique<web::HufPartLines>(s.input, part, parts);
     });
 }
 
 // The part's first entry, its number of entries and their ids.
 EMSCRIPTEN_KEEPALIVE std::size_t vellicord_part_first() {
-    return session().part.first;
+    return session().part->first();
 }
 
 EMSCRIPTEN_KEEPALIVE std::size_t vellicord_part_count() {
-    return session().part.ids.size();
+    return session().part->ids().size();
 }
 
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* vellicord_part_ids() {
-    return session().part.ids.data();
+    return session().part->ids().data();
 }
 
-// Where each of the part's lines starts in the result, and where the last
-// ends: one more than the entries.
-EMSCRIPTEN_KEEPALIVE const std::uint32_t* vellicord_part_starts() {
-    return session().part.starts.data();
+// Formats the part's next chunk of about `bytes` bytes: 1 when there is
+// one, 0 when the part is done (its memory given back), -1 after a failure.
+EMSCRIPTEN_KEEPALIVE int vellicord_part_next(std::size_t bytes) {
+    int more = -1;
+    const bool worked = attempt([&](Session& s) {
+        more = s.part->next(bytes) ? 1 : 0;
+        if (more == 0) {
+            s.part.reset();
+            s.input = {};
+        }
+    });
+    return worked ? more : -1;
+}
+
+// The chunk's first entry, its lines, its number of entries, and where
+// each line starts in its lines and where the last ends (one more).
+EMSCRIPTEN_KEEPALIVE std::size_t vellicord_chunk_first() {
+    return session().part->chunk().first;
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* vellicord_chunk_lines() {
+    return session().part->chunk().lines.data();
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t vellicord_chunk_size() {
+    return session().part->chunk().lines.size();
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* vellicord_chunk_starts() {
+    return session().part->chunk().starts.data();
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t vellicord_chunk_count() {
+    return session().part->chunk().starts.size() - 1;
 }
 
 EMSCRIPTEN_KEEPALIVE const void* vellicord_result_data() {
@@ -183,7 +213,6 @@ EMSCRIPTEN_KEEPALIVE std::size_t vellicord_result_size() {
 // The result's memory back, once the page has its copy.
 EMSCRIPTEN_KEEPALIVE void vellicord_result_free() {
     session().result = {};
-    session().part = {};
 }
 
 // The PO counts the command line prints after the last conversion, or "".
