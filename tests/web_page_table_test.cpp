@@ -187,7 +187,7 @@ TEST(PageTable, FailsWithTheCommandLinesMessages) {
     HufCsv::CsvToHuf(packed, dir.file("source.cvs"));
     packed.SaveToFile(dir.file("source.huf"));
     std::vector<std::uint8_t> cut = readBytes(dir.file("source.huf"));
-    cut.resize(cut.size() - 5);
+    cut.erase(cut.end() - 5, cut.end());
 
     struct Case {
         const char* name;
