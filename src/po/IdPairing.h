@@ -1,7 +1,7 @@
 // Entries of two tables paired by id: the k-th entry with an id on one side
 // with the k-th entry with that id on the other. Both sides are put in id
-// order by a stable radix sort (four byte-wide passes, linear in the
-// number of entries), then walked side by side.
+// order by a stable sort, linear in the number of entries (IdPairing.cpp),
+// then walked side by side.
 #pragma once
 
 #include <cstddef>
