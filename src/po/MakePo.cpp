@@ -12,13 +12,13 @@
 // source text, no translation is lost when a source text is rewritten.
 //
 // For a file on disk, the active entries, most of the work, are written in
-// runs on worker threads (ActiveEntries.h): a HUF source is read run by run
-// from its file and decoded straight into PO strings, and so is a HUF
-// translation, from its packed stream in memory, where its partners may lie
-// anywhere. What else the file holds (header, obsolete entries, an update
-// from an older PO file) goes through the writer (PoWriter.h) with the
-// texts in UTF-16, a HUF file's decoded entry by entry where it is used;
-// an entry's context is built in a scratch string that every entry reuses.
+// runs on worker threads (ActiveEntries.h): a HUF source and a HUF
+// translation stay in their files, read run by run (the partners of a run's
+// entries where they lie) and decoded straight into PO strings. What else
+// the file holds (header, obsolete entries, an update from an older PO
+// file) goes through the writer (PoWriter.h) with the texts in UTF-16, a
+// HUF file's decoded entry by entry where it is used; an entry's context is
+// built in a scratch string that every entry reuses.
 #include "po/MakePo.h"
 
 #include <algorithm>
@@ -70,6 +70,8 @@ struct Runs {
     TableTexts source;
     std::optional<TableTexts> translation;
     std::function<void(std::string_view)> write;
+    // A translation entry's text, where the table itself holds no texts.
+    std::function<std::u16string_view(std::size_t, huf::CodeUnitBuffer&)> translationText;
 };
 
 class PoMaker {
@@ -108,7 +110,9 @@ public:
         }
         for (std::size_t j = 0; j < translation.ids.size(); ++j) {
             if (pairing.secondPaired[j]) continue;
-            const std::u16string_view text = translation.textOf(j, translationText_);
+            const std::u16string_view text = runs_ != nullptr && runs_->translationText
+                                                 ? runs_->translationText(j, translationText_)
+                                                 : translation.textOf(j, translationText_);
             if (text.empty()) {
                 ++report.emptyUnpaired;
                 continue;
@@ -315,15 +319,29 @@ public:
     TableTexts texts() const {
         return {&file_, decoder_.get(), {&input_, offset_, {}, static_cast<std::uint64_t>(file_.dataSize)}, nullptr};
     }
+    // One entry's text, read from the file on its own: for the few entries
+    // the runs do not write (a translation's entries without a partner).
+    std::u16string_view textOf(std::size_t index, huf::CodeUnitBuffer& scratch) {
+        const huf::CodeDecoder::BitRange range = decoder_->entryRange(index);
+        const std::uint64_t first = range.start / 8;
+        const std::uint64_t end =
+            std::min((range.start + range.count + 7) / 8 + 8, static_cast<std::uint64_t>(file_.dataSize));
+        bytes_.resize(static_cast<std::size_t>(end - first));
+        input_.readAt(offset_ + first, bytes_);
+        scratch.resize(0);
+        decoder_->codes().decode(bytes_, range.start - first * 8, range.count, scratch);
+        return {scratch.data(), scratch.size()};
+    }
 
 private:
     platform::InputFile input_;
     huf::THufFile file_;
     std::uint64_t offset_ = 0;
     std::unique_ptr<huf::EntryDecoder> decoder_;
+    std::vector<std::uint8_t> bytes_;
 };
 
-std::unique_ptr<const HufOnDisk> openHufOnDisk(const std::string& fileName) {
+std::unique_ptr<HufOnDisk> openHufOnDisk(const std::string& fileName) {
     if (!platform::InputFile(fileName).positional() || tables::detectFileKind(fileName) != tables::InputKind::Huf) {
         return nullptr;
     }
@@ -363,17 +381,24 @@ PoFile makePoFile(std::span<const std::uint8_t> source, std::optional<std::span<
 PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std::string>& translationFile,
                           const std::string& outputFile) {
     if (platform::InputFile(sourceFile).positional()) requireTableSource(tables::detectFileKind(sourceFile));
-    // A HUF translation is decoded on a thread of its own while the source
-    // is read; any other translation is read whole, as its reader needs it.
-    std::future<tables::LoadedTable> table;
+    // A HUF translation is opened on a thread of its own while the source
+    // is; any other translation is read whole, as its reader needs it.
+    struct Opened {
+        std::unique_ptr<HufOnDisk> onDisk;
+        tables::LoadedTable table;
+    };
+    std::future<Opened> table;
     std::vector<std::uint8_t> content;
     if (translationFile) {
         platform::InputFile file(*translationFile);
         if (!file.positional()) {
             content = file.readAll();  // a pipe is read once, whole
         } else if (tables::detectFileKind(*translationFile) == tables::InputKind::Huf) {
-            table = std::async(std::launch::async,
-                               [&translationFile] { return tables::loadTableFile(*translationFile, true); });
+            table = std::async(std::launch::async, [&translationFile] {
+                Opened opened{openHufOnDisk(*translationFile), {}};
+                opened.table = opened.onDisk ? opened.onDisk->table() : tables::loadTableFile(*translationFile, true);
+                return opened;
+            });
         } else {
             content = file.readAll();
         }
@@ -385,8 +410,11 @@ PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std
     const tables::LoadedTable source = onDisk ? onDisk->table() : tables::loadTableFile(sourceFile, true);
     requireTableSource(source.kind);
     std::optional<tables::LoadedTable> translationTable;
+    std::unique_ptr<HufOnDisk> translationOnDisk;
     if (table.valid()) {
-        translationTable = table.get();
+        Opened opened = table.get();
+        translationOnDisk = std::move(opened.onDisk);
+        translationTable = std::move(opened.table);
     } else if (translationFile && !update) {
         translationTable = tables::loadTable(content);
     }
@@ -400,8 +428,15 @@ PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std
     if (update) translation = std::span<const std::uint8_t>(content);
     std::unique_ptr<const huf::EntryDecoder> sourceForms;
     std::unique_ptr<const huf::EntryDecoder> translationForms;
-    Runs runs{onDisk ? onDisk->texts() : textsOf(source, sourceForms), std::nullopt, writeOut};
-    if (translationTable) runs.translation = textsOf(*translationTable, translationForms);
+    Runs runs{onDisk ? onDisk->texts() : textsOf(source, sourceForms), std::nullopt, writeOut, {}};
+    if (translationOnDisk) {
+        runs.translation = translationOnDisk->texts();
+        runs.translationText = [&translationOnDisk](std::size_t index, huf::CodeUnitBuffer& scratch) {
+            return translationOnDisk->textOf(index, scratch);
+        };
+    } else if (translationTable) {
+        runs.translation = textsOf(*translationTable, translationForms);
+    }
     const PoReport report =
         write(source, translation, translationTable ? &*translationTable : nullptr, writer, update ? nullptr : &runs);
     output.commit();

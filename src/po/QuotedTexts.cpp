@@ -74,31 +74,69 @@ void QuotedTexts::quoteUnits(std::span<const std::uint32_t> entries) {
 }
 
 // The bytes of the packed stream that the entries take, and the entries'
-// bits within them. Eight bytes more where the stream has them, so that the
-// fast path can load whole words up to the last entry's end.
+// bits within them. From memory that is the stretch from the first entry to
+// the last. From a file, entries in the order of their bits are read at
+// once, like a stretch of the source; entries that lie apart (a
+// translation's partners, in an order of their own) are read in clusters of
+// neighbours, one after another into the window, and their bits moved with
+// them. Eight bytes more where the stream has them, so that the fast path
+// can load whole words up to an entry's end.
 void QuotedTexts::readWindow(std::span<const std::uint32_t> entries) {
     ranges_.clear();
     std::uint64_t low = UINT64_MAX;
     std::uint64_t high = 0;
+    bool inOrder = true;
     for (const std::uint32_t entry : entries) {
         const huf::CodeDecoder::BitRange range =
             entry == kNoPartner ? huf::CodeDecoder::BitRange{} : texts_.decoder->entryRange(entry);
         ranges_.push_back(range);
         if (range.count == 0) continue;
+        inOrder = inOrder && (low == UINT64_MAX || range.start >= high);
         low = std::min(low, range.start);
         high = std::max(high, range.start + range.count);
     }
     const HufCsv::PackedStream& packed = texts_.packed;
-    const std::uint64_t first = low == UINT64_MAX ? 0 : low / 8;
-    const std::uint64_t end = low == UINT64_MAX ? 0 : std::min((high + 7) / 8 + 8, packed.size);
-    windowStart_ = first * 8;
-    if (packed.file != nullptr) {
-        windowBytes_.resize(static_cast<std::size_t>(end - first));
-        packed.file->readAt(packed.offsetInFile + first, windowBytes_);
-        window_ = windowBytes_;
-    } else {
+    if (packed.file == nullptr) {
+        const std::uint64_t first = low == UINT64_MAX ? 0 : low / 8;
+        const std::uint64_t end = low == UINT64_MAX ? 0 : std::min((high + 7) / 8 + 8, packed.size);
+        windowStart_ = first * 8;
         window_ = packed.inMemory.subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(end - first));
+        return;
     }
+    byStart_.clear();
+    for (std::size_t k = 0; k < ranges_.size(); ++k) {
+        if (ranges_[k].count != 0) byStart_.push_back(static_cast<std::uint32_t>(k));
+    }
+    if (!inOrder) {
+        std::sort(byStart_.begin(), byStart_.end(),
+                  [this](std::uint32_t a, std::uint32_t b) { return ranges_[a].start < ranges_[b].start; });
+    }
+    windowStart_ = 0;
+    windowBytes_.clear();
+    std::size_t clusterFirst = 0;
+    std::uint64_t first = 0;
+    std::uint64_t end = 0;
+    const auto readCluster = [&](std::size_t clusterEnd) {
+        const std::size_t at = windowBytes_.size();
+        windowBytes_.resize(at + static_cast<std::size_t>(end - first));
+        packed.file->readAt(packed.offsetInFile + first, std::span(windowBytes_).subspan(at));
+        for (std::size_t m = clusterFirst; m < clusterEnd; ++m) ranges_[byStart_[m]].start -= (first - at) * 8;
+    };
+    for (std::size_t m = 0; m < byStart_.size(); ++m) {
+        const huf::CodeDecoder::BitRange range = ranges_[byStart_[m]];
+        const std::uint64_t rangeFirst = range.start / 8;
+        const std::uint64_t rangeEnd = std::min((range.start + range.count + 7) / 8 + 8, packed.size);
+        if (m > 0 && rangeFirst <= end + kClusterGap) {
+            end = std::max(end, rangeEnd);
+            continue;
+        }
+        if (m > 0) readCluster(m);
+        clusterFirst = m;
+        first = rangeFirst;
+        end = rangeEnd;
+    }
+    if (!byStart_.empty()) readCluster(byStart_.size());
+    window_ = windowBytes_;
 }
 
 void QuotedTexts::beginString(Lane& lane, std::size_t k, std::size_t index) {
@@ -132,7 +170,7 @@ bool QuotedTexts::startNextText(Lane& lane) {
         const std::size_t k = lane.next++;
         beginString(lane, k, index);
         huf::CodeDecoder::BitRange range = ranges_[k];
-        if (range.count != 0) range.start -= windowStart_;
+        range.start -= windowStart_;
         if (range.count != 0 && texts_.decoder->codes().start(range, lane.form.cursor)) return true;
         endString(lane);
     }

@@ -60,6 +60,9 @@ private:
     static constexpr std::size_t kRoundsRoom = kRounds * huf::CodeDecoder::kFormRoom;
     // The "" line before the lines of a string that spans them.
     static constexpr std::string_view kLinesStart = "\"\"\n";
+    // Entries of a file whose bytes lie at most this far apart are read
+    // together, with the bytes between them.
+    static constexpr std::uint64_t kClusterGap = 4096;
 
     struct Quoted {
         std::size_t lane = 0;
@@ -94,6 +97,8 @@ private:
     std::span<const std::uint32_t> entries_;
     std::vector<Quoted> quoted_;
     std::vector<huf::CodeDecoder::BitRange> ranges_;
+    // The entries with bits, by where their bits start.
+    std::vector<std::uint32_t> byStart_;
     std::vector<std::uint8_t> windowBytes_;
     std::span<const std::uint8_t> window_;
     std::uint64_t windowStart_ = 0;
