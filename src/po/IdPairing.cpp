@@ -97,15 +97,27 @@ std::vector<std::uint32_t> idRanks(std::span<const std::uint32_t> ids) {
     return ranksOf(ids, orderById(ids));
 }
 
+SortedIds sortById(std::span<const std::uint32_t> ids) {
+    SortedIds sorted;
+    sorted.order = orderById(ids);
+    sorted.ranks = ranksOf(ids, sorted.order);
+    return sorted;
+}
+
 IdPairing pairById(std::span<const std::uint32_t> first, std::span<const std::uint32_t> second) {
+    return pairSorted(first, sortById(first), second, sortById(second));
+}
+
+IdPairing pairSorted(std::span<const std::uint32_t> first, SortedIds firstSorted, std::span<const std::uint32_t> second,
+                     SortedIds secondSorted) {
     IdPairing pairing;
     platform::reserveLarge(pairing.partnerOfFirst, first.size());
     pairing.partnerOfFirst.assign(first.size(), kNoPartner);
     pairing.secondPaired.assign(second.size(), false);
-    const std::vector<std::uint32_t> firstOrder = orderById(first);
-    const std::vector<std::uint32_t> secondOrder = orderById(second);
-    pairing.firstRank = ranksOf(first, firstOrder);
-    pairing.secondRank = ranksOf(second, secondOrder);
+    const std::vector<std::uint32_t>& firstOrder = firstSorted.order;
+    const std::vector<std::uint32_t>& secondOrder = secondSorted.order;
+    pairing.firstRank = std::move(firstSorted.ranks);
+    pairing.secondRank = std::move(secondSorted.ranks);
     // Both orders run by id, and within an id by rank: a pair is an equal
     // id with an equal rank.
     std::size_t a = 0;

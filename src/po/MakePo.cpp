@@ -72,11 +72,14 @@ struct Runs {
     std::function<void(std::string_view)> write;
     // A translation entry's text, where the table itself holds no texts.
     std::function<std::u16string_view(std::size_t, huf::CodeUnitBuffer&)> translationText;
+    // Both sides sorted by id, each as soon as it was read.
+    std::optional<SortedIds> sourceSorted;
+    std::optional<SortedIds> translationSorted;
 };
 
 class PoMaker {
 public:
-    PoMaker(const tables::LoadedTable& source, PoWriter& writer, const Runs* runs)
+    PoMaker(const tables::LoadedTable& source, PoWriter& writer, Runs* runs)
         : source_(source), writer_(writer), runs_(runs) {
         report.entries = source.ids.size();
     }
@@ -94,7 +97,10 @@ public:
 
     void writePairs(const tables::LoadedTable& translation) {
         writeHeader(nullptr);
-        const IdPairing pairing = pairById(source_.ids, translation.ids);
+        const IdPairing pairing = runs_ != nullptr && runs_->sourceSorted && runs_->translationSorted
+                                      ? pairSorted(source_.ids, std::move(*runs_->sourceSorted), translation.ids,
+                                                   std::move(*runs_->translationSorted))
+                                      : pairById(source_.ids, translation.ids);
         if (runs_ != nullptr) {
             writer_.finish();
             writeActiveEntries(
@@ -258,7 +264,7 @@ private:
 
     const tables::LoadedTable& source_;
     PoWriter& writer_;
-    const Runs* runs_;
+    Runs* runs_;
     std::string context_;
     // Where an entry's texts are decoded when the table keeps them packed.
     huf::CodeUnitBuffer sourceText_;
@@ -276,7 +282,7 @@ std::string_view asText(std::span<const std::uint8_t> content) {
 }
 
 PoReport write(const tables::LoadedTable& source, std::optional<std::span<const std::uint8_t>> translation,
-               const tables::LoadedTable* translationTable, PoWriter& writer, const Runs* runs) {
+               const tables::LoadedTable* translationTable, PoWriter& writer, Runs* runs) {
     requireTableSource(source.kind);
     PoMaker maker(source, writer, runs);
     if (translationTable != nullptr) {
@@ -309,11 +315,12 @@ public:
             std::make_unique<huf::EntryDecoder>(file_, static_cast<std::uint64_t>(file_.dataSize), writePoCodeForm);
         return decoder_->cannotFail();
     }
-    // The table with its ids only: its texts are the runs' to read.
-    tables::LoadedTable table() const {
+    // The table with its ids only, which it takes over: its texts are the
+    // runs' to read.
+    tables::LoadedTable takeTable() {
         tables::LoadedTable table;
         table.kind = tables::InputKind::Huf;
-        table.ids = file_.ids;
+        table.ids = std::move(file_.ids);
         return table;
     }
     TableTexts texts() const {
@@ -381,11 +388,13 @@ PoFile makePoFile(std::span<const std::uint8_t> source, std::optional<std::span<
 PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std::string>& translationFile,
                           const std::string& outputFile) {
     if (platform::InputFile(sourceFile).positional()) requireTableSource(tables::detectFileKind(sourceFile));
-    // A HUF translation is opened on a thread of its own while the source
-    // is; any other translation is read whole, as its reader needs it.
+    // A HUF translation is opened and sorted by id on a thread of its own
+    // while the source is; any other translation is read whole, as its
+    // reader needs it.
     struct Opened {
         std::unique_ptr<HufOnDisk> onDisk;
         tables::LoadedTable table;
+        SortedIds sorted;
     };
     std::future<Opened> table;
     std::vector<std::uint8_t> content;
@@ -395,8 +404,10 @@ PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std
             content = file.readAll();  // a pipe is read once, whole
         } else if (tables::detectFileKind(*translationFile) == tables::InputKind::Huf) {
             table = std::async(std::launch::async, [&translationFile] {
-                Opened opened{openHufOnDisk(*translationFile), {}};
-                opened.table = opened.onDisk ? opened.onDisk->table() : tables::loadTableFile(*translationFile, true);
+                Opened opened{openHufOnDisk(*translationFile), {}, {}};
+                opened.table =
+                    opened.onDisk ? opened.onDisk->takeTable() : tables::loadTableFile(*translationFile, true);
+                opened.sorted = sortById(opened.table.ids);
                 return opened;
             });
         } else {
@@ -406,15 +417,19 @@ PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std
     // An older PO file's update reads the source entry by entry, as the
     // writer does; the runs read a HUF source from its file.
     const bool update = translationFile && !table.valid() && isPo(content);
-    const std::unique_ptr<const HufOnDisk> onDisk = update ? nullptr : openHufOnDisk(sourceFile);
-    const tables::LoadedTable source = onDisk ? onDisk->table() : tables::loadTableFile(sourceFile, true);
+    const std::unique_ptr<HufOnDisk> onDisk = update ? nullptr : openHufOnDisk(sourceFile);
+    const tables::LoadedTable source = onDisk ? onDisk->takeTable() : tables::loadTableFile(sourceFile, true);
     requireTableSource(source.kind);
+    std::optional<SortedIds> sourceSorted;
+    if (table.valid()) sourceSorted = sortById(source.ids);
     std::optional<tables::LoadedTable> translationTable;
     std::unique_ptr<HufOnDisk> translationOnDisk;
+    std::optional<SortedIds> translationSorted;
     if (table.valid()) {
         Opened opened = table.get();
         translationOnDisk = std::move(opened.onDisk);
         translationTable = std::move(opened.table);
+        translationSorted = std::move(opened.sorted);
     } else if (translationFile && !update) {
         translationTable = tables::loadTable(content);
     }
@@ -428,7 +443,12 @@ PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std
     if (update) translation = std::span<const std::uint8_t>(content);
     std::unique_ptr<const huf::EntryDecoder> sourceForms;
     std::unique_ptr<const huf::EntryDecoder> translationForms;
-    Runs runs{onDisk ? onDisk->texts() : textsOf(source, sourceForms), std::nullopt, writeOut, {}};
+    Runs runs{onDisk ? onDisk->texts() : textsOf(source, sourceForms),
+              std::nullopt,
+              writeOut,
+              {},
+              std::move(sourceSorted),
+              std::move(translationSorted)};
     if (translationOnDisk) {
         runs.translation = translationOnDisk->texts();
         runs.translationText = [&translationOnDisk](std::size_t index, huf::CodeUnitBuffer& scratch) {
