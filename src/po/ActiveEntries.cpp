@@ -25,7 +25,6 @@ constexpr std::size_t kRunEntries = 16384;
 constexpr std::size_t kSlots = 4;
 constexpr unsigned kMaxWorkers = 4;
 
-constexpr std::string_view kReservedComment = "#. Packing replaces this text with the converter's notice.\n";
 constexpr std::string_view kEmptyString = "\"\"\n";
 // The frame of an entry beside its strings and id: a blank line, the
 // comment, "msgctxt", the rank, "msgid" and "msgstr".
@@ -35,10 +34,6 @@ struct Run {
     std::size_t first = 0;
     std::size_t end = 0;
 };
-
-bool isReserved(std::uint32_t id) {
-    return id == huf::kReservedId1 || id == huf::kReservedId2;
-}
 
 std::vector<Run> splitIntoRuns(const ActiveEntries& entries) {
     std::vector<Run> runs;
@@ -113,7 +108,7 @@ private:
 
         char* out = bytes.room(kFrameRoom + msgid.size() + msgstr.size());
         *out++ = '\n';
-        if (isReserved(id)) out = put(out, kReservedComment);
+        if (isReserved(id)) out = put(put(put(out, "#. "), kReservedComment), "\n");
         out = putNumber(put(out, "msgctxt \""), id);
         const std::uint32_t rank = entries_.ranks[i];
         if (rank > 1) out = put(putNumber(put(out, " ("), rank), ")");

@@ -13,10 +13,18 @@
 #include <span>
 #include <string_view>
 
+#include "huf/HufFile.h"
 #include "po/MakePo.h"
 #include "po/QuotedTexts.h"
 
 namespace po {
+
+// The extracted comment of an entry whose text packing replaces.
+constexpr std::string_view kReservedComment = "Packing replaces this text with the converter's notice.";
+
+inline bool isReserved(std::uint32_t id) {
+    return id == huf::kReservedId1 || id == huf::kReservedId2;
+}
 
 struct ActiveEntries {
     std::span<const std::uint32_t> ids;

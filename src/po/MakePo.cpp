@@ -51,12 +51,6 @@ constexpr std::string_view kHeader =
     "Content-Type: text/plain; charset=UTF-8\n"
     "Content-Transfer-Encoding: 8bit\n"
     "X-Generator: Vellicord " VELLICORD_VERSION "\n";
-constexpr std::string_view kReservedComment = "Packing replaces this text with the converter's notice.";
-
-bool isReserved(std::uint32_t id) {
-    return id == huf::kReservedId1 || id == huf::kReservedId2;
-}
-
 // What a source must be: a PO file's msgids are no table of source texts.
 void requireTableSource(tables::InputKind kind) {
     if (kind == tables::InputKind::Po) {
@@ -300,8 +294,8 @@ PoReport write(const tables::LoadedTable& source, std::optional<std::span<const 
     return maker.report;
 }
 
-// A HUF source on disk, opened for the runs: its packed stream stays in
-// the file, read run by run.
+// A HUF file on disk, opened for the runs: its packed stream stays in the
+// file, read run by run.
 class HufOnDisk {
 public:
     explicit HufOnDisk(const std::string& fileName) : input_(fileName) {}
@@ -357,20 +351,12 @@ std::unique_ptr<HufOnDisk> openHufOnDisk(const std::string& fileName) {
     return huf;
 }
 
+// A table's texts for the runs, which it holds as code units: the runs
+// never get a table that keeps them packed in memory.
 TableTexts unitsOf(const tables::LoadedTable& table) {
     TableTexts texts;
     texts.units = &table.texts;
     return texts;
-}
-
-// A table's texts for the runs: a HUF file that keeps them packed is
-// decoded from its packed stream in memory, through forms made here.
-TableTexts textsOf(const tables::LoadedTable& table, std::unique_ptr<const huf::EntryDecoder>& forms) {
-    if (!table.decoder) return unitsOf(table);
-    const huf::THufFile& file = *table.undecoded;
-    const std::span<const std::uint8_t> packed = file.packedData.bytes();
-    forms = std::make_unique<const huf::EntryDecoder>(file, packed.size(), writePoCodeForm);
-    return {&file, forms.get(), {nullptr, 0, packed, packed.size()}, nullptr};
 }
 
 }  // namespace
@@ -414,11 +400,11 @@ PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std
             content = file.readAll();
         }
     }
-    // An older PO file's update reads the source entry by entry, as the
-    // writer does; the runs read a HUF source from its file.
+    // An older PO file's update decodes the source entry by entry where it
+    // uses it; the runs read a HUF source from its file.
     const bool update = translationFile && !table.valid() && isPo(content);
     const std::unique_ptr<HufOnDisk> onDisk = update ? nullptr : openHufOnDisk(sourceFile);
-    const tables::LoadedTable source = onDisk ? onDisk->takeTable() : tables::loadTableFile(sourceFile, true);
+    const tables::LoadedTable source = onDisk ? onDisk->takeTable() : tables::loadTableFile(sourceFile, update);
     requireTableSource(source.kind);
     std::optional<SortedIds> sourceSorted;
     if (table.valid()) sourceSorted = sortById(source.ids);
@@ -440,25 +426,27 @@ PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std
     };
     PoWriter writer(writeOut);
     std::optional<std::span<const std::uint8_t>> translation;
-    if (update) translation = std::span<const std::uint8_t>(content);
-    std::unique_ptr<const huf::EntryDecoder> sourceForms;
-    std::unique_ptr<const huf::EntryDecoder> translationForms;
-    Runs runs{onDisk ? onDisk->texts() : textsOf(source, sourceForms),
-              std::nullopt,
-              writeOut,
-              {},
-              std::move(sourceSorted),
-              std::move(translationSorted)};
-    if (translationOnDisk) {
-        runs.translation = translationOnDisk->texts();
-        runs.translationText = [&translationOnDisk](std::size_t index, huf::CodeUnitBuffer& scratch) {
-            return translationOnDisk->textOf(index, scratch);
-        };
-    } else if (translationTable) {
-        runs.translation = textsOf(*translationTable, translationForms);
+    std::optional<Runs> runs;
+    if (update) {
+        translation = std::span<const std::uint8_t>(content);
+    } else {
+        runs = Runs{onDisk ? onDisk->texts() : unitsOf(source),
+                    std::nullopt,
+                    writeOut,
+                    nullptr,
+                    std::move(sourceSorted),
+                    std::move(translationSorted)};
+        if (translationOnDisk) {
+            runs->translation = translationOnDisk->texts();
+            runs->translationText = [&translationOnDisk](std::size_t index, huf::CodeUnitBuffer& scratch) {
+                return translationOnDisk->textOf(index, scratch);
+            };
+        } else if (translationTable) {
+            runs->translation = unitsOf(*translationTable);
+        }
     }
     const PoReport report =
-        write(source, translation, translationTable ? &*translationTable : nullptr, writer, update ? nullptr : &runs);
+        write(source, translation, translationTable ? &*translationTable : nullptr, writer, runs ? &*runs : nullptr);
     output.commit();
     return report;
 }
