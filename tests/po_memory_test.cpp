@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "HufCsv/HufCsv.h"
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
 #include "po/MakePo.h"
@@ -18,7 +19,7 @@ std::vector<std::uint8_t> bytesOf(std::string_view text) {
     return {text.begin(), text.end()};
 }
 
-// A table large enough that a file is written in several pieces on worker
+// A table large enough that a file is written in several runs on worker
 // threads, with every kind of text the writer escapes or converts and ids
 // that repeat; lone surrogates go into the entries at the given indices.
 huf::THufFile largeTable(std::size_t entries, std::uint32_t seed, const std::vector<std::size_t>& lone = {}) {
@@ -89,8 +90,10 @@ TEST(PoInMemory, GivesWhatTheFileFormsWrite) {
     EXPECT_THROW(po::packPo(bytesOf(source)), huf::HufError);
 }
 
-// A large file is written in pieces side by side; it must come out as the
-// one pass of the in-memory form writes it, counts and failures included.
+// A large file is written in runs side by side, its texts decoded straight
+// into PO strings; it must come out as the one pass of the in-memory form
+// writes it, counts and failures included. The translation's ids repeat
+// and come in an order of their own, so its partners lie all over its file.
 TEST(PoInMemory, LargeTablesWrittenInPiecesGiveTheSameFile) {
     TempDir dir;
     huf::THufFile sourceTable = largeTable(50000, 1);
@@ -113,6 +116,14 @@ TEST(PoInMemory, LargeTablesWrittenInPiecesGiveTheSameFile) {
     EXPECT_EQ(onDisk.lineBreakMismatches, inMemory.report.lineBreakMismatches);
     EXPECT_EQ(onDisk.entries, 50000u);
     EXPECT_GT(onDisk.lineBreakMismatches, 0u);
+
+    // Text tables go through the same runs, from their texts as code units.
+    HufCsv::HufToCsv(sourceTable, dir.file("en.cvs"));
+    HufCsv::HufToCsv(translationTable, dir.file("de.cvs"));
+    for (const auto& [sourceFile, translationFile] : {std::pair{"en.cvs", "de.huf"}, std::pair{"en.huf", "de.cvs"}}) {
+        po::makePoFileOnDisk(dir.file(sourceFile), dir.file(translationFile), dir.file("mixed.po"));
+        EXPECT_EQ(inMemory.text, readText(dir.file("mixed.po"))) << sourceFile << " with " << translationFile;
+    }
 
     // The first lone surrogate in file order is the one named, though a
     // later piece may be written first.

@@ -1,25 +1,74 @@
 // Tables hold up to hundreds of millions of entries; a hash map of ids
 // would allocate per id, a comparison sort costs n log n. Indices sorted
-// by id with a stable radix sort keep each id's entries in table order,
-// which is what gives every entry its rank. The arrays, several megabytes
-// each for a large table, are taken in huge pages where there are any.
+// by id stably keep each id's entries in table order, which is what gives
+// every entry its rank. Tables mostly keep their entries in id order, a
+// few aside: their ids fall into a few runs in order, which merging sorts
+// in a pass or two; any other table takes a radix sort, four byte-wide
+// passes. The arrays, several megabytes each for a large table, are taken
+// in huge pages where there are any.
 #include "po/IdPairing.h"
 
+#include <algorithm>
 #include <array>
+#include <numeric>
 
 #include "platform/HugePages.h"
 
 namespace po {
 namespace {
 
+// Past this many runs in order, the radix sort's four passes cost less
+// than the merges.
+constexpr std::size_t kMostMergedRuns = 16;
+
+// Where each run of ids in order starts, and the end; empty when there are
+// more runs than are worth merging.
+std::vector<std::size_t> runsInOrder(std::span<const std::uint32_t> ids) {
+    std::vector<std::size_t> bounds{0};
+    for (std::size_t i = 1; i < ids.size(); ++i) {
+        if (ids[i] >= ids[i - 1]) continue;
+        if (bounds.size() == kMostMergedRuns) return {};
+        bounds.push_back(i);
+    }
+    bounds.push_back(ids.size());
+    return bounds;
+}
+
+// Merges neighbouring runs until one is left. A merge takes the earlier
+// run's entry first among equal ids, so the order stays stable.
+void mergeRuns(std::span<const std::uint32_t> ids, std::vector<std::size_t> bounds, std::vector<std::uint32_t>& order,
+               std::vector<std::uint32_t>& scratch) {
+    const auto byId = [&ids](std::uint32_t a, std::uint32_t b) { return ids[a] < ids[b]; };
+    while (bounds.size() > 2) {
+        std::vector<std::size_t> merged;
+        for (std::size_t r = 0; r + 1 < bounds.size(); r += 2) {
+            const auto first = static_cast<std::ptrdiff_t>(bounds[r]);
+            const auto middle = static_cast<std::ptrdiff_t>(bounds[r + 1]);
+            const auto end = static_cast<std::ptrdiff_t>(r + 2 < bounds.size() ? bounds[r + 2] : bounds[r + 1]);
+            std::merge(order.begin() + first, order.begin() + middle, order.begin() + middle, order.begin() + end,
+                       scratch.begin() + first, byId);
+            merged.push_back(bounds[r]);
+        }
+        merged.push_back(ids.size());
+        order.swap(scratch);
+        bounds = std::move(merged);
+    }
+}
+
 std::vector<std::uint32_t> orderById(std::span<const std::uint32_t> ids) {
     std::vector<std::uint32_t> order;
     std::vector<std::uint32_t> scratch;
     platform::reserveLarge(order, ids.size());
-    platform::reserveLarge(scratch, ids.size());
     order.resize(ids.size());
+    std::iota(order.begin(), order.end(), std::uint32_t{0});
+    std::vector<std::size_t> runs = runsInOrder(ids);
+    if (runs.size() == 2) return order;
+    platform::reserveLarge(scratch, ids.size());
     scratch.resize(ids.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    if (!runs.empty()) {
+        mergeRuns(ids, std::move(runs), order, scratch);
+        return order;
+    }
     for (unsigned shift = 0; shift < 32; shift += 8) {
         std::array<std::size_t, 257> starts{};
         for (const std::uint32_t id : ids) ++starts[((id >> shift) & 0xFF) + 1];
@@ -48,15 +97,27 @@ std::vector<std::uint32_t> idRanks(std::span<const std::uint32_t> ids) {
     return ranksOf(ids, orderById(ids));
 }
 
+SortedIds sortById(std::span<const std::uint32_t> ids) {
+    SortedIds sorted;
+    sorted.order = orderById(ids);
+    sorted.ranks = ranksOf(ids, sorted.order);
+    return sorted;
+}
+
 IdPairing pairById(std::span<const std::uint32_t> first, std::span<const std::uint32_t> second) {
+    return pairSorted(first, sortById(first), second, sortById(second));
+}
+
+IdPairing pairSorted(std::span<const std::uint32_t> first, SortedIds firstSorted, std::span<const std::uint32_t> second,
+                     SortedIds secondSorted) {
     IdPairing pairing;
     platform::reserveLarge(pairing.partnerOfFirst, first.size());
     pairing.partnerOfFirst.assign(first.size(), kNoPartner);
     pairing.secondPaired.assign(second.size(), false);
-    const std::vector<std::uint32_t> firstOrder = orderById(first);
-    const std::vector<std::uint32_t> secondOrder = orderById(second);
-    pairing.firstRank = ranksOf(first, firstOrder);
-    pairing.secondRank = ranksOf(second, secondOrder);
+    const std::vector<std::uint32_t>& firstOrder = firstSorted.order;
+    const std::vector<std::uint32_t>& secondOrder = secondSorted.order;
+    pairing.firstRank = std::move(firstSorted.ranks);
+    pairing.secondRank = std::move(secondSorted.ranks);
     // Both orders run by id, and within an id by rank: a pair is an equal
     // id with an equal rank.
     std::size_t a = 0;

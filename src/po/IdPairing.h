@@ -1,7 +1,7 @@
 // Entries of two tables paired by id: the k-th entry with an id on one side
 // with the k-th entry with that id on the other. Both sides are put in id
-// order by a stable radix sort (four byte-wide passes, linear in the
-// number of entries), then walked side by side.
+// order by a stable sort, linear in the number of entries (IdPairing.cpp),
+// then walked side by side.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +26,19 @@ struct IdPairing {
 };
 
 IdPairing pairById(std::span<const std::uint32_t> first, std::span<const std::uint32_t> second);
+
+// One side's entries in id order (stable) and each entry's rank (1 for the
+// first with its id): the half of the pairing that needs only that side, so
+// that each side can be sorted as soon as it is read.
+struct SortedIds {
+    std::vector<std::uint32_t> order;
+    std::vector<std::uint32_t> ranks;
+};
+SortedIds sortById(std::span<const std::uint32_t> ids);
+
+// pairById from both sides sorted.
+IdPairing pairSorted(std::span<const std::uint32_t> first, SortedIds firstSorted, std::span<const std::uint32_t> second,
+                     SortedIds secondSorted);
 
 // Which entry with its id each entry is (1 for the first), in table order.
 std::vector<std::uint32_t> idRanks(std::span<const std::uint32_t> ids);

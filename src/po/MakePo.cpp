@@ -11,27 +11,30 @@
 // when the source has their entry again. Unlike msgmerge, which pairs by
 // source text, no translation is lost when a source text is rewritten.
 //
-// A table's texts go to the writer as they are, in UTF-16 (a HUF file's
-// decoded entry by entry where it is used, for a file on disk), and the file
-// goes out through the writer's buffer; an entry's context is built in a
-// scratch string that every entry reuses. Writing the file is most of the
-// work, so for a file on disk the source entries are cut into pieces that
-// worker threads write side by side, each into a writer of its own; the
-// pieces go out in order, so the bytes are those one pass writes, and a
-// failure is the first in file order.
+// For a file on disk, the active entries, most of the work, are written in
+// runs on worker threads (ActiveEntries.h): a HUF source and a HUF
+// translation stay in their files, read run by run (the partners of a run's
+// entries where they lie) and decoded straight into PO strings. What else
+// the file holds (header, obsolete entries, an update from an older PO
+// file) goes through the writer (PoWriter.h) with the texts in UTF-16, a
+// HUF file's decoded entry by entry where it is used; an entry's context is
+// built in a scratch string that every entry reuses.
 #include "po/MakePo.h"
 
 #include <algorithm>
 #include <charconv>
 #include <future>
-#include <thread>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "huf/HufError.h"
+#include "huf/decode/EntryDecoder.h"
 #include "platform/FileSystem.h"
+#include "po/ActiveEntries.h"
 #include "po/Catalog.h"
 #include "po/IdPairing.h"
+#include "po/PoForms.h"
 #include "po/PoWriter.h"
 #include "po/TableText.h"
 #include "tables/LoadedTable.h"
@@ -48,16 +51,6 @@ constexpr std::string_view kHeader =
     "Content-Type: text/plain; charset=UTF-8\n"
     "Content-Transfer-Encoding: 8bit\n"
     "X-Generator: Vellicord " VELLICORD_VERSION "\n";
-constexpr std::string_view kReservedComment = "Packing replaces this text with the converter's notice.";
-
-// Entries per piece written on a worker thread: a few megabytes of text.
-constexpr std::size_t kPieceEntries = 16384;
-constexpr unsigned kMaxWorkers = 4;
-
-bool isReserved(std::uint32_t id) {
-    return id == huf::kReservedId1 || id == huf::kReservedId2;
-}
-
 // What a source must be: a PO file's msgids are no table of source texts.
 void requireTableSource(tables::InputKind kind) {
     if (kind == tables::InputKind::Po) {
@@ -65,32 +58,61 @@ void requireTableSource(tables::InputKind kind) {
     }
 }
 
+// The texts of the inputs as the runs of active entries read them, and
+// where the runs write to: for a file on disk.
+struct Runs {
+    TableTexts source;
+    std::optional<TableTexts> translation;
+    std::function<void(std::string_view)> write;
+    // A translation entry's text, where the table itself holds no texts.
+    std::function<std::u16string_view(std::size_t, huf::CodeUnitBuffer&)> translationText;
+    // Both sides sorted by id, each as soon as it was read.
+    std::optional<SortedIds> sourceSorted;
+    std::optional<SortedIds> translationSorted;
+};
+
 class PoMaker {
 public:
-    PoMaker(const tables::LoadedTable& source, PoWriter& writer, bool inPieces)
-        : source_(source), writer_(writer), inPieces_(inPieces) {
+    PoMaker(const tables::LoadedTable& source, PoWriter& writer, Runs* runs)
+        : source_(source), writer_(writer), runs_(runs) {
         report.entries = source.ids.size();
     }
 
     void writeTemplate() {
         writeHeader(nullptr);
         const std::vector<std::uint32_t> ranks = idRanks(source_.ids);
-        writeSourceEntries(
-            [&](PoMaker& maker, std::size_t i) { maker.writeActive(maker.sourceEntry(i, ranks[i]), source_.ids[i]); });
+        if (runs_ != nullptr) {
+            writer_.finish();
+            writeActiveEntries({source_.ids, ranks, runs_->source, nullptr, {}}, runs_->write, report);
+            return;
+        }
+        for (std::size_t i = 0; i < source_.ids.size(); ++i) writeActive(sourceEntry(i, ranks[i]), source_.ids[i]);
     }
 
     void writePairs(const tables::LoadedTable& translation) {
         writeHeader(nullptr);
-        const IdPairing pairing = pairById(source_.ids, translation.ids);
-        writeSourceEntries([&](PoMaker& maker, std::size_t i) {
-            OutEntry entry = maker.sourceEntry(i, pairing.firstRank[i]);
-            const std::uint32_t partner = pairing.partnerOfFirst[i];
-            if (partner != kNoPartner) entry.msgstr = translation.textOf(partner, maker.translationText_);
-            maker.writeActive(entry, source_.ids[i]);
-        });
+        const IdPairing pairing = runs_ != nullptr && runs_->sourceSorted && runs_->translationSorted
+                                      ? pairSorted(source_.ids, std::move(*runs_->sourceSorted), translation.ids,
+                                                   std::move(*runs_->translationSorted))
+                                      : pairById(source_.ids, translation.ids);
+        if (runs_ != nullptr) {
+            writer_.finish();
+            writeActiveEntries(
+                {source_.ids, pairing.firstRank, runs_->source, &*runs_->translation, pairing.partnerOfFirst},
+                runs_->write, report);
+        } else {
+            for (std::size_t i = 0; i < source_.ids.size(); ++i) {
+                OutEntry entry = sourceEntry(i, pairing.firstRank[i]);
+                const std::uint32_t partner = pairing.partnerOfFirst[i];
+                if (partner != kNoPartner) entry.msgstr = translation.textOf(partner, translationText_);
+                writeActive(entry, source_.ids[i]);
+            }
+        }
         for (std::size_t j = 0; j < translation.ids.size(); ++j) {
             if (pairing.secondPaired[j]) continue;
-            const std::u16string_view text = translation.textOf(j, translationText_);
+            const std::u16string_view text = runs_ != nullptr && runs_->translationText
+                                                 ? runs_->translationText(j, translationText_)
+                                                 : translation.textOf(j, translationText_);
             if (text.empty()) {
                 ++report.emptyUnpaired;
                 continue;
@@ -149,49 +171,6 @@ public:
     PoReport report;
 
 private:
-    // Every source entry in order, through writeOne(maker, index).
-    template <typename WriteOne>
-    void writeSourceEntries(const WriteOne& writeOne) {
-        const std::size_t count = source_.ids.size();
-        const std::size_t pieces = (count + kPieceEntries - 1) / kPieceEntries;
-        if (!inPieces_ || pieces < 2) {
-            for (std::size_t i = 0; i < count; ++i) writeOne(*this, i);
-            return;
-        }
-        const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-        // One piece more than there are workers, so that one is written
-        // out while the others are formatted.
-        const std::size_t window = std::min<std::size_t>(hardware, kMaxWorkers) + 1;
-        struct Piece {
-            PoWriter writer;
-            PoReport report;
-        };
-        std::vector<Piece> ring(window);
-        for (Piece& piece : ring) piece.writer.continueFile();
-        // Declared after the ring, so that a failure waits for the pieces
-        // still being written before the ring goes.
-        std::vector<std::future<void>> running(window);
-        std::size_t started = 0;
-        for (std::size_t k = 0; k < pieces; ++k) {
-            for (; started < pieces && started < k + window; ++started) {
-                Piece& piece = ring[started % window];
-                running[started % window] = std::async(std::launch::async, [this, &piece, &writeOne, started, count] {
-                    PoMaker maker(source_, piece.writer, false);
-                    const std::size_t end = std::min(count, (started + 1) * kPieceEntries);
-                    for (std::size_t i = started * kPieceEntries; i < end; ++i) writeOne(maker, i);
-                    piece.report = maker.report;
-                });
-            }
-            running[k % window].get();
-            Piece& piece = ring[k % window];
-            writer_.take(piece.writer);
-            report.counts.translated += piece.report.counts.translated;
-            report.counts.fuzzy += piece.report.counts.fuzzy;
-            report.counts.untranslated += piece.report.counts.untranslated;
-            report.lineBreakMismatches += piece.report.lineBreakMismatches;
-        }
-    }
-
     std::string_view context(std::uint32_t id, std::uint32_t rank) {
         char digits[32];
         context_.assign(digits, std::to_chars(digits, digits + sizeof digits, id).ptr);
@@ -279,8 +258,7 @@ private:
 
     const tables::LoadedTable& source_;
     PoWriter& writer_;
-    // Whether source entries may be written in pieces on worker threads.
-    bool inPieces_;
+    Runs* runs_;
     std::string context_;
     // Where an entry's texts are decoded when the table keeps them packed.
     huf::CodeUnitBuffer sourceText_;
@@ -298,9 +276,9 @@ std::string_view asText(std::span<const std::uint8_t> content) {
 }
 
 PoReport write(const tables::LoadedTable& source, std::optional<std::span<const std::uint8_t>> translation,
-               const tables::LoadedTable* translationTable, PoWriter& writer, bool inPieces) {
+               const tables::LoadedTable* translationTable, PoWriter& writer, Runs* runs) {
     requireTableSource(source.kind);
-    PoMaker maker(source, writer, inPieces);
+    PoMaker maker(source, writer, runs);
     if (translationTable != nullptr) {
         maker.writePairs(*translationTable);
     } else if (translation) {
@@ -316,6 +294,71 @@ PoReport write(const tables::LoadedTable& source, std::optional<std::span<const 
     return maker.report;
 }
 
+// A HUF file on disk, opened for the runs: its packed stream stays in the
+// file, read run by run.
+class HufOnDisk {
+public:
+    explicit HufOnDisk(const std::string& fileName) : input_(fileName) {}
+
+    // Opens the container; false when a damaged tree could fail on some
+    // entry, which must then be found before any output is written, as the
+    // table's loader does by decoding every text first.
+    bool open() {
+        offset_ = file_.OpenContainer(input_, false).value_or(0);
+        decoder_ =
+            std::make_unique<huf::EntryDecoder>(file_, static_cast<std::uint64_t>(file_.dataSize), writePoCodeForm);
+        return decoder_->cannotFail();
+    }
+    // The table with its ids only, which it takes over: its texts are the
+    // runs' to read.
+    tables::LoadedTable takeTable() {
+        tables::LoadedTable table;
+        table.kind = tables::InputKind::Huf;
+        table.ids = std::move(file_.ids);
+        return table;
+    }
+    TableTexts texts() const {
+        return {&file_, decoder_.get(), {&input_, offset_, {}, static_cast<std::uint64_t>(file_.dataSize)}, nullptr};
+    }
+    // One entry's text, read from the file on its own: for the few entries
+    // the runs do not write (a translation's entries without a partner).
+    std::u16string_view textOf(std::size_t index, huf::CodeUnitBuffer& scratch) {
+        const huf::CodeDecoder::BitRange range = decoder_->entryRange(index);
+        const std::uint64_t first = range.start / 8;
+        const std::uint64_t end =
+            std::min((range.start + range.count + 7) / 8 + 8, static_cast<std::uint64_t>(file_.dataSize));
+        bytes_.resize(static_cast<std::size_t>(end - first));
+        input_.readAt(offset_ + first, bytes_);
+        scratch.resize(0);
+        decoder_->codes().decode(bytes_, range.start - first * 8, range.count, scratch);
+        return {scratch.data(), scratch.size()};
+    }
+
+private:
+    platform::InputFile input_;
+    huf::THufFile file_;
+    std::uint64_t offset_ = 0;
+    std::unique_ptr<huf::EntryDecoder> decoder_;
+    std::vector<std::uint8_t> bytes_;
+};
+
+std::unique_ptr<HufOnDisk> openHufOnDisk(const std::string& fileName) {
+    if (!platform::InputFile(fileName).positional() || tables::detectFileKind(fileName) != tables::InputKind::Huf) {
+        return nullptr;
+    }
+    auto huf = std::make_unique<HufOnDisk>(fileName);
+    if (!huf->open()) return nullptr;
+    return huf;
+}
+
+// A table's texts for the runs, which it holds as code units: the runs
+// never get a table that keeps them packed in memory.
+TableTexts unitsOf(const tables::LoadedTable& table) {
+    TableTexts texts;
+    texts.units = &table.texts;
+    return texts;
+}
+
 }  // namespace
 
 PoFile makePoFile(std::span<const std::uint8_t> source, std::optional<std::span<const std::uint8_t>> translation) {
@@ -323,7 +366,7 @@ PoFile makePoFile(std::span<const std::uint8_t> source, std::optional<std::span<
     const tables::LoadedTable sourceTable = tables::loadTable(source);
     PoWriter writer;
     PoFile file;
-    file.report = write(sourceTable, translation, nullptr, writer, false);
+    file.report = write(sourceTable, translation, nullptr, writer, nullptr);
     file.text = writer.written();
     return file;
 }
@@ -331,32 +374,79 @@ PoFile makePoFile(std::span<const std::uint8_t> source, std::optional<std::span<
 PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std::string>& translationFile,
                           const std::string& outputFile) {
     if (platform::InputFile(sourceFile).positional()) requireTableSource(tables::detectFileKind(sourceFile));
-    // A HUF translation is decoded on a thread of its own while the source
-    // is read; any other translation is read whole, as its reader needs it.
-    std::future<tables::LoadedTable> table;
+    // A HUF translation is opened and sorted by id on a thread of its own
+    // while the source is; any other translation is read whole, as its
+    // reader needs it.
+    struct Opened {
+        std::unique_ptr<HufOnDisk> onDisk;
+        tables::LoadedTable table;
+        SortedIds sorted;
+    };
+    std::future<Opened> table;
     std::vector<std::uint8_t> content;
     if (translationFile) {
         platform::InputFile file(*translationFile);
         if (!file.positional()) {
             content = file.readAll();  // a pipe is read once, whole
         } else if (tables::detectFileKind(*translationFile) == tables::InputKind::Huf) {
-            table = std::async(std::launch::async,
-                               [&translationFile] { return tables::loadTableFile(*translationFile, true); });
+            table = std::async(std::launch::async, [&translationFile] {
+                Opened opened{openHufOnDisk(*translationFile), {}, {}};
+                opened.table =
+                    opened.onDisk ? opened.onDisk->takeTable() : tables::loadTableFile(*translationFile, true);
+                opened.sorted = sortById(opened.table.ids);
+                return opened;
+            });
         } else {
             content = file.readAll();
         }
     }
-    const tables::LoadedTable source = tables::loadTableFile(sourceFile, true);
-    const std::optional<tables::LoadedTable> translationTable =
-        table.valid() ? std::optional(table.get()) : std::nullopt;
+    // An older PO file's update decodes the source entry by entry where it
+    // uses it; the runs read a HUF source from its file.
+    const bool update = translationFile && !table.valid() && isPo(content);
+    const std::unique_ptr<HufOnDisk> onDisk = update ? nullptr : openHufOnDisk(sourceFile);
+    const tables::LoadedTable source = onDisk ? onDisk->takeTable() : tables::loadTableFile(sourceFile, update);
+    requireTableSource(source.kind);
+    std::optional<SortedIds> sourceSorted;
+    if (table.valid()) sourceSorted = sortById(source.ids);
+    std::optional<tables::LoadedTable> translationTable;
+    std::unique_ptr<HufOnDisk> translationOnDisk;
+    std::optional<SortedIds> translationSorted;
+    if (table.valid()) {
+        Opened opened = table.get();
+        translationOnDisk = std::move(opened.onDisk);
+        translationTable = std::move(opened.table);
+        translationSorted = std::move(opened.sorted);
+    } else if (translationFile && !update) {
+        translationTable = tables::loadTable(content);
+    }
 
     platform::ReplacementFile output(outputFile);
-    PoWriter writer([&output](std::string_view bytes) {
+    const auto writeOut = [&output](std::string_view bytes) {
         output.write({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
-    });
+    };
+    PoWriter writer(writeOut);
     std::optional<std::span<const std::uint8_t>> translation;
-    if (translationFile && !translationTable) translation = std::span<const std::uint8_t>(content);
-    const PoReport report = write(source, translation, translationTable ? &*translationTable : nullptr, writer, true);
+    std::optional<Runs> runs;
+    if (update) {
+        translation = std::span<const std::uint8_t>(content);
+    } else {
+        runs = Runs{onDisk ? onDisk->texts() : unitsOf(source),
+                    std::nullopt,
+                    writeOut,
+                    nullptr,
+                    std::move(sourceSorted),
+                    std::move(translationSorted)};
+        if (translationOnDisk) {
+            runs->translation = translationOnDisk->texts();
+            runs->translationText = [&translationOnDisk](std::size_t index, huf::CodeUnitBuffer& scratch) {
+                return translationOnDisk->textOf(index, scratch);
+            };
+        } else if (translationTable) {
+            runs->translation = unitsOf(*translationTable);
+        }
+    }
+    const PoReport report =
+        write(source, translation, translationTable ? &*translationTable : nullptr, writer, runs ? &*runs : nullptr);
     output.commit();
     return report;
 }

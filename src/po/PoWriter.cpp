@@ -1,7 +1,8 @@
 // The escaping scans for the few bytes that need a backslash and copies the
 // runs between them whole; gettext writes every other byte, control
 // characters included, as it is. A table's text is escaped straight from
-// UTF-16, so that a large table's texts are not first copied into UTF-8.
+// UTF-16 (PoForms.h), so that a large table's texts are not first copied
+// into UTF-8.
 #include "po/PoWriter.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "platform/HugePages.h"
 #include "po/Catalog.h"
 #include "po/PlainRuns.h"
+#include "po/PoForms.h"
 
 namespace po {
 namespace {
@@ -30,14 +32,6 @@ constexpr std::array<char, 256> kEscapes = [] {
     escapes['\\'] = '\\';
     return escapes;
 }();
-
-bool isHighSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool isLowSurrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
 
 // Whether a line break stands before the last character: gettext then
 // writes the string as lines behind an empty first one.
@@ -92,52 +86,13 @@ void PoWriter::quoted(std::string_view text) {
 }
 
 bool PoWriter::quotedTable(std::u16string_view text) {
-    // Three bytes per unit at most ("#35", a backslash escape, a three-byte
-    // sequence); a surrogate pair takes four for two units.
-    char* const first = room(3 * text.size() + 3);
+    char* const first = room(maxPoUnitsSize(text.size()) + 3);
     char* o = first;
     *o++ = '"';
-    const std::size_t size = text.size();
-    for (std::size_t i = 0; i < size; ++i) {
-        const std::size_t plain = narrowPlainPoAscii(o, text.data() + i, size - i);
-        o += plain;
-        i += plain;
-        if (i == size) break;
-        const char16_t unit = text[i];
-        if (unit < 0x80) {
-            const char escape = kEscapes[unit];
-            if (escape != 0) {
-                *o++ = '\\';
-                *o++ = escape;
-            } else if (unit == 0) {
-                *o++ = '#';
-                *o++ = '0';
-            } else if (unit == '#' && ((i + 1 < size && text[i + 1] == '0') ||
-                                       (i + 2 < size && text[i + 1] == '3' && text[i + 2] == '5'))) {
-                std::memcpy(o, "#35", 3);
-                o += 3;
-            } else {
-                *o++ = static_cast<char>(unit);
-            }
-        } else if (unit < 0x800) {
-            *o++ = static_cast<char>(0xC0 | (unit >> 6));
-            *o++ = static_cast<char>(0x80 | (unit & 0x3F));
-        } else if (unit < 0xD800 || unit > 0xDFFF) {
-            *o++ = static_cast<char>(0xE0 | (unit >> 12));
-            *o++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-            *o++ = static_cast<char>(0x80 | (unit & 0x3F));
-        } else if (isHighSurrogate(unit) && i + 1 < size && isLowSurrogate(text[i + 1])) {
-            const std::uint32_t codePoint = 0x10000 + ((static_cast<std::uint32_t>(unit) - 0xD800) << 10) +
-                                            (static_cast<std::uint32_t>(text[i + 1]) - 0xDC00);
-            *o++ = static_cast<char>(0xF0 | (codePoint >> 18));
-            *o++ = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-            *o++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-            *o++ = static_cast<char>(0x80 | (codePoint & 0x3F));
-            ++i;
-        } else {
-            return false;
-        }
-    }
+    // The caller splits the lines, so a line break is the last unit here.
+    TextShape shape;
+    o = writePoUnits(o, text, true, shape);
+    if (shape.loneSurrogate) return false;
     *o++ = '"';
     *o++ = '\n';
     size_ += static_cast<std::size_t>(o - first);
@@ -222,16 +177,6 @@ void PoWriter::finish() {
         flush_(written());
         size_ = 0;
     }
-}
-
-void PoWriter::take(PoWriter& piece) {
-    if (flush_) {
-        finish();
-        if (piece.size_ > 0) flush_(piece.written());
-    } else {
-        append(piece.written());
-    }
-    piece.size_ = 0;
 }
 
 OutEntry asOutEntry(const Entry& entry) {

@@ -69,13 +69,6 @@ public:
     [[nodiscard]] bool write(const OutEntry& entry);
     // Hands what is left to the flush function, if there is one.
     void finish();
-    // For a piece of the file written apart from the rest and handed over
-    // with take(): its first entry follows others, so it gets the blank
-    // line before it too.
-    void continueFile() { first_ = false; }
-    // Writes what piece wrote, as it is, after what this writer holds, and
-    // empties piece for reuse.
-    void take(PoWriter& piece);
     // What was written and not yet flushed.
     std::string_view written() const { return {out_.get(), size_}; }
 
