@@ -127,3 +127,56 @@ TEST(PoInMemory, LargeTablesWrittenInPiecesGiveTheSameFile) {
     }
     EXPECT_EQ(inMemory.text, readText(dir.file("de.po")));
 }
+
+// A PO file on disk is read a block at a time; lines cut at a block's end,
+// a line longer than a block, CR LF, a byte-order mark and a last line
+// without LF must read as the whole file does, failures named by the same
+// line.
+TEST(PoInMemory, FilesReadInBlocksPackAsTheWholeContentDoes) {
+    TempDir dir;
+    std::string body;
+    for (std::size_t i = 0; i < 15000; ++i) {
+        const std::string id = std::to_string(i);
+        body += "msgctxt \"" + id + "\"\r\nmsgid \"source " + id + " caf\xC3\xA9\"\r\n" +
+                (i % 7 == 0 ? "msgstr \"\"\r\n\r\n" : "msgstr \"\xE4\xB8\xAD " + id + "\\n\"\r\n\"more\"\r\n\r\n");
+        // One line longer than a block.
+        if (i == 7000)
+            body += "msgctxt \"99999 long\"\r\nmsgid \"x\"\r\nmsgstr \"" + std::string((1 << 20) + (1 << 19), 'y') +
+                    "\"\r\n\r\n";
+    }
+    const std::string header =
+        "\xEF\xBB\xBFmsgid \"\"\r\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\r\n\r\n";
+    const std::string last = "msgctxt \"99998\"\nmsgid \"a\"\nmsgstr \"b\"";
+    for (const std::string& padding : {std::string(), std::string("# a comment\r\n"), std::string(4321, '#') + "\n"}) {
+        const std::string content = header + padding + body + last;
+        writeText(dir.file("big.po"), content);
+        const po::PackReport report = po::packPoFile(dir.file("big.po"), dir.file("big.huf"));
+        const po::PackedPo packed = po::packPo(bytesOf(content));
+        EXPECT_EQ(packed.huf, readBytes(dir.file("big.huf")));
+        EXPECT_EQ(report.strings, 15002u);
+        EXPECT_EQ(report.counts.untranslated, packed.report.counts.untranslated);
+    }
+    // Faults far into the file, on both sides of the long line.
+    const std::size_t cut = body.size() / 3;
+    const std::size_t lineStart = body.find("\r\n\r\n", cut) + 4;
+    for (const std::string& fault : {std::string("msgid \"\xC3\"\n"), std::string("msgstr[0] \"\"\n")}) {
+        for (const std::size_t at : {lineStart, body.size()}) {
+            const std::string content = header + body.substr(0, at) + fault + body.substr(at);
+            writeText(dir.file("bad.po"), content);
+            std::string fromFile;
+            std::string fromMemory;
+            try {
+                po::packPoFile(dir.file("bad.po"), dir.file("bad.huf"));
+            } catch (const huf::HufError& error) {
+                fromFile = error.what();
+            }
+            try {
+                po::packPo(bytesOf(content));
+            } catch (const huf::HufError& error) {
+                fromMemory = error.what();
+            }
+            EXPECT_TRUE(fromFile.starts_with("Error in line ")) << fromFile;
+            EXPECT_EQ(fromFile, fromMemory);
+        }
+    }
+}

@@ -10,6 +10,7 @@
 
 #include "huf/HufError.h"
 #include "platform/HugePages.h"
+#include "po/PoFileBlocks.h"
 #include "po/TableText.h"
 
 namespace po {
@@ -147,6 +148,14 @@ PackTable packTableOf(const Catalog& catalog) {
 PackTable packTableOfPo(std::string_view content) {
     PackTableBuilder builder(content.size());
     readPo(content, [&builder](const Entry& entry) { builder.add(entry); });
+    return builder.finish();
+}
+
+PackTable packTableOfPoFile(platform::InputFile& file, std::size_t startBytes,
+                            const std::function<void(std::string_view)>& checkStart) {
+    PackTableBuilder builder(file.positional() ? static_cast<std::size_t>(file.size()) : 0);
+    PoPieceReader reader([&builder](const Entry& entry) { builder.add(entry); });
+    readPoBlocks(file, startBytes, checkStart, reader);
     return builder.finish();
 }
 
