@@ -1,0 +1,50 @@
+// Every active entry needs a context of its own. Contexts are noted in file
+// order, so the first one used a second time is found as it comes and
+// nothing needs keeping for a check at the end. A context that is just its
+// id in decimal, as Vellicord writes nearly all of them, is told apart by
+// the id alone, without its text; only the others keep theirs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace po {
+
+class ContextRegister {
+public:
+    // Notes an entry's context, which begins with id, and the entry's line.
+    void add(std::string_view context, std::uint32_t id, std::size_t line);
+    // Fails, naming both entries' lines, on the first entry in file order
+    // whose context an earlier one used.
+    void rejectDuplicate() const;
+
+private:
+    struct Slot {
+        // The id of a context that is its id alone; for any other context
+        // kOtherKey plus its index among the others.
+        std::uint64_t key = 0;
+        // The noting's number plus one; 0 marks a free slot.
+        std::size_t noted = 0;
+    };
+    static constexpr std::uint64_t kOtherKey = std::uint64_t{1} << 32;
+
+    std::string_view otherText(std::uint64_t key) const;
+    std::size_t hashOf(std::uint64_t key) const;
+    void grow();
+
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+    std::vector<std::size_t> lines_;
+    std::string others_;
+    std::vector<std::size_t> otherEnds_;
+    // The first context used twice: the noting's number plus one, and that
+    // of the earlier one.
+    std::size_t duplicate_ = 0;
+    std::size_t earlier_ = 0;
+    std::string duplicateText_;
+};
+
+}  // namespace po
