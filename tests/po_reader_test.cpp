@@ -157,6 +157,8 @@ TEST(PoReader, DuplicateContextsAreNamedInFileOrder) {
     std::string many;
     for (int i = 0; i < 5000; ++i) many += entries({std::to_string(i * 7919), std::to_string(i) + " (2)"});
     // Entry k's msgctxt is in line 4 + 4k.
+    std::string descending;
+    for (int id = 100; id > 60; --id) descending += entries({std::to_string(id)});
     const struct {
         std::string content;
         std::string message;
@@ -174,6 +176,20 @@ TEST(PoReader, DuplicateContextsAreNamedInFileOrder) {
         {header + many + entries({"4999 (2)"}),
          "Error in line 40004 of the PO file: the context \"4999 (2)\" was already used by the entry in line "
          "40000; every entry needs its own"},
+        // Ids rising in runs: a later run meets an earlier one's id.
+        {header + entries({"10", "20", "30", "5", "15", "20"}),
+         "Error in line 24 of the PO file: the context \"20\" was already used by the entry in line 8; every entry "
+         "needs its own"},
+        {header + descending + entries({"7", "99"}),
+         "Error in line 168 of the PO file: the context \"99\" was already used by the entry in line 8; every entry "
+         "needs its own"},
+        {header + descending + entries({"70", "59", "58"}),
+         "Error in line 164 of the PO file: the context \"70\" was already used by the entry in line 124; every "
+         "entry needs its own"},
+        {header + descending + entries({"1000", "1001", "1000"}),
+         "Error in line 172 of the PO file: the context "
+         "\"1000\" was already used by the entry in line "
+         "164; every entry needs its own"},
         {header + entries({"2", "2"}) + "msgid \"a\"\n",
          "Error in line 11 of the PO file: the file ends before the msgstr of the entry in line 11"},
     };
