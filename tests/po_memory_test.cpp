@@ -2,6 +2,7 @@
 // give exactly what the file forms write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "huf/HufError.h"
@@ -156,27 +157,60 @@ TEST(PoInMemory, FilesReadInBlocksPackAsTheWholeContentDoes) {
         EXPECT_EQ(report.strings, 15002u);
         EXPECT_EQ(report.counts.untranslated, packed.report.counts.untranslated);
     }
-    // Faults far into the file, on both sides of the long line.
-    const std::size_t cut = body.size() / 3;
-    const std::size_t lineStart = body.find("\r\n\r\n", cut) + 4;
-    for (const std::string& fault : {std::string("msgid \"\xC3\"\n"), std::string("msgstr[0] \"\"\n")}) {
-        for (const std::size_t at : {lineStart, body.size()}) {
-            const std::string content = header + body.substr(0, at) + fault + body.substr(at);
-            writeText(dir.file("bad.po"), content);
-            std::string fromFile;
-            std::string fromMemory;
-            try {
-                po::packPoFile(dir.file("bad.po"), dir.file("bad.huf"));
-            } catch (const huf::HufError& error) {
-                fromFile = error.what();
-            }
-            try {
-                po::packPo(bytesOf(content));
-            } catch (const huf::HufError& error) {
-                fromMemory = error.what();
-            }
-            EXPECT_TRUE(fromFile.starts_with("Error in line ")) << fromFile;
-            EXPECT_EQ(fromFile, fromMemory);
+    // Faults far into the file, on both sides of the long line, alone and
+    // with a second one later: the first in file order is named, whichever
+    // part of the work finds it; a context used twice only once the whole
+    // file has been read.
+    const std::size_t early = body.find("\r\n\r\n", body.size() / 3) + 4;
+    const std::size_t late = body.size();
+    const std::string badUtf8 = "msgid \"\xC3\"\n";
+    const std::string plural = "msgstr[0] \"\"\n";
+    const std::string unpackable = "msgctxt \"99997\"\nmsgid \"\xEF\xBF\xBF\"\nmsgstr \"\"\n\n";
+    const std::string duplicate = "msgctxt \"5\"\nmsgid \"a\"\nmsgstr \"b\"\n\n";
+    auto lineOf = [](const std::string& content, std::size_t at) {
+        return std::to_string(std::count(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1);
+    };
+    auto faultAt = [&](const std::string& content, const std::string& fault, std::size_t at) {
+        const std::string line = "Error in line " + lineOf(content, at) + " of the PO file: ";
+        if (fault == badUtf8) return line + "invalid UTF-8; save the file as UTF-8";
+        if (fault == plural)
+            return line + "plural forms (msgid_plural, msgstr[n]) are not supported: the game's table has none";
+        if (fault == unpackable) return line + "the character U+FFFF cannot be packed";
+        const std::size_t first = content.find("msgctxt \"5\"");
+        return line + "the context \"5\" was already used by the entry in line " + lineOf(content, first) +
+               "; every entry needs its own";
+    };
+    const struct {
+        std::string first;
+        std::size_t firstAt;
+        std::string second;
+        std::size_t secondAt;
+    } cases[] = {
+        {badUtf8, early, "", late},           {plural, late, "", late},     {unpackable, early, plural, late},
+        {plural, early, unpackable, late},    {unpackable, late, "", late}, {duplicate, early, unpackable, late},
+        {unpackable, early, duplicate, late}, {duplicate, early, "", late},
+    };
+    for (const auto& c : cases) {
+        const std::string before = header + body.substr(0, c.firstAt);
+        const std::string content =
+            before + c.first + body.substr(c.firstAt, c.secondAt - c.firstAt) + c.second + body.substr(c.secondAt);
+        const std::size_t secondAt = before.size() + c.first.size() + c.secondAt - c.firstAt;
+        const std::string expected = c.first != duplicate || c.second.empty() ? faultAt(content, c.first, before.size())
+                                                                              : faultAt(content, c.second, secondAt);
+        std::string fromFile;
+        std::string fromMemory;
+        writeText(dir.file("bad.po"), content);
+        try {
+            po::packPoFile(dir.file("bad.po"), dir.file("bad.huf"));
+        } catch (const huf::HufError& error) {
+            fromFile = error.what();
         }
+        try {
+            po::packPo(bytesOf(content));
+        } catch (const huf::HufError& error) {
+            fromMemory = error.what();
+        }
+        EXPECT_EQ(fromFile, expected);
+        EXPECT_EQ(fromMemory, expected);
     }
 }

@@ -11,12 +11,16 @@
 #include "po/ContextRegister.h"
 #include "po/PoFileBlocks.h"
 #include "po/TableText.h"
+#include "po/TextConverter.h"
 
 namespace po {
 namespace {
 
 // The shortest entry, "msgid \"\"\nmsgstr \"\"\n", takes 19 bytes.
 constexpr std::size_t kShortestEntry = 19;
+// Below this, starting a thread to convert the texts would cost more than
+// it saves.
+constexpr std::size_t kBytesWorthAThread = std::size_t{1} << 20;
 
 [[noreturn]] void failLine(std::size_t line, std::string_view what) {
     throw huf::HufError(poLineError(line, what));
@@ -35,7 +39,7 @@ std::uint32_t requireContextId(const Entry& entry) {
 // Takes entries in file order and keeps what packing needs of them.
 class PackTableBuilder {
 public:
-    explicit PackTableBuilder(std::size_t contentBytes) {
+    explicit PackTableBuilder(std::size_t contentBytes) : texts_(table_.texts, contentBytes >= kBytesWorthAThread) {
         // Pages reserved but never written cost nothing, and the arrays
         // never have to grow (and copy) for a file of this size.
         platform::reserveLarge(table_.ids, contentBytes / kShortestEntry + 1);
@@ -61,22 +65,28 @@ public:
         } else {
             ++table_.counts.untranslated;
         }
-        const std::string_view shown = entry.translated() ? entry.msgstr : entry.msgid;
-        if (appendTableText(shown, table_.texts.appendable()).holdsUFFFF) {
-            failLine(entry.translated() ? entry.msgstrLine : entry.line, "the character U+FFFF cannot be packed");
+        if (entry.translated()) {
+            texts_.add(entry.msgstr, entry.msgstrLine);
+        } else {
+            texts_.add(entry.msgid, entry.line);
         }
-        table_.texts.closeText();
         table_.ids.push_back(id);
         table_.lines.push_back(entry.msgstrLine);
     }
 
+    // Called when reading has failed, before the failure is reported: an
+    // earlier text's fault comes first.
+    void readingFailed() { texts_.finish(); }
+
     PackTable finish() {
+        texts_.finish();
         contexts_.rejectDuplicate();
         return std::move(table_);
     }
 
 private:
     PackTable table_;
+    TextConverter texts_;
     bool headerSeen_ = false;
     ContextRegister contexts_;
 };
@@ -117,7 +127,12 @@ PackTable packTableOf(const Catalog& catalog) {
 
 PackTable packTableOfPo(std::string_view content) {
     PackTableBuilder builder(content.size());
-    readPo(content, [&builder](const Entry& entry) { builder.add(entry); });
+    try {
+        readPo(content, [&builder](const Entry& entry) { builder.add(entry); });
+    } catch (const huf::HufError&) {
+        builder.readingFailed();
+        throw;
+    }
     return builder.finish();
 }
 
@@ -125,7 +140,12 @@ PackTable packTableOfPoFile(platform::InputFile& file, std::size_t startBytes,
                             const std::function<void(std::string_view)>& checkStart) {
     PackTableBuilder builder(file.positional() ? static_cast<std::size_t>(file.size()) : 0);
     PoPieceReader reader([&builder](const Entry& entry) { builder.add(entry); });
-    readPoBlocks(file, startBytes, checkStart, reader);
+    try {
+        readPoBlocks(file, startBytes, checkStart, reader);
+    } catch (const huf::HufError&) {
+        builder.readingFailed();
+        throw;
+    }
     return builder.finish();
 }
 
