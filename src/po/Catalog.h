@@ -82,7 +82,7 @@ void readPo(std::string_view content, const EntryHandler& onEntry);
 // from piece to piece.
 class PoPieceReader {
 public:
-    explicit PoPieceReader(const EntryHandler& onEntry);
+    explicit PoPieceReader(EntryHandler onEntry);
     ~PoPieceReader();
     PoPieceReader(const PoPieceReader&) = delete;
     PoPieceReader& operator=(const PoPieceReader&) = delete;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "huf/HufError.h"
 #include "po/Catalog.h"
@@ -448,12 +449,14 @@ void readPo(std::string_view content, const EntryHandler& onEntry) {
     reader.finish(content);
 }
 
+// The reader refers to its handler, which therefore lives here, beside it.
 struct PoPieceReader::State {
-    explicit State(const EntryHandler& onEntry) : reader(onEntry) {}
+    explicit State(EntryHandler onEntry) : handler(std::move(onEntry)), reader(handler) {}
+    EntryHandler handler;
     Reader reader;
 };
 
-PoPieceReader::PoPieceReader(const EntryHandler& onEntry) : state_(std::make_unique<State>(onEntry)) {}
+PoPieceReader::PoPieceReader(EntryHandler onEntry) : state_(std::make_unique<State>(std::move(onEntry))) {}
 
 PoPieceReader::~PoPieceReader() = default;
 
