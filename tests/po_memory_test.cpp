@@ -2,6 +2,7 @@
 // give exactly what the file forms write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "HufCsv/HufCsv.h"
@@ -137,4 +138,90 @@ TEST(PoInMemory, LargeTablesWrittenInPiecesGiveTheSameFile) {
         EXPECT_TRUE(std::string(error.what()).starts_with(expected)) << error.what();
     }
     EXPECT_EQ(inMemory.text, readText(dir.file("de.po")));
+}
+
+// A PO file on disk is read a block at a time; lines cut at a block's end,
+// a line longer than a block, CR LF, a byte-order mark and a last line
+// without LF must read as the whole file does, failures named by the same
+// line.
+TEST(PoInMemory, FilesReadInBlocksPackAsTheWholeContentDoes) {
+    TempDir dir;
+    std::string body;
+    for (std::size_t i = 0; i < 15000; ++i) {
+        const std::string id = std::to_string(i);
+        body += "msgctxt \"" + id + "\"\r\nmsgid \"source " + id + " caf\xC3\xA9\"\r\n" +
+                (i % 7 == 0 ? "msgstr \"\"\r\n\r\n" : "msgstr \"\xE4\xB8\xAD " + id + "\\n\"\r\n\"more\"\r\n\r\n");
+        // One line longer than a block.
+        if (i == 7000)
+            body += "msgctxt \"99999 long\"\r\nmsgid \"x\"\r\nmsgstr \"" + std::string((1 << 20) + (1 << 19), 'y') +
+                    "\"\r\n\r\n";
+    }
+    const std::string header =
+        "\xEF\xBB\xBFmsgid \"\"\r\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\r\n\r\n";
+    const std::string last = "msgctxt \"99998\"\nmsgid \"a\"\nmsgstr \"b\"";
+    for (const std::string& padding : {std::string(), std::string("# a comment\r\n"), std::string(4321, '#') + "\n"}) {
+        const std::string content = header + padding + body + last;
+        writeText(dir.file("big.po"), content);
+        const po::PackReport report = po::packPoFile(dir.file("big.po"), dir.file("big.huf"));
+        const po::PackedPo packed = po::packPo(bytesOf(content));
+        EXPECT_EQ(packed.huf, readBytes(dir.file("big.huf")));
+        EXPECT_EQ(report.strings, 15002u);
+        EXPECT_EQ(report.counts.untranslated, packed.report.counts.untranslated);
+    }
+    // Faults far into the file, on both sides of the long line, alone and
+    // with a second one later: the first in file order is named, whichever
+    // part of the work finds it; a context used twice only once the whole
+    // file has been read.
+    const std::size_t early = body.find("\r\n\r\n", body.size() / 3) + 4;
+    const std::size_t late = body.size();
+    const std::string badUtf8 = "msgid \"\xC3\"\n";
+    const std::string plural = "msgstr[0] \"\"\n";
+    const std::string unpackable = "msgctxt \"99997\"\nmsgid \"\xEF\xBF\xBF\"\nmsgstr \"\"\n\n";
+    const std::string duplicate = "msgctxt \"5\"\nmsgid \"a\"\nmsgstr \"b\"\n\n";
+    auto lineOf = [](const std::string& content, std::size_t at) {
+        return std::to_string(std::count(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1);
+    };
+    auto faultAt = [&](const std::string& content, const std::string& fault, std::size_t at) {
+        const std::string line = "Error in line " + lineOf(content, at) + " of the PO file: ";
+        if (fault == badUtf8) return line + "invalid UTF-8; save the file as UTF-8";
+        if (fault == plural)
+            return line + "plural forms (msgid_plural, msgstr[n]) are not supported: the game's table has none";
+        if (fault == unpackable) return line + "the character U+FFFF cannot be packed";
+        const std::size_t first = content.find("msgctxt \"5\"");
+        return line + "the context \"5\" was already used by the entry in line " + lineOf(content, first) +
+               "; every entry needs its own";
+    };
+    const struct {
+        std::string first;
+        std::size_t firstAt;
+        std::string second;
+        std::size_t secondAt;
+    } cases[] = {
+        {badUtf8, early, "", late},           {plural, late, "", late},     {unpackable, early, plural, late},
+        {plural, early, unpackable, late},    {unpackable, late, "", late}, {duplicate, early, unpackable, late},
+        {unpackable, early, duplicate, late}, {duplicate, early, "", late},
+    };
+    for (const auto& c : cases) {
+        const std::string before = header + body.substr(0, c.firstAt);
+        const std::string content =
+            before + c.first + body.substr(c.firstAt, c.secondAt - c.firstAt) + c.second + body.substr(c.secondAt);
+        const std::size_t secondAt = before.size() + c.first.size() + c.secondAt - c.firstAt;
+        const std::string expected = c.first != duplicate || c.second.empty() ? faultAt(content, c.first, before.size())
+                                                                              : faultAt(content, c.second, secondAt);
+        std::string fromFile;
+        std::string fromMemory;
+        writeText(dir.file("bad.po"), content);
+        try {
+            po::packPoFile(dir.file("bad.po"), dir.file("bad.huf"));
+        } catch (const huf::HufError& error) {
+            fromFile = error.what();
+        }
+        try {
+            po::packPo(bytesOf(content));
+        } catch (const huf::HufError& error) {
+            fromMemory = error.what();
+        }
+        EXPECT_EQ(fromFile, expected);
+        EXPECT_EQ(fromMemory, expected);
+    }
 }

@@ -9,6 +9,7 @@
 #include "po/PackTable.h"
 #include "po/PoWriter.h"
 #include "po/TableText.h"
+#include "po/Utf8.h"
 
 namespace {
 
@@ -140,6 +141,77 @@ TEST(PoReader, FaultsNameTheirLine) {
     }
 }
 
+// Contexts that are their id alone are told apart by the id, all others by
+// their text; the first context used twice in file order is named, after
+// any fault in the file's reading, the same way by every path that reads
+// contexts.
+TEST(PoReader, DuplicateContextsAreNamedInFileOrder) {
+    const std::string header = "msgid \"\"\nmsgstr \"\"\n";
+    auto entries = [](std::initializer_list<std::string> contexts) {
+        std::string text;
+        for (const std::string& context : contexts)
+            text += "\nmsgctxt \"" + context + "\"\nmsgid \"a\"\nmsgstr \"b\"\n";
+        return text;
+    };
+    // Enough entries that the register grows several times first.
+    std::string many;
+    for (int i = 0; i < 5000; ++i) many += entries({std::to_string(i * 7919), std::to_string(i) + " (2)"});
+    // Entry k's msgctxt is in line 4 + 4k.
+    std::string descending;
+    for (int id = 100; id > 60; --id) descending += entries({std::to_string(id)});
+    const struct {
+        std::string content;
+        std::string message;
+    } cases[] = {
+        {header + entries({"1", "01", "1 (2)", "1 x", "0", "00", "4294967295"}), "no error"},
+        {header + entries({"5 (2)", "5", "5 (2)"}),
+         "Error in line 12 of the PO file: the context \"5 (2)\" was already used by the entry in line 4; every "
+         "entry needs its own"},
+        {header + entries({"07", "7", "3", "07", "3"}),
+         "Error in line 16 of the PO file: the context \"07\" was already used by the entry in line 4; every entry "
+         "needs its own"},
+        {header + many + entries({"7919 (2)", "7919"}),
+         "Error in line 40008 of the PO file: the context \"7919\" was already used by the entry in line 12; "
+         "every entry needs its own"},
+        {header + many + entries({"4999 (2)"}),
+         "Error in line 40004 of the PO file: the context \"4999 (2)\" was already used by the entry in line "
+         "40000; every entry needs its own"},
+        // Ids rising in runs: a later run meets an earlier one's id.
+        {header + entries({"10", "20", "30", "5", "15", "20"}),
+         "Error in line 24 of the PO file: the context \"20\" was already used by the entry in line 8; every entry "
+         "needs its own"},
+        {header + descending + entries({"7", "99"}),
+         "Error in line 168 of the PO file: the context \"99\" was already used by the entry in line 8; every entry "
+         "needs its own"},
+        {header + descending + entries({"70", "59", "58"}),
+         "Error in line 164 of the PO file: the context \"70\" was already used by the entry in line 124; every "
+         "entry needs its own"},
+        {header + descending + entries({"1000", "1001", "1000"}),
+         "Error in line 172 of the PO file: the context "
+         "\"1000\" was already used by the entry in line "
+         "164; every entry needs its own"},
+        {header + entries({"2", "2"}) + "msgid \"a\"\n",
+         "Error in line 11 of the PO file: the file ends before the msgstr of the entry in line 11"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(messageOf(c.content), c.message) << c.content.substr(0, 200);
+        std::string streamed = "no error";
+        try {
+            po::packTableOfPo(c.content);
+        } catch (const huf::HufError& error) {
+            streamed = error.what();
+        }
+        EXPECT_EQ(streamed, c.message);
+        std::string paired = "no error";
+        try {
+            po::activeEntriesWithIds(po::readPo(c.content));
+        } catch (const huf::HufError& error) {
+            paired = error.what();
+        }
+        EXPECT_EQ(paired, c.message);
+    }
+}
+
 // The msgid the writer gives a table's text.
 std::optional<std::string> writtenMsgid(std::u16string_view text) {
     po::OutEntry entry;
@@ -175,4 +247,64 @@ TEST(PoTableText, NulAndHashRuleIsLossless) {
     EXPECT_EQ(writtenMsgid(std::u16string_view(u"#0 #35 #1 \0", 11)), "#350 #3535 #1 #0");
     EXPECT_EQ(writtenMsgid(u"a\xD800"), std::nullopt);
     EXPECT_EQ(writtenMsgid(u"\xDC00z"), std::nullopt);
+}
+
+// Every code point but the surrogates in its shortest form is valid; each
+// kind of fault is found where it starts, after any run of ASCII and
+// other characters (the runs are skipped many bytes at a time).
+TEST(PoUtf8, ValidityAndTheFirstFaultsPosition) {
+    auto encode = [](char32_t c) {
+        std::string out;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        return out;
+    };
+    std::string all;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (c < 0xD800 || c > 0xDFFF) all += encode(c);
+    }
+    EXPECT_EQ(po::findInvalidUtf8(all), std::string_view::npos);
+    for (char32_t c = 0xD800; c <= 0xDFFF; c += 0x3FF) EXPECT_EQ(po::findInvalidUtf8(encode(c)), 0u);
+
+    const std::string faults[] = {"\x80",
+                                  "\xBF",
+                                  "\xC0\xAF",
+                                  "\xC1\xBF",
+                                  "\xC3",
+                                  "\xC3\x41",
+                                  "\xE0\x9F\xBF",
+                                  "\xE4\xB8",
+                                  "\xE4\x41\x80",
+                                  "\xE4\xB8\x41",
+                                  "\xED\xA0\x80",
+                                  "\xEF\xBF",
+                                  "\xF0\x8F\xBF\xBF",
+                                  "\xF4\x90\x80\x80",
+                                  "\xF0\x9F\x98",
+                                  "\xF5\x80\x80\x80",
+                                  "\xF8",
+                                  "\xFF"};
+    const std::string before[] = {"", "a", "caf\xC3\xA9 ", "\xE4\xB8\xAD\xE6\x96\x87", "\xF0\x9F\x98\x80"};
+    for (const std::string& fault : faults) {
+        for (const std::string& piece : before) {
+            for (std::size_t ascii = 0; ascii < 40; ++ascii) {
+                const std::string prefix = std::string(ascii, 'x') + piece;
+                EXPECT_EQ(po::findInvalidUtf8(prefix + fault + "tail \xC3\xA9"), prefix.size())
+                    << ascii << " " << piece.size();
+            }
+        }
+    }
 }

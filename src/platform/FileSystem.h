@@ -3,6 +3,7 @@
 // is raised with the user's message text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -30,6 +31,9 @@ public:
     // Reads exactly into.size() bytes from offset on; a file that ends
     // before them fails the read.
     void readAt(std::uint64_t offset, std::span<std::uint8_t> into) const;
+    // Reads on from the current position into the start of into: how many
+    // bytes came, at least one, or 0 at the end of the file.
+    std::size_t readSome(std::span<std::uint8_t> into);
     // Everything from the current position to the end.
     std::vector<std::uint8_t> readAll();
 

@@ -183,6 +183,19 @@ void InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const
     }
 }
 
+std::size_t InputFile::readSome(std::span<std::uint8_t> into) {
+    for (;;) {
+        const ssize_t got = ::read(state_->file.get(), into.data(), into.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            throw huf::HufError(huf::messages::kStreamReadError);
+        }
+        return static_cast<std::size_t>(got);
+    }
+}
+
 std::vector<std::uint8_t> InputFile::readAll() {
     std::vector<std::uint8_t> bytes;
     std::size_t filled = 0;

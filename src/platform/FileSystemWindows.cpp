@@ -167,6 +167,19 @@ void InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const
     }
 }
 
+std::size_t InputFile::readSome(std::span<std::uint8_t> into) {
+    const auto wanted = static_cast<DWORD>(std::min(into.size(), kMaxTransfer));
+    DWORD got = 0;
+    if (!::ReadFile(state_->file.get(), into.data(), wanted, &got, nullptr)) {
+        // A pipe whose writer has gone ends this way instead of with 0 bytes.
+        if (::GetLastError() == ERROR_BROKEN_PIPE) {
+            return 0;
+        }
+        throw huf::HufError(huf::messages::kStreamReadError);
+    }
+    return got;
+}
+
 std::vector<std::uint8_t> InputFile::readAll() {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(state_->size));
     std::size_t filled = 0;

@@ -77,6 +77,27 @@ private:
 using EntryHandler = std::function<void(const Entry&)>;
 void readPo(std::string_view content, const EntryHandler& onEntry);
 
+// Reads a PO file that comes in pieces, such as a large file read a block
+// at a time, exactly as readPo reads the pieces joined: line numbers run on
+// from piece to piece.
+class PoPieceReader {
+public:
+    explicit PoPieceReader(EntryHandler onEntry);
+    ~PoPieceReader();
+    PoPieceReader(const PoPieceReader&) = delete;
+    PoPieceReader& operator=(const PoPieceReader&) = delete;
+
+    // The next piece of the file: whole lines, the last one ending in LF.
+    void readLines(std::string_view lines);
+    // The file's last piece, whose last line need not end in LF (it may be
+    // empty), and then the end of the file.
+    void finish(std::string_view rest);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
 // Reads the content of a PO file into a catalog: UTF-8 with or without a byte-order mark,
 // LF or CR LF line ends, wrapped strings, every escape and comment gettext
 // accepts. Fails on the first fault with "Error in line N of the PO file:

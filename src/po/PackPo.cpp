@@ -1,5 +1,6 @@
 // The PO file goes straight into the table to pack, with no catalog
-// between, and its buffer then takes the packed stream.
+// between; a file on disk is read a block at a time (po/PoFileBlocks.h),
+// never held whole.
 #include "po/PackPo.h"
 
 #include <algorithm>
@@ -46,12 +47,11 @@ PackedPo packPo(std::span<const std::uint8_t> content) {
 }
 
 PackReport packPoFile(const std::string& poFile, const std::string& hufFile) {
-    std::vector<std::uint8_t> content = platform::readWholeFile(poFile);
-    PackTable table = readPackTable(content);
-    // The file's buffer, which the packed table seldom outgrows, takes the
-    // packed stream instead of fresh memory, as -packtxt does.
+    platform::InputFile input(poFile);
+    PackTable table = packTableOfPoFile(input, tables::kKindProbeBytes, [](std::string_view start) {
+        requirePo({reinterpret_cast<const std::uint8_t*>(start.data()), start.size()});
+    });
     huf::THufFile file;
-    file.packedData.assign(std::move(content));
     const PackReport report = setTable(file, std::move(table));
     file.SaveToFile(hufFile);
     return report;

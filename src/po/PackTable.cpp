@@ -1,22 +1,26 @@
 // The table is built entry by entry as the reader hands them over, so a
 // large file is never held as a catalog too. Duplicate contexts are found
-// at the end with one open-addressing table of entry indices, sized once
-// for all entries: no allocation per entry.
+// as they come (po/ContextRegister.h) and reported after the whole file
+// has been read, so that a fault in the file's reading comes first.
 #include "po/PackTable.h"
 
-#include <algorithm>
-#include <bit>
 #include <functional>
 
 #include "huf/HufError.h"
 #include "platform/HugePages.h"
+#include "po/ContextRegister.h"
+#include "po/PoFileBlocks.h"
 #include "po/TableText.h"
+#include "po/TextConverter.h"
 
 namespace po {
 namespace {
 
 // The shortest entry, "msgid \"\"\nmsgstr \"\"\n", takes 19 bytes.
 constexpr std::size_t kShortestEntry = 19;
+// Below this, starting a thread to convert the texts would cost more than
+// it saves.
+constexpr std::size_t kBytesWorthAThread = std::size_t{1} << 20;
 
 [[noreturn]] void failLine(std::size_t line, std::string_view what) {
     throw huf::HufError(poLineError(line, what));
@@ -32,33 +36,14 @@ std::uint32_t requireContextId(const Entry& entry) {
     return *id;
 }
 
-void rejectDuplicateContexts(const std::vector<std::string_view>& contexts, const std::vector<std::size_t>& lines) {
-    const std::size_t slots = std::bit_ceil(contexts.size() * 2 + 2);
-    constexpr std::size_t kEmpty = ~std::size_t{0};
-    std::vector<std::size_t> table(slots, kEmpty);
-    const std::hash<std::string_view> hash;
-    for (std::size_t i = 0; i < contexts.size(); ++i) {
-        for (std::size_t slot = hash(contexts[i]) & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
-            if (table[slot] == kEmpty) {
-                table[slot] = i;
-                break;
-            }
-            if (contexts[table[slot]] == contexts[i]) {
-                failLine(lines[i], "the context \"" + std::string(contexts[i]) +
-                                       "\" was already used by the entry in line " +
-                                       std::to_string(lines[table[slot]]) + "; every entry needs its own");
-            }
-        }
-    }
-}
-
 // Takes entries in file order and keeps what packing needs of them.
 class PackTableBuilder {
 public:
-    explicit PackTableBuilder(std::size_t contentBytes) {
+    explicit PackTableBuilder(std::size_t contentBytes) : texts_(table_.texts, contentBytes >= kBytesWorthAThread) {
         // Pages reserved but never written cost nothing, and the arrays
         // never have to grow (and copy) for a file of this size.
         platform::reserveLarge(table_.ids, contentBytes / kShortestEntry + 1);
+        platform::reserveLarge(table_.lines, contentBytes / kShortestEntry + 1);
         table_.texts.reserve(contentBytes / kShortestEntry + 1, contentBytes);
     }
 
@@ -72,9 +57,7 @@ public:
             return;
         }
         const std::uint32_t id = requireContextId(entry);
-        contexts_.append(*entry.msgctxt);
-        contextEnds_.push_back(contexts_.size());
-        entryLines_.push_back(entry.line);
+        contexts_.add(*entry.msgctxt, id, entry.line);
         if (entry.translated()) {
             ++table_.counts.translated;
         } else if (entry.fuzzy && !entry.msgstr.empty()) {
@@ -82,31 +65,30 @@ public:
         } else {
             ++table_.counts.untranslated;
         }
-        const std::string_view shown = entry.translated() ? entry.msgstr : entry.msgid;
-        if (appendTableText(shown, table_.texts.appendable()).holdsUFFFF) {
-            failLine(entry.translated() ? entry.msgstrLine : entry.line, "the character U+FFFF cannot be packed");
+        if (entry.translated()) {
+            texts_.add(entry.msgstr, entry.msgstrLine);
+        } else {
+            texts_.add(entry.msgid, entry.line);
         }
-        table_.texts.closeText();
         table_.ids.push_back(id);
         table_.lines.push_back(entry.msgstrLine);
     }
 
+    // Called when reading has failed, before the failure is reported: an
+    // earlier text's fault comes first.
+    void readingFailed() { texts_.finish(); }
+
     PackTable finish() {
-        std::vector<std::string_view> contexts(contextEnds_.size());
-        for (std::size_t i = 0; i < contexts.size(); ++i) {
-            const std::size_t start = i == 0 ? 0 : contextEnds_[i - 1];
-            contexts[i] = std::string_view(contexts_).substr(start, contextEnds_[i] - start);
-        }
-        rejectDuplicateContexts(contexts, entryLines_);
+        texts_.finish();
+        contexts_.rejectDuplicate();
         return std::move(table_);
     }
 
 private:
     PackTable table_;
+    TextConverter texts_;
     bool headerSeen_ = false;
-    std::string contexts_;
-    std::vector<std::size_t> contextEnds_;
-    std::vector<std::size_t> entryLines_;
+    ContextRegister contexts_;
 };
 
 }  // namespace
@@ -125,16 +107,15 @@ std::optional<std::uint32_t> contextId(std::string_view msgctxt) {
 
 std::vector<IdEntry> activeEntriesWithIds(const Catalog& catalog) {
     std::vector<IdEntry> active;
-    std::vector<std::string_view> contexts;
-    std::vector<std::size_t> lines;
+    ContextRegister contexts;
     const Entry* const header = catalog.header();
     for (const Entry& entry : catalog.entries) {
         if (entry.obsolete || &entry == header) continue;
-        active.push_back({requireContextId(entry), &entry});
-        contexts.push_back(*entry.msgctxt);
-        lines.push_back(entry.line);
+        const std::uint32_t id = requireContextId(entry);
+        active.push_back({id, &entry});
+        contexts.add(*entry.msgctxt, id, entry.line);
     }
-    rejectDuplicateContexts(contexts, lines);
+    contexts.rejectDuplicate();
     return active;
 }
 
@@ -146,7 +127,25 @@ PackTable packTableOf(const Catalog& catalog) {
 
 PackTable packTableOfPo(std::string_view content) {
     PackTableBuilder builder(content.size());
-    readPo(content, [&builder](const Entry& entry) { builder.add(entry); });
+    try {
+        readPo(content, [&builder](const Entry& entry) { builder.add(entry); });
+    } catch (const huf::HufError&) {
+        builder.readingFailed();
+        throw;
+    }
+    return builder.finish();
+}
+
+PackTable packTableOfPoFile(platform::InputFile& file, std::size_t startBytes,
+                            const std::function<void(std::string_view)>& checkStart) {
+    PackTableBuilder builder(file.positional() ? static_cast<std::size_t>(file.size()) : 0);
+    PoPieceReader reader([&builder](const Entry& entry) { builder.add(entry); });
+    try {
+        readPoBlocks(file, startBytes, checkStart, reader);
+    } catch (const huf::HufError&) {
+        builder.readingFailed();
+        throw;
+    }
     return builder.finish();
 }
 

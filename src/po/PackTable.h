@@ -7,11 +7,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "huf/HufFile.h"
+#include "platform/FileSystem.h"
 #include "po/Catalog.h"
 
 namespace po {
@@ -45,6 +47,12 @@ PackTable packTableOf(const Catalog& catalog);
 // The same straight from a PO file's content, without a catalog between:
 // fails as readPo and packTableOf do.
 PackTable packTableOfPo(std::string_view content);
+
+// The same from a PO file read a block at a time (po/PoFileBlocks.h), never
+// held whole; checkStart sees its first startBytes bytes before they are
+// read as PO.
+PackTable packTableOfPoFile(platform::InputFile& file, std::size_t startBytes,
+                            const std::function<void(std::string_view)>& checkStart);
 
 // The active entries but the header, each with its id: for pairing. Fails
 // as packTableOf does on contexts.

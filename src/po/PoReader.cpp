@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "huf/HufError.h"
 #include "po/Catalog.h"
@@ -48,24 +49,29 @@ enum class Target { None, Context, Id, Str, PreviousContext, PreviousId };
 
 class Reader {
 public:
-    Reader(std::string_view content, const EntryHandler& onEntry) : content_(content), onEntry_(onEntry) {}
+    explicit Reader(const EntryHandler& onEntry) : onEntry_(onEntry) {}
 
-    void read() {
-        if (content_.starts_with("\xEF\xBB\xBF")) content_.remove_prefix(3);
+    // Lines in file order: a piece of the file that ends after an LF, or
+    // the file's last piece.
+    void readLines(std::string_view lines) {
+        if (lines.empty()) return;
+        if (atStart_ && lines.starts_with("\xEF\xBB\xBF")) lines.remove_prefix(3);
+        atStart_ = false;
         std::size_t position = 0;
-        while (position < content_.size()) {
-            const char* const start = content_.data() + position;
-            const auto* const newline = static_cast<const char*>(std::memchr(start, '\n', content_.size() - position));
+        while (position < lines.size()) {
+            const char* const start = lines.data() + position;
+            const auto* const newline = static_cast<const char*>(std::memchr(start, '\n', lines.size() - position));
             const std::size_t length =
-                newline != nullptr ? static_cast<std::size_t>(newline - start) : content_.size() - position;
+                newline != nullptr ? static_cast<std::size_t>(newline - start) : lines.size() - position;
             std::string_view line(start, length);
             position += length + 1;
             ++lineNumber_;
             if (line.ends_with('\r')) line.remove_suffix(1);
             readLine(line);
         }
-        finishEntry(true);
     }
+
+    void finish() { finishEntry(true); }
 
 private:
     [[noreturn]] void fail(std::string_view what) const { throw huf::HufError(poLineError(lineNumber_, what)); }
@@ -385,8 +391,8 @@ private:
                                                                "; convert it to UTF-8 first (msgconv -t UTF-8)"));
     }
 
-    std::string_view content_;
     const EntryHandler& onEntry_;
+    bool atStart_ = true;
     std::size_t lineNumber_ = 0;
     bool headerSeen_ = false;
 
@@ -439,7 +445,28 @@ std::string_view Catalog::store(std::string_view text) {
 }
 
 void readPo(std::string_view content, const EntryHandler& onEntry) {
-    Reader(content, onEntry).read();
+    PoPieceReader reader(onEntry);
+    reader.finish(content);
+}
+
+// The reader refers to its handler, which therefore lives here, beside it.
+struct PoPieceReader::State {
+    explicit State(EntryHandler onEntry) : handler(std::move(onEntry)), reader(handler) {}
+    EntryHandler handler;
+    Reader reader;
+};
+
+PoPieceReader::PoPieceReader(EntryHandler onEntry) : state_(std::make_unique<State>(std::move(onEntry))) {}
+
+PoPieceReader::~PoPieceReader() = default;
+
+void PoPieceReader::readLines(std::string_view lines) {
+    state_->reader.readLines(lines);
+}
+
+void PoPieceReader::finish(std::string_view rest) {
+    state_->reader.readLines(rest);
+    state_->reader.finish();
 }
 
 Catalog readPo(std::string_view content) {

@@ -1,6 +1,6 @@
 // UTF-8 validity as a PO file needs it: shortest forms only, no surrogates,
 // nothing beyond U+10FFFF. Runs of ASCII, nearly all of most files, are
-// checked eight bytes at a time.
+// skipped many bytes at a time (Utf8.cpp).
 #pragma once
 
 #include <cstddef>
