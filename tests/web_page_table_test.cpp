@@ -99,39 +99,42 @@ TEST(PageTable, ConvertsAsTheCommandLineDoes) {
 // joined are the file -txt writes, and their ids the file's.
 TEST(HufPart, PartsJoinedAreTheTextTable) {
     TempDir dir;
-    std::string table = "Do not remove first line\r\n";
-    for (int line = 0; line < 3000; ++line) {
-        table += std::to_string(line * 7) + ";Line " + std::to_string(line) + (line % 5 ? " #35 tab#9x" : "") +
-                 (line % 11 ? "" : " \xE4\xB8\xAD") + "\r\n";
-    }
-    writeText(dir.file("large.cvs"), table);
-    huf::THufFile packed;
-    HufCsv::CsvToHuf(packed, dir.file("large.cvs"));
-    packed.SaveToFile(dir.file("large.huf"));
-    huf::THufFile unpacked;
-    HufCsv::HufFileToCsv(unpacked, dir.file("large.huf"), dir.file("unpacked.cvs"));
-    const std::string expected = readText(dir.file("unpacked.cvs"));
-    const std::vector<std::uint8_t> huf = readBytes(dir.file("large.huf"));
-    for (const std::size_t parts : {1u, 2u, 3u, 4u, 7u}) {
-        SCOPED_TRACE(parts);
-        std::string joined;
-        huf::LongwordArray ids;
-        std::size_t next = 0;
-        for (std::size_t part = 0; part < parts; ++part) {
-            const web::HufPart made = web::formatHufPart(huf, part, parts);
-            EXPECT_EQ(made.first, next);
-            EXPECT_EQ(made.end - made.first, made.ids.size());
-            // Each entry's line starts where the line before it ended.
-            ASSERT_EQ(made.starts.size(), made.ids.size() + 1);
-            EXPECT_EQ(made.starts.front(), part == 0 ? HufCsv::kHeaderLine.size() : 0);
-            EXPECT_EQ(made.starts.back(), made.lines.size());
-            for (std::size_t k = 1; k < made.starts.size(); ++k) EXPECT_EQ(made.lines[made.starts[k] - 1], '\n');
-            next = made.end;
-            joined.append(made.lines.begin(), made.lines.end());
-            ids.insert(ids.end(), made.ids.begin(), made.ids.end());
+    // An empty table and a one-entry table leave parts with nothing to do.
+    for (const int lineCount : {0, 1, 3000}) {
+        std::string table = "Do not remove first line\r\n";
+        for (int line = 0; line < lineCount; ++line) {
+            table += std::to_string(line * 7) + ";Line " + std::to_string(line) + (line % 5 ? " #35 tab#9x" : "") +
+                     (line % 11 ? "" : " \xE4\xB8\xAD") + "\r\n";
         }
-        EXPECT_EQ(joined, expected);
-        EXPECT_EQ(ids, packed.ids);
+        writeText(dir.file("large.cvs"), table);
+        huf::THufFile packed;
+        HufCsv::CsvToHuf(packed, dir.file("large.cvs"));
+        packed.SaveToFile(dir.file("large.huf"));
+        huf::THufFile unpacked;
+        HufCsv::HufFileToCsv(unpacked, dir.file("large.huf"), dir.file("unpacked.cvs"));
+        const std::string expected = readText(dir.file("unpacked.cvs"));
+        const std::vector<std::uint8_t> huf = readBytes(dir.file("large.huf"));
+        for (const std::size_t parts : {1u, 2u, 3u, 4u, 7u}) {
+            SCOPED_TRACE(testing::Message() << lineCount << " entries, " << parts << " parts");
+            std::string joined;
+            huf::LongwordArray ids;
+            std::size_t next = 0;
+            for (std::size_t part = 0; part < parts; ++part) {
+                const web::HufPart made = web::formatHufPart(huf, part, parts);
+                EXPECT_EQ(made.first, next);
+                EXPECT_EQ(made.end - made.first, made.ids.size());
+                // Each entry's line starts where the line before it ended.
+                ASSERT_EQ(made.starts.size(), made.ids.size() + 1);
+                EXPECT_EQ(made.starts.front(), part == 0 ? HufCsv::kHeaderLine.size() : 0);
+                EXPECT_EQ(made.starts.back(), made.lines.size());
+                for (std::size_t k = 1; k < made.starts.size(); ++k) EXPECT_EQ(made.lines[made.starts[k] - 1], '\n');
+                next = made.end;
+                joined.append(made.lines.begin(), made.lines.end());
+                ids.insert(ids.end(), made.ids.begin(), made.ids.end());
+            }
+            EXPECT_EQ(joined, expected);
+            EXPECT_EQ(ids, packed.ids);
+        }
     }
 }
 

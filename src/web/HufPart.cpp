@@ -22,12 +22,14 @@ constexpr std::size_t kWholePart = SIZE_MAX;
 
 // The first entry of each part, and the end of the last: the first entry
 // at or past each equal share of the stream's bits (offsets never fall).
+// The first part takes at least the first entry, where there is one; an
+// empty table leaves every part empty.
 std::vector<std::size_t> partStarts(const huf::THufFile& file, std::size_t parts) {
     const std::size_t count = file.table.size();
     const std::uint64_t bits = static_cast<std::uint64_t>(file.dataSize) * 8;
     std::vector<std::size_t> starts(parts + 1, count);
     starts[0] = 0;
-    std::size_t entry = 1;
+    std::size_t entry = std::min<std::size_t>(count, 1);
     for (std::size_t k = 1; k < parts; ++k) {
         const std::uint64_t share = bits * k / parts;
         while (entry < count && file.table[entry].bitOffset < share) ++entry;
