@@ -2,7 +2,16 @@
 // its lines. Only the line starts are kept, not the line ends: a line's
 // break is one of CR LF, CR and LF, and no line holds either byte, so the
 // line is what precedes them in the span up to the next start.
+//
+// A file is read in pieces into one buffer, and a line that runs past the
+// end of a piece is moved to the front and read on; a NUL byte, which must
+// be reported before any bad line, is looked for in every piece, also past
+// a bad id, and when there is one the whole file is read to name its line
+// as the whole-file check does. Reused buffers instead of one block of the
+// file's size: fresh memory costs more than reading the file.
 #include "HufCsv/TableLines.h"
+
+#include <algorithm>
 
 #include "HufCsv/AsciiRuns.h"
 #include "HufCsv/EntryLine.h"
@@ -14,6 +23,25 @@
 
 namespace HufCsv {
 namespace {
+
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+
+// A line from its start up to the next line's start.
+std::string_view withoutBreak(std::string_view line) {
+    if (line.ends_with('\n')) line.remove_suffix(1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    return line;
+}
+
+// Before anything else: a file saved as UTF-16, and an empty one.
+void checkEncoding(std::string_view content) {
+    if (content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF")) {
+        throw huf::HufError("The text table file is saved as UTF-16; save it as UTF-8");
+    }
+    if (content.empty()) {
+        throw huf::HufError(huf::messages::kRangeCheckError);
+    }
+}
 
 // A NUL byte means the file is not the UTF-8 text it should be (often a file
 // saved as UTF-16); packing what precedes it would silently lose the rest.
@@ -46,12 +74,7 @@ bool LineReader::next(std::string_view& line) {
 }
 
 void checkTableContent(std::string_view content) {
-    if (content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF")) {
-        throw huf::HufError("The text table file is saved as UTF-16; save it as UTF-8");
-    }
-    if (content.empty()) {
-        throw huf::HufError(huf::messages::kRangeCheckError);
-    }
+    checkEncoding(content);
     rejectNulBytes(content);
 }
 
@@ -94,25 +117,96 @@ TableLines::TableLines(std::string_view content) : content_(content) {
     LineReader lines(content);
     std::string_view line;
     lines.next(line);
-    std::string failure;
-    for (std::size_t i = 0;; ++i) {
-        const std::size_t start = lines.position();
-        starts_.push_back(start);
-        if (!lines.next(line)) break;
-        const std::optional<std::uint32_t> id = readLineId(line, i, failure);
-        if (!id) {
-            idFailure_ = std::move(failure);
-            break;
-        }
-        ids_.push_back(*id);
+    starts_.push_back(lines.position());
+    while (lines.next(line) && take(line, lines.position())) {
     }
 }
 
-bool TableLines::readText(std::size_t index, huf::CodeUnitBuffer& out, std::string& failure) const {
-    std::string_view line = content_.substr(starts_[index], starts_[index + 1] - starts_[index]);
-    if (line.ends_with('\n')) line.remove_suffix(1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    return readLineText(line, index, out, failure);
+TableLines::TableLines(const platform::InputFile& file) : file_(&file) {
+    const auto size = static_cast<std::size_t>(file.size());
+    const std::size_t expectedLines = size / kShortestEntryLine + 1;
+    platform::reserveLarge(starts_, expectedLines + 1);
+    platform::reserveLarge(ids_, expectedLines);
+    std::vector<std::uint8_t> piece(std::min(size, kPieceBytes));
+    std::size_t offset = 0;  // of piece[0] in the file
+    std::size_t filled = 0;
+    std::size_t next = 0;  // where in piece the next line starts
+    bool header = true;
+    bool reading = true;
+    for (;;) {
+        std::copy(piece.begin() + static_cast<std::ptrdiff_t>(next),
+                  piece.begin() + static_cast<std::ptrdiff_t>(filled), piece.begin());
+        offset += next;
+        filled -= next;
+        next = 0;
+        if (filled == piece.size() && filled > 0) piece.resize(2 * filled);
+        const std::size_t more = std::min(piece.size() - filled, size - offset - filled);
+        file.readAt(offset + filled, {piece.data() + filled, more});
+        const std::string_view fresh(reinterpret_cast<const char*>(piece.data()) + filled, more);
+        if (offset + filled == 0) checkEncoding(fresh);
+        if (fresh.find('\0') != std::string_view::npos) {
+            std::vector<std::uint8_t> whole(size);
+            file.readAt(0, whole);
+            checkTableContent({reinterpret_cast<const char*>(whole.data()), whole.size()});
+            throw huf::HufError(huf::messages::kStreamReadError);  // changed while it was read
+        }
+        filled += more;
+        const bool atEnd = offset + filled == size;
+        const std::string_view bytes(reinterpret_cast<const char*>(piece.data()), filled);
+        while (reading && next < filled) {
+            const std::size_t lineEnd = next + findLineBreak(bytes.data() + next, filled - next);
+            std::size_t end = lineEnd + 1;
+            if (lineEnd == filled) {
+                if (!atEnd) break;
+                end = filled;
+            } else if (bytes[lineEnd] == '\r') {
+                if (lineEnd + 1 == filled && !atEnd) break;
+                if (lineEnd + 1 < filled && bytes[lineEnd + 1] == '\n') ++end;
+            }
+            const std::string_view line = bytes.substr(next, lineEnd - next);
+            next = end;
+            if (header) {
+                header = false;
+                starts_.push_back(offset + end);
+            } else {
+                reading = take(line, offset + end);
+            }
+        }
+        if (!reading) next = filled;
+        if (atEnd) break;
+    }
+}
+
+bool TableLines::take(std::string_view line, std::size_t end) {
+    const std::optional<std::uint32_t> id = readLineId(line, ids_.size(), failure_);
+    if (!id) {
+        idFailure_ = std::move(failure_);
+        return false;
+    }
+    ids_.push_back(*id);
+    starts_.push_back(end);
+    return true;
+}
+
+void LineWindow::read(const TableLines& lines, std::size_t first, std::size_t end) {
+    lines_ = &lines;
+    first_ = first;
+    end_ = end;
+    const std::size_t from = lines.starts_[first];
+    const std::size_t count = lines.starts_[end] - from;
+    if (!lines.file_) {
+        bytes_ = lines.content_.substr(from, count);
+        return;
+    }
+    if (buffer_.size() < count) buffer_.resize(count);
+    lines.file_->readAt(from, {buffer_.data(), count});
+    bytes_ = {reinterpret_cast<const char*>(buffer_.data()), count};
+}
+
+bool LineWindow::readText(std::size_t index, huf::CodeUnitBuffer& out, std::string& failure) const {
+    const std::vector<std::size_t>& starts = lines_->starts_;
+    const std::string_view line = bytes_.substr(starts[index] - starts[first_], starts[index + 1] - starts[index]);
+    return readLineText(withoutBreak(line), index, out, failure);
 }
 
 }  // namespace HufCsv

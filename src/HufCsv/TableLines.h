@@ -16,6 +16,7 @@
 
 #include "huf/HufFile.h"
 #include "huf/memory/CodeUnitBuffer.h"
+#include "platform/FileSystem.h"
 
 namespace HufCsv {
 
@@ -56,22 +57,54 @@ public:
     // be bad too, and that one would come first. content must stay as it
     // is while the lines are in use.
     explicit TableLines(std::string_view content);
+    // The same for a file on disk, read piece by piece into one small
+    // buffer: its texts are read again where they are used (LineWindow),
+    // and never held whole. Fails as checkTableContent fails on the whole
+    // content. file must stay open while the lines are in use.
+    explicit TableLines(const platform::InputFile& file);
 
     // The ids of the lines read, which are the lines up to idFailure.
     const huf::LongwordArray& ids() const { return ids_; }
     const std::optional<std::string>& idFailure() const { return idFailure_; }
 
-    // Appends the text of data line index to out; false with the failure
-    // message.
-    bool readText(std::size_t index, huf::CodeUnitBuffer& out, std::string& failure) const;
-
 private:
+    friend class LineWindow;
+    // Takes the line at the end of what has been read: its id, or the
+    // failure that ends the reading. False once reading is over.
+    bool take(std::string_view line, std::size_t end);
+
     std::string_view content_;
+    const platform::InputFile* file_ = nullptr;
     // Where each line read starts, and where the one after the last ends
     // (its line break included).
     std::vector<std::size_t> starts_;
     huf::LongwordArray ids_;
     std::optional<std::string> idFailure_;
+    std::string failure_;
+};
+
+// The bytes of a few neighbouring lines, for a thread that takes their
+// texts: read from the file into a buffer reused from one call to the
+// next, or seen where they lie in memory.
+class LineWindow {
+public:
+    // Reads the lines [first, end) of lines.
+    void read(const TableLines& lines, std::size_t first, std::size_t end);
+    // How many bytes the lines [first, end) take.
+    static std::size_t bytesOf(const TableLines& lines, std::size_t first, std::size_t end) {
+        return lines.starts_[end] - lines.starts_[first];
+    }
+    bool holds(std::size_t index) const { return index >= first_ && index < end_; }
+    // Appends the text of data line index, which the window holds, to out;
+    // false with the failure message.
+    bool readText(std::size_t index, huf::CodeUnitBuffer& out, std::string& failure) const;
+
+private:
+    const TableLines* lines_ = nullptr;
+    std::vector<std::uint8_t> buffer_;
+    std::string_view bytes_;
+    std::size_t first_ = 0;
+    std::size_t end_ = 0;
 };
 
 }  // namespace HufCsv

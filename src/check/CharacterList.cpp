@@ -62,7 +62,7 @@ CharacterList listCharacters(const TableInput& table) {
     const std::size_t blocks = blocksOf(count);
     struct Worker {
         UsedCodePoints used = UsedCodePoints(kCodePoints);
-        huf::CodeUnitBuffer scratch;
+        TextReader reader;
         std::size_t failedAt = SIZE_MAX;
         std::string failure;
     };
@@ -70,9 +70,11 @@ CharacterList listCharacters(const TableInput& table) {
     forEachBlock(blocks, [&](std::size_t block, unsigned w) {
         Worker& worker = workers[w];
         const std::size_t begin = block * kBlockEntries;
-        for (std::size_t i = begin; i < std::min(begin + kBlockEntries, count) && i < worker.failedAt; ++i) {
+        const std::size_t end = std::min(begin + kBlockEntries, count);
+        if (begin < worker.failedAt) table.readAhead(worker.reader, begin, end);
+        for (std::size_t i = begin; i < end && i < worker.failedAt; ++i) {
             try {
-                markUsed(table.textOf(i, worker.scratch), worker.used);
+                markUsed(table.textOf(i, worker.reader), worker.used);
             } catch (const huf::HufError& error) {
                 worker.failedAt = i;
                 worker.failure = error.what();

@@ -71,9 +71,9 @@ public:
     }
 
     // Entry index's text, or nothing when it cannot be read.
-    std::optional<std::u16string_view> textOf(std::size_t index, huf::CodeUnitBuffer& scratch) {
+    std::optional<std::u16string_view> textOf(std::size_t index, TextReader& reader) {
         try {
-            return input_.textOf(index, scratch);
+            return input_.textOf(index, reader);
         } catch (const huf::HufError& error) {
             std::lock_guard lock(mutex_);
             if (index < at_) {
@@ -100,14 +100,23 @@ private:
 void readTexts(const TableInput& input, const std::vector<std::size_t>* entries, FirstFailure& failure) {
     if (!input.textsCanFail()) return;
     const std::size_t count = entries ? entries->size() : input.ids.size();
-    std::vector<huf::CodeUnitBuffer> scratch(workersFor(blocksOf(count)));
+    std::vector<TextReader> readers(workersFor(blocksOf(count)));
     forEachBlock(blocksOf(count), [&](std::size_t block, unsigned worker) {
         const std::size_t begin = block * kBlockEntries;
-        for (std::size_t k = begin; k < std::min(begin + kBlockEntries, count); ++k) {
-            failure.textOf(entries ? (*entries)[k] : k, scratch[worker]);
-        }
+        const std::size_t end = std::min(begin + kBlockEntries, count);
+        if (!entries) input.readAhead(readers[worker], begin, end);
+        for (std::size_t k = begin; k < end; ++k) failure.textOf(entries ? (*entries)[k] : k, readers[worker]);
     });
 }
+
+// Where the source entries that a block of translation entries pairs with
+// lie, when they lie near each other, as they do in a translation that
+// keeps the source's order: then they are read at once.
+struct Spread {
+    std::size_t first = kNoPartner;
+    std::size_t end = 0;
+};
+constexpr std::size_t kMaxSpread = 4 * kBlockEntries;
 
 std::string counted(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -150,8 +159,8 @@ CheckOutcome checkFiles(const std::string& sourceName, const std::string& transl
                                  [](const Unpaired& entry, std::size_t index) { return entry.index < index; });
     };
     struct Scratch {
-        huf::CodeUnitBuffer source;
-        huf::CodeUnitBuffer translation;
+        TextReader source;
+        TextReader translation;
         Findings findings;
     };
     const std::size_t blocks = blocksOf(translation.ids.size());
@@ -161,7 +170,19 @@ CheckOutcome checkFiles(const std::string& sourceName, const std::string& transl
         Scratch& scratch = scratches[worker];
         Reporter& reporter = reporters[block];
         const std::size_t begin = block * kBlockEntries;
-        for (std::size_t t = begin; t < std::min(begin + kBlockEntries, translation.ids.size()); ++t) {
+        const std::size_t end = std::min(begin + kBlockEntries, translation.ids.size());
+        translation.readAhead(scratch.translation, begin, end);
+        Spread spread;
+        for (std::size_t t = begin; t < end; ++t) {
+            const std::size_t s = pairing.sourceOf[t];
+            if (!checked(t) || s == kNoPartner) continue;
+            spread.first = std::min(spread.first, s);
+            spread.end = std::max(spread.end, s + 1);
+        }
+        if (spread.first < spread.end && spread.end - spread.first <= kMaxSpread) {
+            source.readAhead(scratch.source, spread.first, spread.end);
+        }
+        for (std::size_t t = begin; t < end; ++t) {
             if (!checked(t)) continue;
             const std::optional<std::u16string_view> text = translationFailure.textOf(t, scratch.translation);
             const std::size_t s = pairing.sourceOf[t];

@@ -1,8 +1,8 @@
 // A HUF file on disk goes through the shared loader with its texts decoded
 // on use, and a piped one through the loader whole, so that a file -txt
-// refuses is refused here with the same message; a text table is read whole
-// into memory that is never zero-filled (the kernel's fresh pages are zero
-// already) and its lines found; a PO file goes through the PO reader
+// refuses is refused here with the same message; a text table on disk stays
+// open, for its lines to be read where they are used, and a piped one is
+// held whole; a PO file goes through the PO reader
 // itself, since the loader gives the table it packs into, which mixes
 // source texts into the translations. The kind is told from the bytes
 // read, so that a pipe works too.
@@ -12,7 +12,6 @@
 
 #include "huf/HufError.h"
 #include "platform/FileSystem.h"
-#include "platform/HugePages.h"
 #include "po/Catalog.h"
 #include "po/TableText.h"
 
@@ -31,29 +30,23 @@ TableInput fromLoaded(tables::LoadedTable&& loaded) {
     return input;
 }
 
-TableInput fromTextTable(std::shared_ptr<const std::uint8_t[]> content, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(content.get()), size);
+TableInput fromTextTable(std::vector<std::uint8_t>&& bytes) {
+    auto held = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
+    const std::string_view text(reinterpret_cast<const char*>(held->data()), held->size());
     HufCsv::checkTableContent(text);
     TableInput input;
-    input.kind = tables::InputKind::TextTable;
-    input.content = std::move(content);
+    input.content = std::shared_ptr<const std::uint8_t[]>(held, held->data());
     input.lines.emplace(text);
     input.ids = input.lines->ids();
     return input;
 }
 
-TableInput fromTextTable(std::vector<std::uint8_t>&& bytes) {
-    const std::size_t size = bytes.size();
-    auto held = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
-    return fromTextTable(std::shared_ptr<const std::uint8_t[]>(held, held->data()), size);
-}
-
-TableInput readTextTableFile(const platform::InputFile& file) {
-    const auto size = static_cast<std::size_t>(file.size());
-    std::shared_ptr<std::uint8_t[]> content(new std::uint8_t[size]);
-    platform::preferHugePages(content.get(), size);
-    file.readAt(0, {content.get(), size});
-    return fromTextTable(std::move(content), size);
+TableInput readTextTableFile(const std::string& fileName) {
+    TableInput input;
+    input.file = std::make_shared<const platform::InputFile>(fileName);
+    input.lines.emplace(*input.file);
+    input.ids = input.lines->ids();
+    return input;
 }
 
 TableInput fromPo(const std::vector<std::uint8_t>& bytes) {
@@ -102,13 +95,12 @@ TableInput readPiped(const std::string& fileName, std::vector<std::uint8_t>&& by
 }
 
 TableInput readInput(const std::string& fileName, PoAs poAs) {
-    tables::InputKind kind = tables::InputKind::TextTable;
     {
         platform::InputFile file(fileName);
         if (!file.positional()) return readPiped(fileName, file.readAll(), poAs);
-        kind = tables::detectFileKind(fileName);
-        if (kind == tables::InputKind::TextTable) return readTextTableFile(file);
     }
+    const tables::InputKind kind = tables::detectFileKind(fileName);
+    if (kind == tables::InputKind::TextTable) return readTextTableFile(fileName);
     if (kind == tables::InputKind::Po) {
         if (poAs == PoAs::Refused) refusePoSource(fileName);
         if (poAs == PoAs::Translations) return fromPo(platform::readWholeFile(fileName));
@@ -124,12 +116,17 @@ std::size_t TableInput::lineOf(std::size_t index) const {
     return kind == tables::InputKind::TextTable ? index + 2 : 0;
 }
 
-std::u16string_view TableInput::textOf(std::size_t index, huf::CodeUnitBuffer& scratch) const {
-    if (!lines) return held.textOf(index, scratch);
-    scratch.resize(0);
+void TableInput::readAhead(TextReader& reader, std::size_t first, std::size_t end) const {
+    if (lines && first < end) reader.window.read(*lines, first, end);
+}
+
+std::u16string_view TableInput::textOf(std::size_t index, TextReader& reader) const {
+    if (!lines) return held.textOf(index, reader.scratch);
+    if (!reader.window.holds(index)) readAhead(reader, index, index + 1);
+    reader.scratch.resize(0);
     std::string failure;
-    if (!lines->readText(index, scratch, failure)) throw huf::HufError(failure);
-    return {scratch.data(), scratch.size()};
+    if (!reader.window.readText(index, reader.scratch, failure)) throw huf::HufError(failure);
+    return {reader.scratch.data(), reader.scratch.size()};
 }
 
 const std::optional<std::string>& TableInput::idFailure() const {

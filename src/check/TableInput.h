@@ -7,10 +7,12 @@
 // three times that of its HUF file, and fresh memory costs more than the
 // decoding; both are used once, on several threads. So the texts stay in
 // the file's form, lines of a text table or the packed stream of a HUF
-// file, and textOf decodes each where it is used. Reading a text table
-// therefore only finds its lines and ids: a bad text comes to light when
-// textOf reaches it (the caller decides which failure is raised), while
-// every other failure is raised when the file is read.
+// file, and textOf decodes each where it is used. A text table on disk is
+// not even held: its lines are read again, a block of neighbours at a time
+// (readAhead), by the thread that uses them. Reading a text table therefore
+// only finds its lines and ids: a bad text comes to light when textOf
+// reaches it (the caller decides which failure is raised), while every
+// other failure is raised when the file is read.
 //
 // A PO file given as the translation brings more: only its finished
 // translations (non-empty msgstr, not fuzzy) are checked, while its other
@@ -36,6 +38,13 @@
 
 namespace check {
 
+// What a thread keeps to read texts: the lines of a text table it read
+// last, and room for a decoded text.
+struct TextReader {
+    HufCsv::LineWindow window;
+    huf::CodeUnitBuffer scratch;
+};
+
 class TableInput {
 public:
     tables::InputKind kind = tables::InputKind::TextTable;
@@ -45,10 +54,13 @@ public:
     // entry's msgstr line; 0 for a HUF file, whose entries have none.
     std::size_t lineOf(std::size_t index) const;
 
+    // Reads the entries [first, end) of a text table at once, for textOf;
+    // any other entry is read alone, at some cost.
+    void readAhead(TextReader& reader, std::size_t first, std::size_t end) const;
     // Entry index's text: a view of the texts held, or of the text decoded
-    // into scratch. Fails (huf::HufError) with the message reading the text
-    // table whole would raise for the entry's line.
-    std::u16string_view textOf(std::size_t index, huf::CodeUnitBuffer& scratch) const;
+    // into the reader's scratch. Fails (huf::HufError) with the message
+    // reading the text table whole would raise for the entry's line.
+    std::u16string_view textOf(std::size_t index, TextReader& reader) const;
 
     // A text table's failure on the first line whose id is bad, which
     // comes after every entry in ids; the lines after it are not read.
@@ -65,6 +77,7 @@ public:
     // How the texts are held; set by the readers.
     tables::LoadedTable held;
     std::shared_ptr<const std::uint8_t[]> content;
+    std::shared_ptr<const platform::InputFile> file;
     std::optional<HufCsv::TableLines> lines;
 };
 
