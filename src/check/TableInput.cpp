@@ -49,6 +49,27 @@ TableInput readTextTableFile(const std::string& fileName) {
     return input;
 }
 
+// The container is read now, with every failure it can raise; the packed
+// stream is read entry by entry where it is used. A tree that could fail
+// on some entry has every text decoded now instead, so that the failure
+// comes first, as -txt raises it.
+TableInput readHufFile(const std::string& fileName) {
+    auto file = std::make_shared<platform::InputFile>(fileName);
+    auto container = std::make_shared<huf::THufFile>();
+    const std::optional<std::uint64_t> streamOffset = container->OpenContainer(*file, false);
+    auto entries =
+        std::make_shared<const huf::EntryDecoder>(*container, static_cast<std::uint64_t>(container->dataSize), nullptr);
+    if (!streamOffset || !entries->cannotFail()) return fromLoaded(tables::loadTableFile(fileName));
+    TableInput input;
+    input.kind = tables::InputKind::Huf;
+    input.ids = container->ids;
+    input.file = std::move(file);
+    input.container = std::move(container);
+    input.entries = std::move(entries);
+    input.streamOffset = *streamOffset;
+    return input;
+}
+
 TableInput fromPo(const std::vector<std::uint8_t>& bytes) {
     const po::Catalog catalog = po::readPo({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     const std::vector<po::IdEntry> entries = po::activeEntriesWithIds(catalog);
@@ -106,7 +127,7 @@ TableInput readInput(const std::string& fileName, PoAs poAs) {
         if (poAs == PoAs::Translations) return fromPo(platform::readWholeFile(fileName));
         return fromLoaded(tables::loadTableFile(fileName));
     }
-    return fromLoaded(tables::loadTableFile(fileName, true));
+    return readHufFile(fileName);
 }
 
 }  // namespace
@@ -117,12 +138,50 @@ std::size_t TableInput::lineOf(std::size_t index) const {
 }
 
 void TableInput::readAhead(TextReader& reader, std::size_t first, std::size_t end) const {
-    if (lines && first < end) reader.window.read(*lines, first, end);
+    if (first >= end) return;
+    if (lines) reader.window.read(*lines, first, end);
+    if (entries) readPackedAhead(reader.packed, first, end);
+}
+
+// The bytes the entries' bits lie in, and eight more where the stream has
+// them, so that the decoder can load whole words up to the last entry's end.
+void TableInput::readPackedAhead(TextReader::PackedWindow& window, std::size_t first, std::size_t end) const {
+    window.first = first;
+    window.end = end;
+    std::uint64_t low = UINT64_MAX;
+    std::uint64_t high = 0;
+    for (std::size_t i = first; i < end; ++i) {
+        const huf::CodeDecoder::BitRange range = entries->entryRange(i);
+        if (range.count == 0) continue;
+        low = std::min(low, range.start);
+        high = std::max(high, range.start + range.count);
+    }
+    if (low == UINT64_MAX) {
+        window.bytes = {};
+        return;
+    }
+    const std::uint64_t streamBytes = static_cast<std::uint64_t>(container->dataSize);
+    const std::uint64_t from = low / 8;
+    const auto count = static_cast<std::size_t>(std::min((high + 7) / 8 + 8, streamBytes) - from);
+    if (window.buffer.size() < count) window.buffer.resize(count);
+    file->readAt(streamOffset + from, {window.buffer.data(), count});
+    window.bytes = {window.buffer.data(), count};
+    window.startBit = from * 8;
 }
 
 std::u16string_view TableInput::textOf(std::size_t index, TextReader& reader) const {
+    if (entries) {
+        TextReader::PackedWindow& window = reader.packed;
+        if (index < window.first || index >= window.end) readPackedAhead(window, index, index + 1);
+        const huf::CodeDecoder::BitRange range = entries->entryRange(index);
+        reader.scratch.resize(0);
+        if (range.count != 0) {
+            entries->codes().decode(window.bytes, range.start - window.startBit, range.count, reader.scratch);
+        }
+        return {reader.scratch.data(), reader.scratch.size()};
+    }
     if (!lines) return held.textOf(index, reader.scratch);
-    if (!reader.window.holds(index)) readAhead(reader, index, index + 1);
+    if (!reader.window.holds(index)) reader.window.read(*lines, index, index + 1);
     reader.scratch.resize(0);
     std::string failure;
     if (!reader.window.readText(index, reader.scratch, failure)) throw huf::HufError(failure);

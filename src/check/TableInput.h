@@ -26,22 +26,33 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "HufCsv/TableLines.h"
 #include "huf/HufFile.h"
+#include "huf/decode/EntryDecoder.h"
+#include "platform/FileSystem.h"
 #include "po/PackTable.h"
 #include "tables/InputKind.h"
 #include "tables/LoadedTable.h"
 
 namespace check {
 
-// What a thread keeps to read texts: the lines of a text table it read
-// last, and room for a decoded text.
+// What a thread keeps to read texts: the lines of a text table or the
+// packed bytes of a HUF file's entries it read last, and room for a
+// decoded text.
 struct TextReader {
     HufCsv::LineWindow window;
+    struct PackedWindow {
+        std::vector<std::uint8_t> buffer;
+        std::span<const std::uint8_t> bytes;
+        std::uint64_t startBit = 0;  // of bytes, in the packed stream
+        std::size_t first = 0;
+        std::size_t end = 0;
+    } packed;
     huf::CodeUnitBuffer scratch;
 };
 
@@ -54,7 +65,7 @@ public:
     // entry's msgstr line; 0 for a HUF file, whose entries have none.
     std::size_t lineOf(std::size_t index) const;
 
-    // Reads the entries [first, end) of a text table at once, for textOf;
+    // Reads the entries [first, end) of a file on disk at once, for textOf;
     // any other entry is read alone, at some cost.
     void readAhead(TextReader& reader, std::size_t first, std::size_t end) const;
     // Entry index's text: a view of the texts held, or of the text decoded
@@ -79,6 +90,14 @@ public:
     std::shared_ptr<const std::uint8_t[]> content;
     std::shared_ptr<const platform::InputFile> file;
     std::optional<HufCsv::TableLines> lines;
+    // A HUF file on disk: its container, its packed stream left in the file
+    // at streamOffset.
+    std::shared_ptr<const huf::THufFile> container;
+    std::shared_ptr<const huf::EntryDecoder> entries;
+    std::uint64_t streamOffset = 0;
+
+private:
+    void readPackedAhead(TextReader::PackedWindow& window, std::size_t first, std::size_t end) const;
 };
 
 // Reads the source: a HUF file or a text table; fails as their readers do
