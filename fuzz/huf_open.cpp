@@ -2,7 +2,8 @@
 // message or gives a consistent table: never a crash, a hang, or memory out
 // of proportion to the file. What opens goes on along the -txt road into a
 // text table, which must read back as the same entries, and which the
-// export's own path (runs decoded straight into lines) must write alike.
+// export's own path (runs decoded straight into lines) must write alike, and
+// so must the page's workers, each formatting one part of the entries.
 #include <algorithm>
 #include <cstdint>
 #include <span>
@@ -17,8 +18,32 @@
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
 #include "huf/decode/EntryDecoder.h"
+#include "web/HufPart.h"
+
+namespace {
+
+constexpr std::size_t kPageParts = 3;
+
+// The page's text table of the bytes, its parts joined; false where a part
+// fails.
+bool pageTextTable(std::span<const std::uint8_t> bytes, std::string& joined) {
+    try {
+        for (std::size_t part = 0; part < kPageParts; ++part) {
+            const web::HufPart made = web::formatHufPart(bytes, part, kPageParts);
+            FUZZ_CHECK(made.starts.size() == made.ids.size() + 1 && made.starts.back() == made.lines.size());
+            joined.append(made.lines.begin(), made.lines.end());
+        }
+    } catch (const huf::HufError&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string pageTable;
+    const bool pageOpened = pageTextTable({data, size}, pageTable);
     huf::MemoryStream file;
     file.assign(std::vector<std::uint8_t>(data, data + size));
     huf::THufFile table;
@@ -59,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         FUZZ_CHECK(streamed == exported);
     }
+    FUZZ_CHECK(pageOpened && pageTable == exported);
     if (exportable) {
         const HufCsv::TextTable imported = HufCsv::parseTextTable(exported);
         FUZZ_CHECK(imported.ids == table.ids && imported.texts == table.texts);

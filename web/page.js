@@ -3,12 +3,19 @@
 // line does), opens them and converts on request; the page offers each
 // result as a download named after the file it came from, and shows the
 // converter's own message, word for word, when something fails.
+//
+// A HUF file's text table is made as the file is opened, by all the
+// workers side by side, each formatting one part of its entries: its lines
+// are both what the preview shows and the download, joined in order.
 'use strict';
 
 const Kind = {huf: 0, textTable: 1, po: 2};
 const kindNames = ['HUF file', 'text table', 'PO file'];
 // What the worker's convert request is asked for.
-const Conversion = {textTable: 0, huf: 1, poTemplate: 2, po: 3};
+const Conversion = {huf: 0, poTemplate: 1, po: 2};
+// Workers that format the parts of a HUF file, the first worker among
+// them: one per core, as the command line's threads.
+const PART_WORKERS = Math.max(1, Math.min(navigator.hardwareConcurrency || 2, 4));
 // As many leading bytes as telling a file's kind needs.
 const KIND_PROBE_BYTES = 64 * 1024;
 
@@ -41,7 +48,7 @@ class Converter {
         const start = performance.now();
         return new Promise((resolve) => {
             this.pending.set(id, (reply) => {
-                performance.measure(`vellicord ${type}`, {start});
+                performance.measure(`vellicord worker ${type}`, {start});
                 resolve(reply);
             });
             this.worker.postMessage({type, id, ...fields}, transfer);
@@ -64,11 +71,13 @@ const ui = {
 };
 
 const converter = new Converter();
+const partWorkers = [converter, ...Array.from({length: PART_WORKERS - 1}, () => new Converter())];
 const entryList = new EntryList(document.getElementById('list'), document.getElementById('list-head'));
 // The chosen files, source first, each with its kind and, once opened, its
 // entries.
 let chosen = [];
 
+// The other workers need not be ready yet: requests wait in their queues.
 converter.ready.then(() => {
     window.vellicordReadyAt = performance.now();
     document.documentElement.dataset.ready = 'true';
@@ -116,6 +125,9 @@ async function choose(files) {
         showError('Choose one or two files: the source, and perhaps its translation');
         return;
     }
+    // From the files as the page has them to their entries shown, reading
+    // them included, in the browser's performance timeline.
+    const start = performance.now();
     await whileBusy(async () => {
         const kinds = [];
         for (const file of files) {
@@ -132,6 +144,7 @@ async function choose(files) {
         if (chosen.length === 2 && chosen[0].kind === Kind.po && chosen[1].kind !== Kind.po) chosen.reverse();
         await openChosen();
     });
+    performance.measure('vellicord open', {start});
 }
 
 async function openChosen() {
@@ -146,15 +159,22 @@ async function openChosen() {
             continue;
         }
         entry.entries = null;
-        const bytes = await entry.file.arrayBuffer();
-        const reply = await converter.request('open', {slot, bytes}, [bytes]);
+        entry.textTable = null;
+        // The workers read the file themselves: a File passes to them as
+        // a handle, without its bytes.
+        const reply = entry.kind === Kind.huf ? await openHuf(slot, entry.file)
+                                              : await converter.request('open', {slot, file: entry.file});
         if (reply.error) {
             showFiles();
             setStatus(`${entry.file.name} could not be read.`);
             showError(reply.error);
             return;
         }
-        entry.entries = reply.entries;
+        if (reply.kind === Kind.huf) entry.entries = reply.entries;
+        else if (reply.kind === Kind.po) entry.entries = new UnitEntries(reply);
+        else entry.entries = new LineEntries(reply.ids, [{first: 0, bytes: reply.lines, starts: reply.starts}]);
+        entry.textTable = reply.textTable ?? null;
+        entry.kept = entry.kind !== Kind.huf;
     }
     showFiles();
     offerDownloads();
@@ -164,6 +184,25 @@ async function openChosen() {
     showCount();
     ui.preview.hidden = false;
     setStatus(`${source.file.name}: ${formatCount(source.entries.ids.length)} entries.`);
+}
+
+// Every worker reads the file and formats its part of the text table. The
+// first worker opens the file for its conversions only when one is asked
+// for (keep()).
+async function openHuf(slot, file) {
+    // Each part's piece of the download is made as soon as the part is
+    // there, while the other workers may still be at theirs.
+    const parts = await Promise.all(partWorkers.map(async (worker, part) => {
+        const reply = await worker.request('part', {file, part, parts: partWorkers.length});
+        return reply.error ? reply : {...reply, piece: new Blob([reply.lines])};
+    }));
+    const failed = parts.find((reply) => reply.error);
+    if (failed) return failed;
+    await converter.request('close', {slot});
+    const ids = new Uint32Array(parts.reduce((count, part) => count + part.ids.length, 0));
+    for (const part of parts) ids.set(part.ids, part.first);
+    const chunks = parts.map(({first, lines, starts}) => ({first, bytes: lines, starts}));
+    return {kind: Kind.huf, entries: new LineEntries(ids, chunks), textTable: parts.map((part) => part.piece)};
 }
 
 function showFiles() {
@@ -184,38 +223,68 @@ function offerDownloads() {
     const [source, translation] = chosen;
     const named = (file, extension) => resultName(file.name, extension);
     const offers = [];
-    if (source.kind === Kind.huf) offers.push([Conversion.textTable, named(source.file, 'cvs')]);
-    if (source.kind !== Kind.huf) offers.push([Conversion.huf, named(source.file, 'huf')]);
+    if (source.kind === Kind.huf) offers.push([joinTextTable, named(source.file, 'cvs')]);
+    if (source.kind !== Kind.huf) offers.push([() => convertInWorker(Conversion.huf), named(source.file, 'huf')]);
     if (source.kind !== Kind.po) {
-        offers.push(translation ? [Conversion.po, named(translation.file, 'po')]
-                                : [Conversion.poTemplate, named(source.file, 'pot')]);
+        offers.push(translation ? [() => convertInWorker(Conversion.po), named(translation.file, 'po')]
+                                : [() => convertInWorker(Conversion.poTemplate), named(source.file, 'pot')]);
     }
-    ui.downloads.replaceChildren(...offers.map(([conversion, name]) => {
+    ui.downloads.replaceChildren(...offers.map(([make, name]) => {
         const button = document.createElement('button');
         button.type = 'button';
         button.textContent = `Download ${name}`;
-        button.addEventListener('click', () => convert(conversion, name));
+        button.addEventListener('click', () => convert(make, name));
         return button;
     }));
 }
 
-async function convert(conversion, name) {
+// The text table the workers made of the HUF file as it was opened.
+async function joinTextTable() {
+    return {parts: chosen[0].textTable, counts: ''};
+}
+
+// Opens the HUF files that the first worker has not opened yet.
+async function keep() {
+    for (const [slot, entry] of chosen.entries()) {
+        if (entry.kept) continue;
+        const reply = await converter.request('open', {slot, file: entry.file});
+        if (reply.error) return reply;
+        entry.kept = true;
+    }
+    return {};
+}
+
+async function convertInWorker(conversion) {
+    const kept = await keep();
+    if (kept.error) return kept;
+    const reply = await converter.request('convert', {conversion});
+    return reply.error ? reply : {parts: [reply.bytes], counts: reply.counts};
+}
+
+async function convert(make, name) {
     showError('');
     setStatus(`Converting ${chosen[0].file.name}...`);
+    // From the click to the download's bytes ready, in the browser's
+    // performance timeline.
+    const start = performance.now();
     await whileBusy(async () => {
-        const reply = await converter.request('convert', {conversion});
-        if (reply.error) {
+        const made = await make();
+        if (made.error) {
             setStatus('');
-            showError(reply.error);
+            showError(made.error);
             return;
         }
-        save(reply.bytes, name);
-        setStatus(`Done, ${chosen[0].entries.ids.length} strings processed: ${name}`);
+        const blob = new Blob(made.parts, {type: 'application/octet-stream'});
+        performance.measure('vellicord convert', {start});
+        save(blob, name);
+        // The command line's summary, with its PO counts where it prints them.
+        const done = `Done, ${chosen[0].entries.ids.length} strings processed: ${name}`;
+        setStatus(made.counts ? `${done}\n${made.counts}` : done);
     });
 }
 
-function save(bytes, name) {
-    const url = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+function save(blob, name) {
+    const url = URL.createObjectURL(blob);
     const link = document.createElement('a');
     link.href = url;
     link.download = name;

@@ -4,9 +4,11 @@
 // and refills them. Browsers cap an element's height, so past that cap the
 // scroll position maps onto the list in proportion instead of row by row.
 //
-// Entries stay as the worker sent them: the ids, and the texts as one block
-// of UTF-16 code units with the end of each. A row's text is decoded only
-// while it is in view, and a search scans the block itself, so that no
+// Entries stay as the workers sent them: the ids, and the texts either as
+// lines of a text table (a text table's own bytes, or the text table the
+// workers made of a HUF file, which is also the download) or, for a PO
+// file, as one block of UTF-16 code units. A row's text is decoded only
+// while it is in view, and a search scans the bytes themselves, so that no
 // million strings are ever made.
 'use strict';
 
@@ -16,48 +18,132 @@ const MAX_SCROLL_HEIGHT = 8_000_000;
 const MAX_SHOWN_UNITS = 400;
 
 const utf16 = new TextDecoder('utf-16le');
+const utf8 = new TextDecoder('utf-8');
+const toUtf8 = new TextEncoder();
 
-function textRange(entries, index) {
-    return [index === 0 ? 0 : entries.ends[index - 1], entries.ends[index]];
+// Line breaks and other control characters show as visible symbols.
+function visible(text, cut) {
+    const shown = text.replace(/\r\n|\r|\n/g, '\u23CE')
+                      .replace(/[\0-\x08\x0B-\x1F]/g, (c) => String.fromCharCode(0x2400 + c.charCodeAt(0)));
+    return cut ? shown + '\u2026' : shown;
 }
 
-function textAt(entries, index) {
-    const [start, end] = textRange(entries, index);
-    const shown = Math.min(end - start, MAX_SHOWN_UNITS);
-    const bytes = new Uint8Array(entries.units.buffer, entries.units.byteOffset + start * 2, shown * 2);
-    // Line breaks and other control characters show as visible symbols.
-    const text = utf16.decode(bytes)
-                     .replace(/\r\n|\r|\n/g, '\u23CE')
-                     .replace(/[\0-\x08\x0B-\x1F]/g, (c) => String.fromCharCode(0x2400 + c.charCodeAt(0)));
-    return shown < end - start ? text + '\u2026' : text;
-}
-
-// The index of the text that holds code unit position (ends ascending).
-function textIndexAt(ends, position) {
+// The index of the last element of ascending values not above value.
+function lastAtOrBelow(values, value) {
     let low = 0;
-    let high = ends.length - 1;
+    let high = values.length - 1;
+    while (low < high) {
+        const middle = (low + high + 1) >>> 1;
+        if (values[middle] <= value) low = middle;
+        else high = middle - 1;
+    }
+    return low;
+}
+
+// The index of the first element of ascending values above value.
+function firstAbove(values, value) {
+    let low = 0;
+    let high = values.length - 1;
     while (low < high) {
         const middle = (low + high) >>> 1;
-        if (ends[middle] > position) high = middle;
+        if (values[middle] > value) high = middle;
         else low = middle + 1;
     }
     return low;
 }
 
-// Marks every entry whose text holds the needle (one or more code units).
-function markTextMatches(entries, needle, marks) {
-    const {units, ends} = entries;
-    const first = needle[0];
-    const last = units.length - needle.length;
-    for (let p = units.indexOf(first); p !== -1 && p <= last; p = units.indexOf(first, p + 1)) {
-        let k = 1;
-        while (k < needle.length && units[p + k] === needle[k]) ++k;
-        if (k < needle.length) continue;
-        const index = textIndexAt(ends, p);
-        if (p + needle.length <= ends[index]) {
-            marks[index] = 1;
-            // One match is enough; go on from the next text.
-            p = ends[index] - 1;
+// Entries as a PO file's are read: the ids, and the texts as one block of
+// UTF-16 code units with the end of each.
+class UnitEntries {
+    constructor({ids, ends, units}) {
+        this.ids = ids;
+        this.ends = ends;
+        this.units = units;
+    }
+
+    textAt(index) {
+        const start = index === 0 ? 0 : this.ends[index - 1];
+        const end = this.ends[index];
+        const shown = Math.min(end - start, MAX_SHOWN_UNITS);
+        const bytes = new Uint8Array(this.units.buffer, this.units.byteOffset + start * 2, shown * 2);
+        return visible(utf16.decode(bytes), shown < end - start);
+    }
+
+    // Marks every entry whose text holds the query.
+    markMatches(query, marks) {
+        const needle = Uint16Array.from({length: query.length}, (_, i) => query.charCodeAt(i));
+        const {units, ends} = this;
+        const last = units.length - needle.length;
+        for (let p = units.indexOf(needle[0]); p !== -1 && p <= last; p = units.indexOf(needle[0], p + 1)) {
+            let k = 1;
+            while (k < needle.length && units[p + k] === needle[k]) ++k;
+            if (k < needle.length) continue;
+            const index = firstAbove(ends, p);
+            if (p + needle.length <= ends[index]) {
+                marks[index] = 1;
+                // One match is enough; go on from the next text.
+                p = ends[index] - 1;
+            }
+        }
+    }
+}
+
+// Entries as lines of a text table: a text table's own bytes, or the
+// parts of a HUF file's text table as the workers made them. Each chunk
+// holds the lines of the entries from its first on, and where each line
+// starts (one more start, the end of the last line). A row's text is
+// taken from its line only while it is in view.
+class LineEntries {
+    constructor(ids, chunks) {
+        this.ids = ids;
+        this.chunks = chunks;
+    }
+
+    // The chunk and the line of entry index, without its line break, and
+    // where its text field begins (after the first ";"; none: the end).
+    lineAt(index) {
+        let c = this.chunks.length - 1;
+        while (this.chunks[c].first > index) --c;
+        const {bytes, starts, first} = this.chunks[c];
+        const start = starts[index - first];
+        let end = starts[index - first + 1];
+        if (end > start && bytes[end - 1] === 10) --end;
+        if (end > start && bytes[end - 1] === 13) --end;
+        const semicolon = bytes.subarray(start, end).indexOf(59);
+        return {bytes, start, end, field: semicolon === -1 ? end : start + semicolon + 1};
+    }
+
+    textAt(index) {
+        const {bytes, end, field} = this.lineAt(index);
+        // A unit takes at most three bytes, and an escape stands for one.
+        const cut = end - field > 3 * MAX_SHOWN_UNITS;
+        const text = utf8.decode(bytes.subarray(field, cut ? field + 3 * MAX_SHOWN_UNITS : end))
+                         .replace(/#(0|9|10|13|35)/g, (_, code) => String.fromCharCode(Number(code)));
+        return visible(text.slice(0, MAX_SHOWN_UNITS), cut || text.length > MAX_SHOWN_UNITS);
+    }
+
+    // Marks every entry whose text holds the query: its bytes as a line
+    // holds them, with the escapes of NUL, TAB and the line breaks, and a
+    // "#" both as it is and as its escape (which it takes before digits).
+    markMatches(query, marks) {
+        const escaped = (text) => text.replace(/[\0\t\n\r]/g, (c) => `#${c.charCodeAt(0)}`);
+        const needles = [toUtf8.encode(escaped(query))];
+        if (query.includes('#')) needles.push(toUtf8.encode(escaped(query.replaceAll('#', '#35'))));
+        for (const {bytes, starts, first} of this.chunks) {
+            for (const needle of needles) {
+                const last = bytes.length - needle.length;
+                for (let p = bytes.indexOf(needle[0]); p !== -1 && p <= last; p = bytes.indexOf(needle[0], p + 1)) {
+                    let k = 1;
+                    while (k < needle.length && bytes[p + k] === needle[k]) ++k;
+                    if (k < needle.length) continue;
+                    const line = lastAtOrBelow(starts, p);
+                    if (line >= starts.length - 1) break;
+                    const {end, field} = this.lineAt(first + line);
+                    if (p >= field && p + needle.length <= end) marks[first + line] = 1;
+                    // One match is enough; go on from the next line.
+                    p = starts[line + 1] - 1;
+                }
+            }
         }
     }
 }
@@ -119,11 +205,10 @@ class EntryList {
                 const ids = this.source.ids;
                 for (let i = 0; i < ids.length; ++i) if (ids[i] === id) marks[i] = 1;
             }
-            const needle = Uint16Array.from({length: query.length}, (_, i) => query.charCodeAt(i));
-            markTextMatches(this.source, needle, marks);
+            this.source.markMatches(query, marks);
             if (this.translation) {
                 const translated = new Uint8Array(this.translation.ids.length);
-                markTextMatches(this.translation, needle, translated);
+                this.translation.markMatches(query, translated);
                 for (let i = 0; i < marks.length; ++i) {
                     if (this.pairs[i] >= 0 && translated[this.pairs[i]]) marks[i] = 1;
                 }
@@ -172,10 +257,10 @@ class EntryList {
             const index = this.shown ? this.shown[position] : position;
             const [id, text, translated] = row.children;
             id.textContent = String(this.source.ids[index]);
-            text.textContent = textAt(this.source, index);
+            text.textContent = this.source.textAt(index);
             translated.hidden = !this.translation;
             if (this.translation) {
-                translated.textContent = this.pairs[index] >= 0 ? textAt(this.translation, this.pairs[index]) : '';
+                translated.textContent = this.pairs[index] >= 0 ? this.translation.textAt(this.pairs[index]) : '';
             }
         });
     }

@@ -1,7 +1,11 @@
-// The page's worker: owns the WebAssembly converter and runs every step of
-// it, so that the page stays responsive while a large table converts. Each
-// request is answered with one message; bytes travel as transferred
-// buffers, never copied between the page and the worker.
+// The page's workers: each owns a WebAssembly converter of its own and runs
+// its steps, so that the page stays responsive while a large table
+// converts. The first worker holds the files the page has opened and makes
+// their conversions; every worker, the first among them, formats its part
+// of a HUF file's text table, so that the parts are made side by side (a
+// page opened from disk cannot share memory between threads). Each request
+// is answered with one message; results travel as transferred buffers,
+// never copied between the page and the worker.
 //
 // This file is not loaded by itself: the build wraps it, together with the
 // converter, into one function of engine.js, which the page turns into the
@@ -28,13 +32,59 @@ function writeInput(engine, bytes) {
     return true;
 }
 
-function entriesOf(engine, slot) {
-    const count = engine._vellicord_entry_count(slot) >>> 0;
-    const ids = copyOut(engine, Uint32Array, engine._vellicord_ids(slot), count);
-    const ends = copyOut(engine, Uint32Array, engine._vellicord_text_ends(slot), count);
+// Reads a file piece by piece straight into the converter's input buffer:
+// a buffer of the whole file would be fresh memory, which costs more to
+// fill than the converter's, which is reused from file to file. Returns an
+// error message, or null.
+async function readInput(engine, file) {
+    const size = file.size;
+    const room = engine._vellicord_input(size) >>> 0;
+    if (room === 0 && size !== 0) return failure(engine);
+    const reader = file.stream().getReader();
+    let read = 0;
+    for (let piece = await reader.read(); !piece.done; piece = await reader.read()) {
+        if (read + piece.value.length > size) return `${file.name} changed while it was read; choose it again`;
+        engine.HEAPU8.set(piece.value, room + read);
+        read += piece.value.length;
+    }
+    return read === size ? null : `${file.name} changed while it was read; choose it again`;
+}
+
+// The file kinds as the converter numbers them.
+const HUF_FILE = 0;
+const TEXT_TABLE = 1;
+
+// Where each of the first count lines starts, and where the last one ends
+// (count + 1 positions). Lines end as the converter's reader ends them: at
+// CR LF, a lone CR or a lone LF.
+function lineStarts(bytes, count) {
+    const starts = new Uint32Array(count + 1);
+    let lf = -2;
+    let cr = -2;
+    let p = 0;
+    for (let i = 0; i < count; ++i) {
+        starts[i] = p;
+        if (lf !== -1 && lf < p) lf = bytes.indexOf(10, p);
+        if (cr !== -1 && cr < p) cr = bytes.indexOf(13, p);
+        const end = cr !== -1 && (lf === -1 || cr < lf) ? cr : lf;
+        p = end === -1 ? bytes.length : end + (bytes[end] === 13 && bytes[end + 1] === 10 ? 2 : 1);
+    }
+    starts[count] = p;
+    return starts;
+}
+
+function idsOf(engine, slot) {
+    return copyOut(engine, Uint32Array, engine._vellicord_ids(slot), engine._vellicord_entry_count(slot) >>> 0);
+}
+
+// A PO file's entries as they would be packed: the texts as one block of
+// UTF-16 code units, with the end of each.
+function unitsOf(engine, slot) {
+    const ids = idsOf(engine, slot);
+    const ends = copyOut(engine, Uint32Array, engine._vellicord_text_ends(slot), ids.length);
     const units = copyOut(
         engine, Uint16Array, engine._vellicord_text_block(slot), engine._vellicord_text_units(slot) >>> 0);
-    return {ids, ends, units};
+    return {ids, ends, units, transfer: [ids.buffer, ends.buffer, units.buffer]};
 }
 
 const handlers = {
@@ -42,12 +92,36 @@ const handlers = {
         if (!writeInput(engine, head)) return {error: failure(engine)};
         return {kind: engine._vellicord_kind()};
     },
-    open(engine, {slot, bytes}) {
+    // A HUF file is kept for its conversions, its lines come from 'part'; a
+    // text table's bytes go back with its ids and where its lines start
+    // (after the header line), for the preview.
+    async open(engine, {slot, file}) {
+        const bytes = await file.arrayBuffer();
         if (!writeInput(engine, bytes)) return {error: failure(engine)};
         const kind = engine._vellicord_open(slot);
         if (kind < 0) return {error: failure(engine)};
-        const entries = entriesOf(engine, slot);
-        return {kind, entries, transfer: [entries.ids.buffer, entries.ends.buffer, entries.units.buffer]};
+        if (kind === HUF_FILE) return {kind};
+        if (kind !== TEXT_TABLE) return {kind, ...unitsOf(engine, slot)};
+        const ids = idsOf(engine, slot);
+        const lines = new Uint8Array(bytes);
+        const starts = lineStarts(lines, ids.length + 1).subarray(1);
+        return {kind, ids, lines, starts, transfer: [ids.buffer, bytes, starts.buffer]};
+    },
+    // This worker's part of a HUF file's text table: its lines, its ids and
+    // where its lines start. The worker reads the file itself, side by side
+    // with the others.
+    async part(engine, {file, part, parts}) {
+        const unread = await readInput(engine, file);
+        if (unread) return {error: unread};
+        if (!engine._vellicord_format_part(part, parts)) return {error: failure(engine)};
+        const first = engine._vellicord_part_first() >>> 0;
+        const count = engine._vellicord_part_count() >>> 0;
+        const ids = copyOut(engine, Uint32Array, engine._vellicord_part_ids(), count);
+        const starts = copyOut(engine, Uint32Array, engine._vellicord_part_starts(), count + 1);
+        const lines = copyOut(
+            engine, Uint8Array, engine._vellicord_result_data(), engine._vellicord_result_size() >>> 0);
+        engine._vellicord_result_free();
+        return {first, ids, lines, starts, transfer: [ids.buffer, lines.buffer, starts.buffer]};
     },
     close(engine, {slot}) {
         engine._vellicord_close(slot);
@@ -58,22 +132,33 @@ const handlers = {
         const bytes = copyOut(
             engine, Uint8Array, engine._vellicord_result_data(), engine._vellicord_result_size() >>> 0);
         engine._vellicord_result_free();
-        return {bytes, transfer: [bytes.buffer]};
+        return {bytes, counts: engine.UTF8ToString(engine._vellicord_counts_line()), transfer: [bytes.buffer]};
     },
 };
 
-self.onmessage = async ({data}) => {
-    const engine = await engineReady;
-    let answer;
+async function answer(data) {
+    let answered;
     try {
-        answer = handlers[data.type](engine, data);
+        answered = await handlers[data.type](await engineReady, data);
     } catch (error) {
-        // Only a fault of the page itself, or memory that the browser
-        // refuses to grow, ends up here; the converter reports its own.
-        answer = {error: error instanceof RangeError ? 'Out of memory' : String(error)};
+        // Only a file the browser cannot read (moved or changed since it
+        // was chosen), memory that it refuses to grow, or a fault of the
+        // page itself ends up here; the converter reports its own.
+        if (error.name === 'NotReadableError' || error.name === 'NotFoundError') {
+            answered = {error: `${data.file.name} could not be read; choose it again`};
+        } else {
+            answered = {error: error instanceof RangeError ? 'Out of memory' : String(error)};
+        }
     }
-    const {transfer = [], ...reply} = answer;
+    const {transfer = [], ...reply} = answered;
     self.postMessage({id: data.id, ...reply}, transfer);
+}
+
+// Requests are answered one after the other, in order, also those that
+// wait for a file to be read.
+let answering = Promise.resolve();
+self.onmessage = ({data}) => {
+    answering = answering.then(() => answer(data));
 };
 
 engineReady.then(() => self.postMessage({ready: true}),

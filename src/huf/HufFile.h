@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,10 @@ public:
     // caller that reads it piece by piece. Otherwise (and for a pipe)
     // packedData holds it.
     std::optional<std::uint64_t> OpenContainer(platform::InputFile& file, bool readPacked);
+    // The same for a file's bytes in memory, whose packed stream stays
+    // where it is: packedData stays empty, and the stream's offset in bytes
+    // is returned.
+    std::uint64_t OpenContainer(std::span<const std::uint8_t> bytes);
     // Reads into packedData the packed stream that OpenContainer left in
     // the file at this offset.
     void readPackedStream(const platform::InputFile& file, std::uint64_t offset);

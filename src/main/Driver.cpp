@@ -21,6 +21,7 @@
 #include "platform/FileSystem.h"
 #include "po/MakePo.h"
 #include "po/PackPo.h"
+#include "tables/CountsLine.h"
 #include "tables/MisplacedInput.h"
 
 namespace vellicord {
@@ -82,19 +83,12 @@ Outcome packTextTable(const std::vector<std::string>& parameters, std::ostream&)
     return stringsProcessed(table->ids.size());
 }
 
-std::string countsLine(const po::PoCounts& counts) {
-    std::string text = std::to_string(counts.translated) + " translated, " + std::to_string(counts.fuzzy) + " fuzzy, " +
-                       std::to_string(counts.untranslated) + " untranslated";
-    if (counts.obsolete > 0) text += ", " + std::to_string(counts.obsolete) + " obsolete";
-    return text;
-}
-
 std::string exportPo(const std::vector<std::string>& parameters, bool paired) {
     const po::PoReport report =
         po::makePoFileOnDisk(parameters[1], paired ? std::optional(parameters[2]) : std::nullopt, parameters.back());
     std::string summary = stringsProcessed(report.entries);
     if (!paired) return summary;
-    summary.append(kEol).append(countsLine(report.counts));
+    summary.append(kEol).append(tables::countsLine(report.counts));
     if (report.emptyUnpaired > 0) {
         summary.append(kEol).append(std::to_string(report.emptyUnpaired) +
                                     " empty translation entries without a source entry left out");
@@ -122,7 +116,7 @@ Outcome exportPoPairs(const std::vector<std::string>& parameters, std::ostream&)
 
 Outcome packPo(const std::vector<std::string>& parameters, std::ostream&) {
     const po::PackReport report = po::packPoFile(parameters[1], parameters[2]);
-    return stringsProcessed(report.strings) + std::string(kEol) + countsLine(report.counts);
+    return stringsProcessed(report.strings) + std::string(kEol) + tables::countsLine(report.counts);
 }
 
 // The findings come before the summary; an error among them is exit code 1.
@@ -135,7 +129,7 @@ Outcome checkTranslation(const std::vector<std::string>& parameters, std::ostrea
         [&out](std::string_view line) { writeLine(out, line); });
     std::string summary = check::summaryLine(outcome.counts);
     if (outcome.translationKind == tables::InputKind::Po) {
-        summary.append(kEol).append(countsLine(outcome.poCounts));
+        summary.append(kEol).append(tables::countsLine(outcome.poCounts));
     }
     return {summary, outcome.counts.errors > 0 ? 1 : 0};
 }

@@ -1,34 +1,45 @@
 // Each conversion is the command line's, with memory for files.
 #include "web/PageTable.h"
 
-#include <optional>
-#include <span>
+#include <algorithm>
 
-#include "HufCsv/HufCsv.h"
+#include "huf/HufFile.h"
 #include "po/MakePo.h"
 #include "po/PackPo.h"
+#include "tables/InputKind.h"
 
 namespace web {
 
-PageTable::PageTable(std::vector<std::uint8_t>&& bytes) : bytes_(std::move(bytes)), table_(tables::loadTable(bytes_)) {}
+PageTable::PageTable(std::vector<std::uint8_t>&& bytes)
+    : bytes_(std::move(bytes)),
+      kind_(tables::detectInputKind(std::span(bytes_).first(std::min(bytes_.size(), tables::kKindProbeBytes)))) {}
 
-std::string PageTable::toTextTable() const {
-    return HufCsv::formatTextTable(table_.ids, table_.texts);
+const tables::LoadedTable& PageTable::entries() {
+    if (!entries_) entries_ = tables::loadTable(bytes_);
+    return *entries_;
 }
 
-std::vector<std::uint8_t> PageTable::toHuf() const {
-    if (table_.kind == tables::InputKind::Po) return po::packPo(bytes_).huf;
+Converted PageTable::toHuf() {
+    if (kind_ == tables::InputKind::Po) {
+        po::PackedPo packed = po::packPo(bytes_);
+        return {std::move(packed.huf), packed.report.counts};
+    }
+    entries();
     huf::THufFile packed;
-    packed.setStringTable(table_.ids, table_.texts);
+    packed.setStringTable(std::move(entries_->ids), std::move(entries_->texts));
+    entries_.reset();
     huf::MemoryStream stream;
     packed.Save(stream);
-    return stream.takeBytes();
+    return {stream.takeBytes(), std::nullopt};
 }
 
-std::string PageTable::toPo(const PageTable* translation) const {
+Converted PageTable::toPo(const PageTable* translation) const {
     std::optional<std::span<const std::uint8_t>> paired;
     if (translation != nullptr) paired = translation->bytes_;
-    return po::makePoFile(bytes_, paired).text;
+    po::PoFile made = po::makePoFile(bytes_, paired);
+    std::optional<po::PoCounts> counts;
+    if (translation != nullptr) counts = made.report.counts;
+    return {std::move(made.text), counts};
 }
 
 }  // namespace web

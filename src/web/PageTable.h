@@ -4,40 +4,58 @@
 // conversion goes through the same library routines as the command line, so
 // the page's downloads are the command line's files, byte for byte, and its
 // failures carry the command line's messages.
+//
+// A HUF file's text table is made by the page's workers side by side
+// (HufPart.h); what is kept here is only read when a conversion needs it,
+// so that a large file is not decoded once more for nothing.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "po/PackTable.h"
 #include "tables/LoadedTable.h"
 
 namespace web {
 
+// A conversion's file, and the PO counts the command line prints after it,
+// where it prints them.
+struct Converted {
+    // A text file stays the string it was made as, never copied.
+    std::variant<std::vector<std::uint8_t>, std::string> bytes;
+    std::optional<po::PoCounts> counts;
+};
+
 class PageTable {
 public:
-    // Tells the file's kind from its bytes and reads its entries (a PO file's
-    // as they would be packed). Fails with the message the command line
-    // gives for the same file.
+    // Keeps the file and tells its kind from its content; reads nothing more.
     explicit PageTable(std::vector<std::uint8_t>&& bytes);
 
-    tables::InputKind kind() const { return table_.kind; }
-    const huf::LongwordArray& ids() const { return table_.ids; }
-    const huf::WideStringArray& texts() const { return table_.texts; }
+    tables::InputKind kind() const { return kind_; }
 
-    // The text table file that -txt writes for a HUF file.
-    std::string toTextTable() const;
+    // The entries (a PO file's as they would be packed), read on first use.
+    // Fails with the message the command line gives for the same file.
+    const tables::LoadedTable& entries();
+    // The entries if they have been read, else null.
+    const tables::LoadedTable* readEntries() const { return entries_ ? &*entries_ : nullptr; }
+
     // The HUF file that -packtxt writes for a text table, or -packpo for a
-    // PO file.
-    std::vector<std::uint8_t> toHuf() const;
+    // PO file. A text table's entries go into it; they are read again when
+    // asked for again.
+    Converted toHuf();
     // The PO file that -po writes: a template without a translation, else
     // the pairs of this source and the translation.
-    std::string toPo(const PageTable* translation) const;
+    Converted toPo(const PageTable* translation) const;
 
 private:
     // The PO routines read files' contents themselves.
     std::vector<std::uint8_t> bytes_;
-    tables::LoadedTable table_;
+    tables::InputKind kind_;
+    std::optional<tables::LoadedTable> entries_;
 };
 
 }  // namespace web

@@ -1,10 +1,11 @@
-// The functions the page's worker calls in the WebAssembly module. A plain C
+// The functions the page's workers call in the WebAssembly module. A plain C
 // interface over numbers and pointers into the module's memory keeps the
-// module small and the worker's side a few lines: the worker writes a file's
-// bytes into a buffer asked for here, opens it, asks for a conversion, and
-// copies the result out before the next call. Every failure is caught here
-// and its message kept, word for word as the command line prints it after
-// "Fatal error!", for the page to show.
+// module small and the workers' side a few lines: a worker writes a file's
+// bytes into a buffer asked for here, opens it, or formats its part of a
+// HUF file's text table, asks for a conversion, and copies the result out
+// before the next call. Every failure is caught here and its message kept,
+// word for word as the command line prints it after "Fatal error!", for the
+// page to show.
 #include <emscripten/emscripten.h>
 
 #include <array>
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include "huf/HufError.h"
+#include "tables/CountsLine.h"
+#include "web/HufPart.h"
 #include "web/PageTable.h"
 
 namespace {
@@ -24,13 +27,14 @@ namespace {
 // The page's source file and its translation, each opened on its own.
 constexpr std::size_t kSlots = 2;
 
-enum class Conversion : int { TextTable = 0, Huf = 1, PoTemplate = 2, Po = 3 };
+enum class Conversion : int { Huf = 0, PoTemplate = 1, Po = 2 };
 
 struct Session {
     std::vector<std::uint8_t> input;
     std::array<std::unique_ptr<web::PageTable>, kSlots> tables;
-    // A text file's result stays the string it was made as, never copied.
-    std::variant<std::vector<std::uint8_t>, std::string> result;
+    web::Converted result;
+    std::string countsLine;
+    web::HufPart part;
     std::vector<std::uint32_t> textEnds;
     std::string message;
 };
@@ -61,6 +65,11 @@ web::PageTable* table(int slot) {
     return session().tables[static_cast<std::size_t>(slot)].get();
 }
 
+const tables::LoadedTable* readEntries(int slot) {
+    const web::PageTable* opened = table(slot);
+    return opened == nullptr ? nullptr : opened->readEntries();
+}
+
 }  // namespace
 
 extern "C" {
@@ -87,14 +96,18 @@ EMSCRIPTEN_KEEPALIVE int vellicord_kind() {
 }
 
 // Opens the bytes written into the input in the slot: 0 for the source, 1
-// for the translation. Returns the file's kind, or -1 after a failure.
+// for the translation. A text table or PO file is read now, so that a
+// failure shows at once; a HUF file's parts are read by formatting them.
+// Returns the file's kind, or -1 after a failure.
 EMSCRIPTEN_KEEPALIVE int vellicord_open(int slot) {
     int kind = -1;
     if (slot < 0 || static_cast<std::size_t>(slot) >= kSlots) return kind;
     attempt([&](Session& s) {
         auto& held = s.tables[static_cast<std::size_t>(slot)];
         held.reset();
-        held = std::make_unique<web::PageTable>(std::move(s.input));
+        auto opened = std::make_unique<web::PageTable>(std::move(s.input));
+        if (opened->kind() != tables::InputKind::Huf) opened->entries();
+        held = std::move(opened);
         kind = static_cast<int>(held->kind());
     });
     session().input = {};
@@ -110,12 +123,10 @@ EMSCRIPTEN_KEEPALIVE void vellicord_close(int slot) {
 EMSCRIPTEN_KEEPALIVE int vellicord_convert(int conversion) {
     return attempt([conversion](Session& s) {
         s.result = {};
-        const web::PageTable* source = table(0);
+        s.countsLine.clear();
+        web::PageTable* source = table(0);
         if (source == nullptr) throw huf::HufError("Choose a file to convert first");
         switch (static_cast<Conversion>(conversion)) {
-            case Conversion::TextTable:
-                s.result = source->toTextTable();
-                break;
             case Conversion::Huf:
                 s.result = source->toHuf();
                 break;
@@ -126,58 +137,96 @@ EMSCRIPTEN_KEEPALIVE int vellicord_convert(int conversion) {
                 s.result = source->toPo(table(1));
                 break;
         }
+        if (s.result.counts) s.countsLine = tables::countsLine(*s.result.counts);
     });
 }
 
+// Formats part `part` of `parts` of the HUF file written into the input
+// (web/HufPart.h) into the result; returns whether it worked.
+EMSCRIPTEN_KEEPALIVE int vellicord_format_part(std::size_t part, std::size_t parts) {
+    return attempt([part, parts](Session& s) {
+        s.result = {};
+        s.part = {};
+        s.part = web::formatHufPart(s.input, part, parts);
+        s.input = {};
+        s.result.bytes = std::move(s.part.lines);
+    });
+}
+
+// The part's first entry, its number of entries and their ids.
+EMSCRIPTEN_KEEPALIVE std::size_t vellicord_part_first() {
+    return session().part.first;
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t vellicord_part_count() {
+    return session().part.ids.size();
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* vellicord_part_ids() {
+    return session().part.ids.data();
+}
+
+// Where each of the part's lines starts in the result, and where the last
+// ends: one more than the entries.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* vellicord_part_starts() {
+    return session().part.starts.data();
+}
+
 EMSCRIPTEN_KEEPALIVE const void* vellicord_result_data() {
-    return std::visit([](const auto& bytes) -> const void* { return bytes.data(); }, session().result);
+    return std::visit([](const auto& bytes) -> const void* { return bytes.data(); }, session().result.bytes);
 }
 
 EMSCRIPTEN_KEEPALIVE std::size_t vellicord_result_size() {
-    return std::visit([](const auto& bytes) { return bytes.size(); }, session().result);
+    return std::visit([](const auto& bytes) { return bytes.size(); }, session().result.bytes);
 }
 
 // The result's memory back, once the page has its copy.
 EMSCRIPTEN_KEEPALIVE void vellicord_result_free() {
     session().result = {};
+    session().part = {};
+}
+
+// The PO counts the command line prints after the last conversion, or "".
+EMSCRIPTEN_KEEPALIVE const char* vellicord_counts_line() {
+    return session().countsLine.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* vellicord_message() {
     return session().message.c_str();
 }
 
-// The entries of a slot for the preview: the ids, and the texts as one
-// block of UTF-16 code units with the end of each text.
+// The entries a slot has read, for the preview: the ids, and the texts as
+// one block of UTF-16 code units with the end of each text.
 EMSCRIPTEN_KEEPALIVE std::size_t vellicord_entry_count(int slot) {
-    const web::PageTable* opened = table(slot);
-    return opened == nullptr ? 0 : opened->ids().size();
+    const tables::LoadedTable* opened = readEntries(slot);
+    return opened == nullptr ? 0 : opened->ids.size();
 }
 
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* vellicord_ids(int slot) {
-    const web::PageTable* opened = table(slot);
-    return opened == nullptr ? nullptr : opened->ids().data();
+    const tables::LoadedTable* opened = readEntries(slot);
+    return opened == nullptr ? nullptr : opened->ids.data();
 }
 
 EMSCRIPTEN_KEEPALIVE std::size_t vellicord_text_units(int slot) {
-    const web::PageTable* opened = table(slot);
-    return opened == nullptr ? 0 : opened->texts().totalUnits();
+    const tables::LoadedTable* opened = readEntries(slot);
+    return opened == nullptr ? 0 : opened->texts.totalUnits();
 }
 
 EMSCRIPTEN_KEEPALIVE const char16_t* vellicord_text_block(int slot) {
-    const web::PageTable* opened = table(slot);
-    return opened == nullptr ? nullptr : opened->texts().joined()->data();
+    const tables::LoadedTable* opened = readEntries(slot);
+    return opened == nullptr ? nullptr : opened->texts.joined()->data();
 }
 
 // Where each text ends in the block, for the page to cut it into texts.
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* vellicord_text_ends(int slot) {
     std::vector<std::uint32_t>& ends = session().textEnds;
     ends.clear();
-    const web::PageTable* opened = table(slot);
+    const tables::LoadedTable* opened = readEntries(slot);
     if (opened == nullptr) return nullptr;
     std::size_t end = 0;
     attempt([&](Session&) {
-        ends.reserve(opened->texts().size());
-        for (const std::u16string_view text : opened->texts()) {
+        ends.reserve(opened->texts.size());
+        for (const std::u16string_view text : opened->texts) {
             end += text.size();
             ends.push_back(static_cast<std::uint32_t>(end));
         }

@@ -70,7 +70,10 @@ function runNative(...args) {
     const seconds = Number(process.hrtime.bigint() - started) / 1e9;
     const lines = stdout.split('\r\n');
     const fatal = lines.indexOf('Fatal error!');
-    return {status, seconds, message: fatal >= 0 ? Buffer.from(lines[fatal + 1], 'latin1').toString('utf8') : null};
+    const done = lines.findIndex((line) => line.startsWith('Done, '));
+    return {status, seconds, message: fatal >= 0 ? Buffer.from(lines[fatal + 1], 'latin1').toString('utf8') : null,
+            // The line after "Done, ...": a PO file's counts, where the mode prints them.
+            afterDone: done >= 0 ? lines[done + 1] : null};
 }
 
 // What the native converter writes for these parameters, the output last.
@@ -291,6 +294,68 @@ await check('PO files: templates, pairs with a translation, updates, and packing
                     'mixed-de.huf of the PO file');
 });
 
+await check('PO files written with a translation or packed: the command line\'s counts line', async () => {
+    const poPath = join(work, 'counted.po');
+    assert(runNative('-po', mixedTable, translationTable, poPath).status === 0, 'the native converter writes counted.po');
+    const cases = [
+        [[mixedTable, translationTable], 'mixed-de.po', ['-po', mixedTable, translationTable]],
+        [[mixedHuf, poPath], 'counted.po', ['-po', mixedHuf, poPath]],
+        [[poPath], 'counted.huf', ['-packpo', poPath]],
+    ];
+    for (const [files, name, command] of cases) {
+        const expected = runNative(...command, join(work, `counts-${name}`)).afterDone;
+        assert(/^\d+ translated, \d+ fuzzy, \d+ untranslated/.test(expected), `the command line prints "${expected}"`);
+        await choose(page, ...files);
+        await download(page, name);
+        const status = (await page.textContent('#status')).split('\n');
+        assert(status[0].startsWith('Done, ') && status[1] === expected,
+               `${name}: the page says "${status.join(' | ')}", the command line "${expected}"`);
+    }
+    await choose(page, mixedHuf);
+    await download(page, 'mixed.pot');
+    const template = await page.textContent('#status');
+    assert(!template.includes('\n'), `a template has no counts, the page says "${template}"`);
+});
+
+await check('a file dropped on the page gives the same download as the file input', async () => {
+    const dropped = await page.evaluateHandle(({name, base64}) => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name));
+        return transfer;
+    }, {name: 'mixed.huf', base64: readFileSync(mixedHuf).toString('base64')});
+    await page.dispatchEvent('#drop', 'dragover', {dataTransfer: dropped});
+    assert(await page.locator('#drop.over').count() === 1, 'the drop zone is not marked while a file is over it');
+    await page.dispatchEvent('#drop', 'drop', {dataTransfer: dropped});
+    await page.waitForFunction(() => document.getElementById('busy').hidden);
+    assert((await page.locator('#files-list li').first().textContent()).includes('mixed.huf'), 'the dropped file is the source');
+    const byDrop = await download(page, 'mixed.cvs');
+    await choose(page, mixedHuf);
+    const byInput = await download(page, 'mixed.cvs');
+    assertSameBytes(byDrop.bytes, byInput.bytes, 'mixed.cvs of the dropped file');
+    assertSameBytes(byDrop.bytes, nativeOutput('-txt', mixedHuf, 'cvs'), 'mixed.cvs of the dropped file');
+});
+
+await check('the list shows a HUF file\'s entries as its text table\'s, and finds their texts', async () => {
+    const rows = async () => page.locator('#list .row:not([hidden])').evaluateAll(
+        (all) => all.map((row) => `${row.children[0].textContent}|${row.children[1].textContent}`));
+    await choose(page, writeSample('mixed-unpacked.cvs', nativeOutput('-txt', mixedHuf, 'cvs')));
+    const fromTable = await rows();
+    await choose(page, mixedHuf);
+    const fromHuf = await rows();
+    assert(fromHuf.join('\n') === fromTable.join('\n'),
+           `the HUF file's rows:\n${fromHuf.join('\n')}\nits text table's:\n${fromTable.join('\n')}`);
+    assert(fromHuf.includes('22|Tab\tand\u23CEline') && fromHuf.includes(`15|${texts[2]}`),
+           `escapes or characters shown wrongly:\n${fromHuf.join('\n')}`);
+    for (const [query, id] of [['Brücke', '8'], ['# to', '57'], ['😀', '29'], ['Tab\tand', '22']]) {
+        await page.fill('#search', query);
+        // The search waits for a pause in typing.
+        await page.waitForTimeout(400);
+        const found = await rows();
+        assert(found.length === 1 && found[0].startsWith(`${id}|`), `searching "${query}" finds ${found.join(', ')}`);
+    }
+    await page.fill('#search', '');
+});
+
 await check('a source and its translation: both shown, and swapped on request', async () => {
     await choose(page, mixedTable, resolve('examples/translations.cvs'));
     const roles = async () => page.locator('#files-list li').allTextContents();
@@ -363,27 +428,43 @@ await check(`a ${largeMegabytes} MB table, both ways (timed)`, async () => {
     const pack = runNative('-packtxt', table, packed);
     const unpack = runNative('-txt', packed, join(work, 'large-native.cvs'));
     assert(pack.status === 0 && unpack.status === 0, 'the native converter converts the large table');
-    let started = Date.now();
+    // The page's own clock: from the file as the page has it (its bytes
+    // still to be read) to the download's bytes ready, the opening and the
+    // conversion added; the driver's upload of the file into the browser
+    // and the wait for the click are left out.
+    const pageSeconds = async () => page.evaluate(() => {
+        const last = (name) => performance.getEntriesByName(`vellicord ${name}`).pop().duration / 1000;
+        return {open: last('open'), convert: last('convert')};
+    });
     await choose(page, table);
-    const openSeconds = (Date.now() - started) / 1000;
     const huf = await download(page, 'large.huf');
+    const packing = await pageSeconds();
     assertSameBytes(huf.bytes, readFileSync(packed), 'large.huf');
     const hufPath = writeSample('large.huf', huf.bytes);
-    started = Date.now();
+    const choosing = Date.now();
     await choose(page, hufPath);
-    const reopenSeconds = (Date.now() - started) / 1000;
+    const driverOpenSeconds = (Date.now() - choosing) / 1000;
     const cvs = await download(page, 'large.cvs');
+    const unpacking = await pageSeconds();
     assertSameBytes(cvs.bytes, readFileSync(join(work, 'large-native.cvs')), 'large.cvs');
     const size = (statSync(table).size / 1e6).toFixed(0);
-    const steps = await page.evaluate(() => performance.getEntriesByType('measure').slice(-6)
-        .map((m) => `${m.name.replace('vellicord ', '')} ${(m.duration / 1000).toFixed(2)} s`).join(', '));
-    console.log(`LOG the worker's steps for the large table: ${steps}`);
-    const pagePack = openSeconds + huf.seconds;
-    const pageUnpack = reopenSeconds + cvs.seconds;
-    console.log(`LOG ${size} MB text table to HUF: page ${pagePack.toFixed(2)} s (reading ${openSeconds.toFixed(2)} s), ` +
-                `native ${pack.seconds.toFixed(2)} s, ${(pagePack / pack.seconds).toFixed(1)}x`);
-    console.log(`LOG HUF back to text table: page ${pageUnpack.toFixed(2)} s (reading ${reopenSeconds.toFixed(2)} s), ` +
-                `native ${unpack.seconds.toFixed(2)} s, ${(pageUnpack / unpack.seconds).toFixed(1)}x`);
+    const steps = await page.evaluate(() => performance.getEntriesByType('measure').filter((m) => m.name.includes(' worker '))
+        .slice(-8).map((m) => `${m.name.replace('vellicord worker ', '')} ${(m.duration / 1000).toFixed(2)} s`).join(', '));
+    console.log(`LOG the worker's last steps for the large table: ${steps}`);
+    const load = readFileSync('/proc/loadavg', 'latin1').split(' ').slice(0, 3).join(' ');
+    console.log('LOG timings: the page\'s from its own clock (performance.now), from the file in the page, reading ' +
+                'it included, to the download\'s Blob (opening plus converting; the driver\'s upload of the file is ' +
+                `left out); the native converter's wall time of its process; load average ${load}`);
+    const ratio = (name, pageTimes, nativeSeconds) => {
+        const total = pageTimes.open + pageTimes.convert;
+        console.log(`LOG ${name}: page ${total.toFixed(2)} s (opening ${pageTimes.open.toFixed(2)} s, converting ` +
+                    `${pageTimes.convert.toFixed(2)} s), native ${nativeSeconds.toFixed(2)} s, ` +
+                    `${(total / nativeSeconds).toFixed(1)}x`);
+    };
+    ratio(`${size} MB text table to HUF`, packing, pack.seconds);
+    ratio('HUF back to text table', unpacking, unpack.seconds);
+    console.log(`LOG choosing the large HUF file took ${driverOpenSeconds.toFixed(2)} s on the driver's clock, its ` +
+                `upload included, against the page's ${unpacking.open.toFixed(2)} s for opening it`);
 });
 
 await check('no errors in the browser console', async () => {

@@ -230,6 +230,13 @@ std::optional<std::uint64_t> THufFile::OpenContainer(platform::InputFile& file, 
     return std::nullopt;
 }
 
+std::uint64_t THufFile::OpenContainer(std::span<const std::uint8_t> bytes) {
+    texts.clear();
+    plainData.clear();
+    packedData.clear();
+    return readContainer(MemorySource(bytes));
+}
+
 void THufFile::readPackedStream(const platform::InputFile& file, std::uint64_t offset) {
     // In huge pages where there are any: tens of megabytes would otherwise
     // be faulted in page by page.
