@@ -3,6 +3,10 @@
 // end, and the character list -chars writes.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "support/ConverterInFolder.h"
 #include "support/RunProgram.h"
 #include "support/SystemTexts.h"
@@ -220,4 +224,49 @@ TEST_F(CheckCli, CharsLeavesTheOutputAloneOnFailure) {
                                  "is not a valid integer value (file line 2)\r\n");
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(readText(dir.file("chars.txt")), "kept");
+}
+
+// Tables of several thousand lines are read and checked in blocks, in any
+// order; still the first bad line in file order is the one reported, the
+// source's before the translation's, and no finding comes before it.
+TEST_F(CheckCli, FirstBadLineOfLargeTablesWins) {
+    const auto table = [](std::size_t entries, const std::map<std::size_t, std::string>& replaced) {
+        std::string text = "H\r\n";
+        for (std::size_t i = 0; i < entries; ++i) {
+            const auto line = replaced.find(i);
+            text += line != replaced.end() ? line->second : std::to_string(i + 1) + ";Text %s\r\n";
+        }
+        return text;
+    };
+    constexpr std::size_t kEntries = 40000;
+    writeText(dir.file("en.cvs"), table(kEntries, {}));
+    writeText(dir.file("bad-texts.cvs"), table(kEntries, {{3, "4;No placeholder\r\n"},
+                                                          {35000, "35001;ab\xFF\r\n"},
+                                                          {20000, "20001;ab\xFF\r\n"},
+                                                          {39000, "zz;Text\r\n"}}));
+    writeText(dir.file("bad-id.cvs"), table(kEntries, {{3, "4;No placeholder\r\n"}, {39000, "zz;Text\r\n"}}));
+    writeText(dir.file("bad-late.cvs"), table(kEntries, {{30000, "30001;ab\xFF\r\n"}}));
+    const std::string badText20000 = "Error in line 20000: invalid UTF-8 lead byte at column 9 (file line 20002)\r\n";
+    const std::string badText30000 = "Error in line 30000: invalid UTF-8 lead byte at column 9 (file line 30002)\r\n";
+    const struct {
+        std::vector<std::string> parameters;
+        std::string output;
+    } cases[] = {
+        {{"-check", "en.cvs", "bad-texts.cvs"},
+         kBanner + "Reading en.cvs...\r\nChecking bad-texts.cvs...\r\nFatal error!\r\n" + badText20000},
+        {{"-check", "en.cvs", "bad-id.cvs"},
+         kBanner + "Reading en.cvs...\r\nChecking bad-id.cvs...\r\nFatal error!\r\nError in line 39000: 'zz' is not "
+                   "a valid integer value (file line 39002)\r\n"},
+        {{"-check", "bad-late.cvs", "bad-texts.cvs"},
+         kBanner + "Reading bad-late.cvs...\r\nFatal error!\r\n" + badText30000},
+        {{"-check", "bad-late.cvs", "none.cvs"},
+         kBanner + "Reading bad-late.cvs...\r\nFatal error!\r\n" + badText30000},
+        {{"-chars", "bad-texts.cvs", "chars.txt"},
+         kBanner + "Listing the characters of bad-texts.cvs...\r\nFatal error!\r\n" + badText20000},
+    };
+    for (const auto& c : cases) {
+        const RunResult result = run(c.parameters);
+        EXPECT_EQ(result.output, c.output) << c.parameters[2];
+        EXPECT_EQ(result.exitCode, 1);
+    }
 }

@@ -148,6 +148,37 @@ TEST(CheckRules, LineBreaksAndBlanks) {
     });
 }
 
+// The characters that decide which rules run are looked for eight code
+// units at a time: they must be found in any place of a long text, the
+// first and last unit of a block of eight, a pair of blanks across two
+// blocks, and the units after the last whole block.
+TEST(CheckRules, RuleCharactersAnywhereInLongTexts) {
+    const std::u16string filler(23, u'x');
+    for (const std::size_t at : {1u, 6u, 7u, 8u, 15u, 16u, 20u}) {
+        std::u16string withBlanks = filler;
+        withBlanks[at] = u' ';
+        withBlanks.insert(at + 1, 1, u' ');
+        const std::u16string source = filler + u" " + filler;
+        EXPECT_EQ(run({source, withBlanks, {}}).back(),
+                  "the translation has two blanks in a row and the source does not [double-blank]")
+            << at;
+        std::u16string withPercent = filler;
+        withPercent.insert(at, u"%d");
+        EXPECT_EQ(run({filler, withPercent, {}}).front(),
+                  "the translation has the placeholder \"%d\" that the source lacks [printf]")
+            << at;
+        std::u16string withBreak = filler;
+        withBreak.insert(at + 1, 1, u'\n');
+        EXPECT_EQ(run({filler, withBreak, {}}).back(),
+                  "the translation has 1 line break inside, the source 0 [newlines]")
+            << at;
+    }
+    // Blanks that never meet, each at the end of a block of eight.
+    std::u16string apart = filler;
+    apart[7] = apart[15] = u' ';
+    EXPECT_TRUE(run({filler, apart, {}}).empty());
+}
+
 TEST(CheckRules, EmptyUnchangedAndLength) {
     expectAll({
         {u"Save", u"", {"the translation is empty [empty]"}},

@@ -9,74 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "HufCsv/AsciiRuns.h"
 #include "HufCsv/EntryLine.h"
 #include "HufCsv/HufCsv.h"
-#include "HufCsv/IdField.h"
-#include "HufCsv/TextEscapes.h"
+#include "HufCsv/TableLines.h"
 #include "huf/HufError.h"
-#include "huf/Messages.h"
 #include "platform/FileSystem.h"
 #include "platform/HugePages.h"
 
 namespace HufCsv {
-namespace {
-
-// CR LF, a lone CR and a lone LF each end a line; a break at the very end
-// does not start a further, empty line.
-class LineReader {
-public:
-    explicit LineReader(std::string_view content) : content_(content) {}
-    bool next(std::string_view& line) {
-        if (next_ >= content_.size()) return false;
-        const char* const data = content_.data();
-        std::size_t end = next_ + findLineBreak(data + next_, content_.size() - next_);
-        line = content_.substr(next_, end - next_);
-        if (end < content_.size() && data[end] == '\r') ++end;
-        if (end < content_.size() && data[end] == '\n') ++end;
-        next_ = end;
-        return true;
-    }
-    // Where the next line begins.
-    std::size_t position() const { return next_; }
-
-private:
-    std::string_view content_;
-    std::size_t next_ = 0;
-};
-
-[[noreturn]] void failLine(std::size_t dataLine, const std::string& what) {
-    throw huf::HufError("Error in line " + std::to_string(dataLine) + ": " + what + " (file line " +
-                        std::to_string(dataLine + 2) + ")");
-}
-
-// A NUL byte means the file is not the UTF-8 text it should be (often a file
-// saved as UTF-16); packing what precedes it would silently lose the rest.
-void rejectNulBytes(std::string_view content) {
-    const std::size_t nul = content.find('\0');
-    if (nul == std::string_view::npos) return;
-    // The lines that end before the NUL byte; a line is always there to
-    // take, as the NUL lies within the content.
-    LineReader lines(content);
-    std::string_view line;
-    std::size_t index = 0;
-    for (lines.next(line); lines.position() <= nul; lines.next(line)) ++index;
-    if (index == 0) {
-        throw huf::HufError("Error in the header line: the file holds a NUL byte; save it as UTF-8");
-    }
-    failLine(index - 1, "NUL byte in the line; save the file as UTF-8");
-}
-
-}  // namespace
 
 TextTable parseTextTable(std::string_view content) {
-    if (content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF")) {
-        throw huf::HufError("The text table file is saved as UTF-16; save it as UTF-8");
-    }
-    if (content.empty()) {
-        throw huf::HufError(huf::messages::kRangeCheckError);
-    }
-    rejectNulBytes(content);
+    checkTableContent(content);
 
     TextTable parsed;
     // No text has more code units than its line has bytes, and no line the
@@ -89,26 +32,11 @@ TextTable parseTextTable(std::string_view content) {
     LineReader lines(content);
     std::string_view line;
     lines.next(line);
+    std::string failure;
     for (std::size_t i = 0; lines.next(line); ++i) {
-        const std::size_t semicolon = line.find(';');
-        const std::string_view idField =
-            semicolon == std::string_view::npos ? std::string_view() : line.substr(0, semicolon);
-        const std::string_view trimmed = trimIdField(idField);
-        const auto id = parseId(trimmed);
-        if (!id) {
-            failLine(i, "'" + std::string(trimmed) + "' is not a valid integer value");
-        }
+        const std::optional<std::uint32_t> id = readLineId(line, i, failure);
+        if (!id || !readLineText(line, i, parsed.texts.appendable(), failure)) throw huf::HufError(failure);
         parsed.ids.push_back(*id);
-        if (semicolon != std::string_view::npos) {
-            const TextFieldResult result = decodeTextField(line.substr(semicolon + 1), parsed.texts.appendable());
-            if (!result.ok) {
-                failLine(i, std::string(result.error) + " at column " +
-                                std::to_string(semicolon + 2 + result.errorPosition));
-            }
-            if (result.holdsUFFFF) {
-                failLine(i, "the character U+FFFF cannot be packed");
-            }
-        }
         parsed.texts.closeText();
     }
     return parsed;

@@ -1,11 +1,14 @@
 // One bit per code point marks what the texts use: a table of any size is
 // one pass over its code units, and the marks read out in code point order.
+// A table read on several threads has one set of marks per thread.
 #include "check/CharacterList.h"
 
 #include <algorithm>
 #include <vector>
 
+#include "check/Blocks.h"
 #include "check/CodePoints.h"
+#include "huf/HufError.h"
 #include "platform/FileSystem.h"
 
 namespace check {
@@ -25,13 +28,13 @@ bool isControl(char32_t c) {
     return c <= 0x1F || (c >= 0x7F && c <= 0x9F);
 }
 
-}  // namespace
+using UsedCodePoints = std::vector<bool>;
 
-CharacterList listCharacters(const huf::WideStringArray& texts) {
-    std::vector<bool> used(kCodePoints);
-    for (const std::u16string_view text : texts) {
-        for (std::size_t i = 0; i < text.size();) used[nextCodePoint(text, i)] = true;
-    }
+void markUsed(std::u16string_view text, UsedCodePoints& used) {
+    for (std::size_t i = 0; i < text.size();) used[nextCodePoint(text, i)] = true;
+}
+
+CharacterList listUsed(const UsedCodePoints& used) {
     CharacterList list;
     for (char32_t c = 0; c < kCodePoints; ++c) {
         if (!used[c] || isControl(c) || isWhiteSpace(c)) continue;
@@ -42,6 +45,53 @@ CharacterList listCharacters(const huf::WideStringArray& texts) {
         }
     }
     return list;
+}
+
+}  // namespace
+
+CharacterList listCharacters(const huf::WideStringArray& texts) {
+    UsedCodePoints used(kCodePoints);
+    for (const std::u16string_view text : texts) markUsed(text, used);
+    return listUsed(used);
+}
+
+// Each thread marks what its blocks use, and the marks are joined after;
+// a failure keeps the one of the first bad entry, as reading whole would.
+CharacterList listCharacters(const TableInput& table) {
+    const std::size_t count = table.ids.size();
+    const std::size_t blocks = blocksOf(count);
+    struct Worker {
+        UsedCodePoints used = UsedCodePoints(kCodePoints);
+        TextReader reader;
+        std::size_t failedAt = SIZE_MAX;
+        std::string failure;
+    };
+    std::vector<Worker> workers(workersFor(blocks));
+    forEachBlock(blocks, [&](std::size_t block, unsigned w) {
+        Worker& worker = workers[w];
+        const std::size_t begin = block * kBlockEntries;
+        const std::size_t end = std::min(begin + kBlockEntries, count);
+        if (begin < worker.failedAt) table.readAhead(worker.reader, begin, end);
+        for (std::size_t i = begin; i < end && i < worker.failedAt; ++i) {
+            try {
+                markUsed(table.textOf(i, worker.reader), worker.used);
+            } catch (const huf::HufError& error) {
+                worker.failedAt = i;
+                worker.failure = error.what();
+            }
+        }
+    });
+    const auto first = std::min_element(workers.begin(), workers.end(),
+                                        [](const Worker& a, const Worker& b) { return a.failedAt < b.failedAt; });
+    if (first->failedAt != SIZE_MAX) throw huf::HufError(first->failure);
+    if (table.idFailure()) throw huf::HufError(*table.idFailure());
+    UsedCodePoints& used = workers.front().used;
+    for (std::size_t w = 1; w < workers.size(); ++w) {
+        for (std::size_t c = 0; c < kCodePoints; ++c) {
+            if (workers[w].used[c]) used[c] = true;
+        }
+    }
+    return listUsed(used);
 }
 
 std::string formatCharacterList(const CharacterList& list) {

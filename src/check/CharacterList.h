@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "check/TableInput.h"
 #include "huf/memory/WideStringArray.h"
 
 namespace check {
@@ -23,6 +24,10 @@ struct CharacterList {
 };
 
 CharacterList listCharacters(const huf::WideStringArray& texts);
+
+// The same for every text of a table, read on several threads; fails with
+// the failure of its first bad entry (TableInput::textOf).
+CharacterList listCharacters(const TableInput& table);
 
 // The file's content.
 std::string formatCharacterList(const CharacterList& list);

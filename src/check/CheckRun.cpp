@@ -1,39 +1,43 @@
 // Findings are formatted here and nowhere else, so that every line keeps
 // the one form that editors and scripts parse. The translation's entries
-// are checked in blocks on a few threads; each block keeps its lines, and
-// they are written in entry order once all are checked.
+// are checked in blocks on a few threads, which decode the texts of both
+// inputs as they go (see TableInput.h); each block keeps its lines, and they
+// are written in entry order once all are checked and both inputs have
+// proved readable. A source text no pair needs is still read, for the
+// failure it may raise.
 #include "check/CheckRun.h"
 
 #include <algorithm>
-#include <atomic>
+#include <exception>
 #include <future>
-#include <thread>
+#include <mutex>
+#include <optional>
 #include <vector>
 
+#include "check/Blocks.h"
 #include "check/MessageText.h"
 #include "check/PairCheck.h"
 #include "check/Pairing.h"
+#include "check/TableInput.h"
+#include "huf/HufError.h"
 
 namespace check {
 namespace {
-
-// The rules are cheap beside reading the tables; more threads than this
-// would mostly wait for memory.
-constexpr unsigned kMaxThreads = 4;
 
 // Formats findings into lines and counts them; one per block of entries,
 // so that blocks can be checked on several threads and written in order.
 class Reporter {
 public:
     Reporter(const TableInput& translation, const std::string& translationName)
-        : translation_(translation), name_(translationName) {}
+        : translation_(&translation), name_(&translationName) {}
 
     // at: the translation entry the finding is about, or kNoPartner.
     void report(std::size_t at, std::uint32_t id, const Finding& finding) {
-        std::string line = name_;
-        if (at != kNoPartner && translation_.lines[at] != 0) {
+        std::string line = *name_;
+        const std::size_t fileLine = at == kNoPartner ? 0 : translation_->lineOf(at);
+        if (fileLine != 0) {
             line += ':';
-            line += std::to_string(translation_.lines[at]);
+            line += std::to_string(fileLine);
         }
         const bool error = ruleSeverity(finding.rule) == Severity::Error;
         line += error ? ": error: id " : ": warning: id ";
@@ -51,9 +55,68 @@ public:
     CheckCounts counts;
 
 private:
-    const TableInput& translation_;
-    const std::string& name_;
+    const TableInput* translation_;
+    const std::string* name_;
 };
+
+// The failure of an input's first bad entry in file order, which is the one
+// reading the file whole raises; the threads meet failures in any order.
+class FirstFailure {
+public:
+    explicit FirstFailure(const TableInput& input) : input_(input) {
+        if (input.idFailure()) {
+            at_ = input.ids.size();
+            message_ = *input.idFailure();
+        }
+    }
+
+    // Entry index's text, or nothing when it cannot be read.
+    std::optional<std::u16string_view> textOf(std::size_t index, TextReader& reader) {
+        try {
+            return input_.textOf(index, reader);
+        } catch (const huf::HufError& error) {
+            std::lock_guard lock(mutex_);
+            if (index < at_) {
+                at_ = index;
+                message_ = error.what();
+            }
+            return std::nullopt;
+        }
+    }
+
+    void raise() const {
+        if (message_) throw huf::HufError(*message_);
+    }
+
+private:
+    const TableInput& input_;
+    std::mutex mutex_;
+    std::size_t at_ = kNoPartner;
+    std::optional<std::string> message_;
+};
+
+// Reads the texts of the entries listed (all when entries is null), for
+// their failures alone.
+void readTexts(const TableInput& input, const std::vector<std::size_t>* entries, FirstFailure& failure) {
+    if (!input.textsCanFail()) return;
+    const std::size_t count = entries ? entries->size() : input.ids.size();
+    std::vector<TextReader> readers(workersFor(blocksOf(count)));
+    forEachBlock(blocksOf(count), [&](std::size_t block, unsigned worker) {
+        const std::size_t begin = block * kBlockEntries;
+        const std::size_t end = std::min(begin + kBlockEntries, count);
+        if (!entries) input.readAhead(readers[worker], begin, end);
+        for (std::size_t k = begin; k < end; ++k) failure.textOf(entries ? (*entries)[k] : k, readers[worker]);
+    });
+}
+
+// Where the source entries that a block of translation entries pairs with
+// lie, when they lie near each other, as they do in a translation that
+// keeps the source's order: then they are read at once.
+struct Spread {
+    std::size_t first = kNoPartner;
+    std::size_t end = 0;
+};
+constexpr std::size_t kMaxSpread = 4 * kBlockEntries;
 
 std::string counted(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -69,65 +132,106 @@ std::string idCounts(const Unpaired& entry) {
 
 }  // namespace
 
-CheckCounts checkTables(const TableInput& source, const TableInput& translation, const std::string& translationName,
-                        const LineWriter& writeLine) {
+CheckOutcome checkFiles(const std::string& sourceName, const std::string& translationName,
+                        const std::function<void()>& sourceRead, const LineWriter& writeLine) {
+    auto pending = std::async(std::launch::async, [&translationName] { return readTranslation(translationName); });
+    const TableInput source = readSource(sourceName);
+    FirstFailure sourceFailure(source);
+    TableInput translation;
+    try {
+        translation = pending.get();
+    } catch (...) {
+        // Which failure comes first depends on whether every source text
+        // can be read.
+        const std::exception_ptr translationUnread = std::current_exception();
+        readTexts(source, nullptr, sourceFailure);
+        sourceFailure.raise();
+        sourceRead();
+        std::rethrow_exception(translationUnread);
+    }
+    FirstFailure translationFailure(translation);
+
     const Pairing pairing = pairById(source.ids, translation.ids);
-    const bool fromPo = !translation.finished.empty();
+    const bool fromPo = translation.kind == tables::InputKind::Po;
+    const auto checked = [&](std::size_t t) { return !fromPo || translation.finished[t]; };
     const auto leftAt = [&pairing](std::size_t t) -> const Unpaired& {
         return *std::lower_bound(pairing.translationLeft.begin(), pairing.translationLeft.end(), t,
                                  [](const Unpaired& entry, std::size_t index) { return entry.index < index; });
     };
-    const auto checkBlock = [&](std::size_t begin, std::size_t end, Reporter& reporter) {
+    struct Scratch {
+        TextReader source;
+        TextReader translation;
         Findings findings;
+    };
+    const std::size_t blocks = blocksOf(translation.ids.size());
+    std::vector<Scratch> scratches(workersFor(blocks));
+    std::vector<Reporter> reporters(blocks, Reporter(translation, translationName));
+    forEachBlock(blocks, [&](std::size_t block, unsigned worker) {
+        Scratch& scratch = scratches[worker];
+        Reporter& reporter = reporters[block];
+        const std::size_t begin = block * kBlockEntries;
+        const std::size_t end = std::min(begin + kBlockEntries, translation.ids.size());
+        translation.readAhead(scratch.translation, begin, end);
+        Spread spread;
         for (std::size_t t = begin; t < end; ++t) {
-            if (fromPo && !translation.finished[t]) continue;
+            const std::size_t s = pairing.sourceOf[t];
+            if (!checked(t) || s == kNoPartner) continue;
+            spread.first = std::min(spread.first, s);
+            spread.end = std::max(spread.end, s + 1);
+        }
+        if (spread.first < spread.end && spread.end - spread.first <= kMaxSpread) {
+            source.readAhead(scratch.source, spread.first, spread.end);
+        }
+        for (std::size_t t = begin; t < end; ++t) {
+            if (!checked(t)) continue;
+            const std::optional<std::u16string_view> text = translationFailure.textOf(t, scratch.translation);
             const std::size_t s = pairing.sourceOf[t];
             if (s == kNoPartner) {
                 reporter.report(t, translation.ids[t], {Rule::Ids, idCounts(leftAt(t))});
                 continue;
             }
-            findings.clear();
-            checkPair(source.texts[s], translation.texts[t], findings);
-            if (fromPo && translation.msgids[t] != source.texts[s]) {
-                findings.push_back({Rule::Stale, "the translation was made for another source text, " +
-                                                     quoted(translation.msgids[t])});
+            const std::optional<std::u16string_view> sourceText = sourceFailure.textOf(s, scratch.source);
+            if (!text || !sourceText) continue;
+            scratch.findings.clear();
+            checkPair(*sourceText, *text, scratch.findings);
+            if (fromPo && translation.msgids[t] != *sourceText) {
+                scratch.findings.push_back({Rule::Stale, "the translation was made for another source text, " +
+                                                             quoted(translation.msgids[t])});
             }
             ++reporter.counts.checked;
-            for (const Finding& finding : findings) reporter.report(t, translation.ids[t], finding);
+            for (const Finding& finding : scratch.findings) reporter.report(t, translation.ids[t], finding);
         }
-    };
-
-    // Blocks small enough to share out evenly, large enough that taking
-    // one costs nothing beside checking it.
-    constexpr std::size_t kBlockEntries = 16384;
-    const std::size_t blocks = (translation.ids.size() + kBlockEntries - 1) / kBlockEntries;
-    std::vector<Reporter> reporters(blocks, Reporter(translation, translationName));
-    std::atomic<std::size_t> nextBlock{0};
-    const auto worker = [&] {
-        for (std::size_t block; (block = nextBlock++) < blocks;) {
-            const std::size_t begin = block * kBlockEntries;
-            checkBlock(begin, std::min(begin + kBlockEntries, translation.ids.size()), reporters[block]);
+    });
+    if (source.textsCanFail()) {
+        std::vector<bool> paired(source.ids.size());
+        for (std::size_t t = 0; t < translation.ids.size(); ++t) {
+            if (checked(t) && pairing.sourceOf[t] != kNoPartner) paired[pairing.sourceOf[t]] = true;
         }
-    };
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
-    std::vector<std::future<void>> helpers;
-    for (unsigned i = 1; i < threads && i < blocks; ++i) helpers.push_back(std::async(std::launch::async, worker));
-    worker();
-    for (std::future<void>& helper : helpers) helper.get();
+        std::vector<std::size_t> unpaired;
+        for (std::size_t s = 0; s < paired.size(); ++s) {
+            if (!paired[s]) unpaired.push_back(s);
+        }
+        readTexts(source, &unpaired, sourceFailure);
+    }
+    sourceFailure.raise();
+    sourceRead();
+    translationFailure.raise();
 
     Reporter last(translation, translationName);
     for (const Unpaired& entry : pairing.sourceLeft) {
         last.report(kNoPartner, source.ids[entry.index], {Rule::Ids, idCounts(entry)});
     }
     reporters.push_back(std::move(last));
-    CheckCounts counts;
+    CheckOutcome outcome;
+    outcome.translationKind = translation.kind;
+    outcome.poCounts = translation.counts;
     for (const Reporter& reporter : reporters) {
         for (const std::string& line : reporter.lines) writeLine(line);
-        counts.checked += reporter.counts.checked;
-        counts.errors += reporter.counts.errors;
-        counts.warnings += reporter.counts.warnings;
+        outcome.counts.checked += reporter.counts.checked;
+        outcome.counts.errors += reporter.counts.errors;
+        outcome.counts.warnings += reporter.counts.warnings;
     }
-    return counts;
+    return outcome;
 }
 
 std::string summaryLine(const CheckCounts& counts) {

@@ -17,7 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "check/TableInput.h"
+#include "po/PackTable.h"
+#include "tables/InputKind.h"
 
 namespace check {
 
@@ -29,10 +30,22 @@ struct CheckCounts {
     std::size_t warnings = 0;
 };
 
-// Runs the rules on two tables already read; translationName is the name
-// each finding line begins with.
-CheckCounts checkTables(const TableInput& source, const TableInput& translation, const std::string& translationName,
-                        const LineWriter& writeLine);
+struct CheckOutcome {
+    CheckCounts counts;
+    tables::InputKind translationKind = tables::InputKind::TextTable;
+    po::PoCounts poCounts;  // of a PO translation
+};
+
+// Reads the source and the translation (at once, on two threads) and runs
+// the rules on them. A failure to read the source is raised first; once the
+// source has been read, sourceRead is called (for the progress line that
+// names the translation), then a failure to read the translation is raised,
+// and only then are the findings written. So the console tells which file
+// failed just as if they had been read one after the other, and a file that
+// fails leaves no findings. translationName is the name each finding line
+// begins with.
+CheckOutcome checkFiles(const std::string& sourceName, const std::string& translationName,
+                        const std::function<void()>& sourceRead, const LineWriter& writeLine);
 
 // "Done, 12034 strings checked: 3 errors, 41 warnings"
 std::string summaryLine(const CheckCounts& counts);

@@ -15,13 +15,13 @@
 #include "HufCsv/HufCsv.h"
 #include "check/CharacterList.h"
 #include "check/CheckRun.h"
+#include "check/TableInput.h"
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
 #include "platform/FileSystem.h"
 #include "po/MakePo.h"
 #include "po/PackPo.h"
 #include "tables/CountsLine.h"
-#include "tables/LoadedTable.h"
 #include "tables/MisplacedInput.h"
 
 namespace vellicord {
@@ -124,20 +124,19 @@ Outcome packPo(const std::vector<std::string>& parameters, std::ostream&) {
 // failure to read follows the name of the file it is about.
 Outcome checkTranslation(const std::vector<std::string>& parameters, std::ostream& out) {
     const std::string& translationName = parameters[2];
-    const check::CheckInputs inputs = check::readInputs(
-        parameters[1], translationName, [&] { writeLine(out, "Checking " + fileNamePart(translationName) + "..."); });
-    const check::CheckCounts counts = check::checkTables(inputs.source, inputs.translation, translationName,
-                                                         [&out](std::string_view line) { writeLine(out, line); });
-    std::string summary = check::summaryLine(counts);
-    if (inputs.translation.kind == tables::InputKind::Po) {
-        summary.append(kEol).append(tables::countsLine(inputs.translation.counts));
+    const check::CheckOutcome outcome = check::checkFiles(
+        parameters[1], translationName, [&] { writeLine(out, "Checking " + fileNamePart(translationName) + "..."); },
+        [&out](std::string_view line) { writeLine(out, line); });
+    std::string summary = check::summaryLine(outcome.counts);
+    if (outcome.translationKind == tables::InputKind::Po) {
+        summary.append(kEol).append(tables::countsLine(outcome.poCounts));
     }
-    return {summary, counts.errors > 0 ? 1 : 0};
+    return {summary, outcome.counts.errors > 0 ? 1 : 0};
 }
 
 Outcome listCharacters(const std::vector<std::string>& parameters, std::ostream&) {
-    const tables::LoadedTable table = tables::loadTableFile(parameters[1]);
-    const check::CharacterList characters = check::listCharacters(table.texts);
+    const check::TableInput table = check::readTable(parameters[1]);
+    const check::CharacterList characters = check::listCharacters(table);
     check::writeCharacterList(characters, parameters[2]);
     return check::charactersSummary(table.ids.size(), characters);
 }
