@@ -1,7 +1,8 @@
 // The pipeline of the text table's export (HufCsv/HufFileExport.cpp), with
 // the PO entry's frame around the strings. Runs are cut by entries and, for
 // a HUF source, by bits of its packed stream, as there. Each slot keeps its
-// failure, and the writer meets the failures in run order.
+// failure, and the writer meets the failures in run order. A build without
+// threads of its own (the page's) formats and writes the runs in turn.
 #include "po/ActiveEntries.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "huf/HufError.h"
+#include "platform/Threads.h"
 #include "po/IdPairing.h"
 #include "po/TableText.h"
 
@@ -132,11 +134,28 @@ public:
     }
 
     void writeTo(const std::function<void(std::string_view)>& write, PoReport& report) {
-        const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-        const auto workers = static_cast<unsigned>(std::min<std::size_t>({hardware, kMaxWorkers, runs_.size()}));
-        std::vector<std::jthread> threads;
-        for (unsigned w = 0; w < workers; ++w) threads.emplace_back([this] { work(); });
+        if (!platform::kThreadsAvailable) {
+            // One slot takes each run in turn; a failure goes straight out.
+            for (const Run& run : runs_) {
+                slots_[0].format(run);
+                takeOut(slots_[0], write, report);
+            }
+            return;
+        }
+        std::vector<std::thread> threads;
+        // Every worker is joined however the writing ends.
+        const auto stopWorkers = [&] {
+            {
+                std::lock_guard lock(mutex_);
+                stopping_ = true;
+                changed_.notify_all();
+            }
+            for (std::thread& thread : threads) thread.join();
+        };
         try {
+            const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+            const auto workers = static_cast<unsigned>(std::min<std::size_t>({hardware, kMaxWorkers, runs_.size()}));
+            for (unsigned w = 0; w < workers; ++w) threads.emplace_back([this] { work(); });
             for (std::size_t k = 0; k < runs_.size(); ++k) {
                 Slot& slot = slots_[k % kSlots];
                 {
@@ -144,25 +163,17 @@ public:
                     changed_.wait(lock, [&] { return slot.ready; });
                 }
                 if (slot.failure) std::rethrow_exception(slot.failure);
-                const std::span<const std::uint8_t> bytes = slot.bytes.bytes();
-                write({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-                report.counts.translated += slot.report.counts.translated;
-                report.counts.untranslated += slot.report.counts.untranslated;
-                report.lineBreakMismatches += slot.report.lineBreakMismatches;
+                takeOut(slot, write, report);
                 std::lock_guard lock(mutex_);
                 slot.ready = false;
                 ++written_;
                 changed_.notify_all();
             }
         } catch (...) {
-            {
-                std::lock_guard lock(mutex_);
-                stopping_ = true;
-                changed_.notify_all();
-            }
-            threads.clear();
+            stopWorkers();
             throw;
         }
+        stopWorkers();
     }
 
 private:
@@ -187,6 +198,14 @@ private:
             slot.ready = true;
             changed_.notify_all();
         }
+    }
+
+    static void takeOut(const Slot& slot, const std::function<void(std::string_view)>& write, PoReport& report) {
+        const std::span<const std::uint8_t> bytes = slot.bytes.bytes();
+        write({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+        report.counts.translated += slot.report.counts.translated;
+        report.counts.untranslated += slot.report.counts.untranslated;
+        report.lineBreakMismatches += slot.report.lineBreakMismatches;
     }
 
     const std::vector<Run> runs_;
