@@ -10,6 +10,7 @@
 #include "po/PoWriter.h"
 #include "po/TableText.h"
 #include "po/Utf8.h"
+#include "testing/Utf8.h"
 
 namespace {
 
@@ -253,31 +254,12 @@ TEST(PoTableText, NulAndHashRuleIsLossless) {
 // kind of fault is found where it starts, after any run of ASCII and
 // other characters (the runs are skipped many bytes at a time).
 TEST(PoUtf8, ValidityAndTheFirstFaultsPosition) {
-    auto encode = [](char32_t c) {
-        std::string out;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-        return out;
-    };
     std::string all;
     for (char32_t c = 0; c <= 0x10FFFF; ++c) {
-        if (c < 0xD800 || c > 0xDFFF) all += encode(c);
+        if (c < 0xD800 || c > 0xDFFF) all += testing_tables::utf8(c);
     }
     EXPECT_EQ(po::findInvalidUtf8(all), std::string_view::npos);
-    for (char32_t c = 0xD800; c <= 0xDFFF; c += 0x3FF) EXPECT_EQ(po::findInvalidUtf8(encode(c)), 0u);
+    for (char32_t c = 0xD800; c <= 0xDFFF; c += 0x3FF) EXPECT_EQ(po::findInvalidUtf8(testing_tables::utf8(c)), 0u);
 
     const std::string faults[] = {"\x80",
                                   "\xBF",
