@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "HufCsv/EntryLine.h"
@@ -179,6 +180,114 @@ TEST(HufPart, ChunksJoinedAreThePart) {
             } else if (bytes == SIZE_MAX) {
                 EXPECT_EQ(chunks, 1u);
             }
+        }
+    }
+}
+
+// A part formatted from only the bytes it asks for, read as a worker reads
+// them: every other byte of its copy of the file is junk.
+struct ReadPart {
+    std::string lines;
+    huf::LongwordArray ids;
+    std::string message;
+    std::uint64_t bytesRead = 0;
+};
+
+ReadPart readPart(const std::vector<std::uint8_t>& huf, std::size_t part, std::size_t parts) {
+    std::vector<std::uint8_t> copy(huf.size(), 0xA5);
+    ReadPart read;
+    const auto take = [&](std::uint64_t from, std::uint64_t to) {
+        for (std::uint64_t at = from; at < to; ++at) copy.at(at) = huf.at(at);
+        read.bytesRead += to > from ? to - from : 0;
+    };
+    std::uint64_t head = 0;
+    for (std::uint64_t need; (need = web::hufHeadBytes(std::span(copy).first(head), huf.size())) > head; head = need) {
+        take(head, need);
+    }
+    take(web::hufTailStart(std::span(copy).first(head), huf.size()), huf.size());
+    try {
+        web::HufPartLines lines(copy, part, parts);
+        take(lines.streamBytes().from, lines.streamBytes().to);
+        while (lines.next(SIZE_MAX)) read.lines.append(lines.chunk().lines.begin(), lines.chunk().lines.end());
+        read.ids.assign(lines.ids().begin(), lines.ids().end());
+    } catch (const std::exception& error) {
+        read.message = error.what();
+    }
+    return read;
+}
+
+// A worker reads the headers, the entry table and its own share of the
+// packed stream, and from them makes the same part as from the whole file;
+// a damaged file fails with the same message as -txt, whatever part of it
+// the damage is in.
+TEST(HufPart, PartsReadOnlyTheBytesTheyNeed) {
+    TempDir dir;
+    std::string table = "Do not remove first line\r\n";
+    for (int line = 0; line < 8000; ++line) {
+        table += std::to_string(line * 3) + ";Entry " + std::to_string(line) + (line % 7 ? " text" : " #35") +
+                 ": the quick brown fox jumps over the lazy dog\r\n";
+    }
+    writeText(dir.file("read.cvs"), table);
+    huf::THufFile packed;
+    HufCsv::CsvToHuf(packed, dir.file("read.cvs"));
+    packed.SaveToFile(dir.file("read.huf"));
+    const std::vector<std::uint8_t> huf = readBytes(dir.file("read.huf"));
+    for (const std::size_t parts : {1u, 2u, 3u}) {
+        std::uint64_t bytesRead = 0;
+        for (std::size_t part = 0; part < parts; ++part) {
+            SCOPED_TRACE(testing::Message() << "part " << part << " of " << parts);
+            const web::HufPart whole = web::formatHufPart(huf, part, parts);
+            const ReadPart read = readPart(huf, part, parts);
+            EXPECT_EQ(read.message, "");
+            EXPECT_EQ(read.lines, std::string(whole.lines.begin(), whole.lines.end()));
+            EXPECT_EQ(read.ids, whole.ids);
+            bytesRead += read.bytesRead;
+        }
+        // Each part reads the headers (in one piece of at least 64 KiB) and
+        // the entry table; the stream is shared out, give or take a few
+        // bytes at each cut.
+        const auto stream = static_cast<std::uint64_t>(packed.dataSize);
+        EXPECT_LE(bytesRead, stream + parts * (64 * 1024 + (huf.size() - stream) + 16));
+    }
+
+    // Damaged headers, tree, stream size, entry table; a tree that fails on
+    // some bits, so that every part reads the whole stream to find the
+    // entry -txt fails on first.
+    const std::size_t nodeCount = packed.nodes.size();
+    const std::size_t tableStart = huf.size() - packed.table.size() * huf::kEntryRecordSize;
+    const std::size_t dataSizeAt = huf::kFileHeaderSize + huf::kArchiveHeaderSize + nodeCount * huf::kNodeRecordSize +
+                                   packed.nodes2.size() * huf::kNode2RecordSize + 8;
+    const auto changed = [&](std::size_t at, std::vector<std::uint8_t> bytes) {
+        std::vector<std::uint8_t> damaged = huf;
+        std::copy(bytes.begin(), bytes.end(), damaged.begin() + static_cast<std::ptrdiff_t>(at));
+        return damaged;
+    };
+    std::vector<std::uint8_t> cut = huf;
+    cut.resize(tableStart + 13);
+    const std::size_t rootChild1 =
+        huf::kFileHeaderSize + huf::kArchiveHeaderSize + std::size_t{packed.rootIndex} * huf::kNodeRecordSize + 10;
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } damaged[] = {
+        {"short", std::vector<std::uint8_t>(huf.begin(), huf.begin() + 20)},
+        {"node counts", changed(huf::kFileHeaderSize + 4, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})},
+        {"stream size", changed(dataSizeAt, {0xF0, 0xFF, 0xFF, 0x7F})},
+        {"negative stream size", changed(dataSizeAt, {0xF0, 0xFF, 0xFF, 0xFF})},
+        {"cut entry table", cut},
+        {"offsets", changed(tableStart + 12, {0xFF, 0xFF, 0xFF, 0x7F})},
+        {"tree", changed(rootChild1, {0x00, 0x70})},
+    };
+    for (const auto& file : damaged) {
+        writeBytes(dir.file("damaged.huf"), file.bytes);
+        const std::string expected = messageOf([&] {
+            huf::THufFile unpacked;
+            HufCsv::HufFileToCsv(unpacked, dir.file("damaged.huf"), dir.file("damaged.cvs"));
+        });
+        ASSERT_NE(expected, "(no failure)") << file.name;
+        for (std::size_t part = 0; part < 2; ++part) {
+            SCOPED_TRACE(testing::Message() << file.name << ", part " << part);
+            EXPECT_EQ(readPart(file.bytes, part, 2).message, expected);
         }
     }
 }

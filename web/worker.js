@@ -33,28 +33,75 @@ function writeInput(engine, bytes) {
     return true;
 }
 
-// Reads a file piece by piece straight into the converter's input buffer:
-// a buffer of the whole file would be fresh memory, which costs more to
-// fill than the converter's, which is reused from file to file. Returns an
-// error message, or null.
-async function readInput(engine, file) {
-    const size = file.size;
-    const room = engine._vellicord_input(size) >>> 0;
-    if (room === 0 && size !== 0) return failure(engine);
-    const reader = file.stream().getReader();
-    let read = 0;
-    for (let piece = await reader.read(); !piece.done; piece = await reader.read()) {
-        if (read + piece.value.length > size) return `${file.name} changed while it was read; choose it again`;
-        engine.HEAPU8.set(piece.value, room + read);
-        read += piece.value.length;
+// Reads bytes [from, to) of a file piece by piece straight into the
+// converter's memory at `room`, where the file's byte `from` goes to
+// room + from: a buffer of the whole file would be fresh memory, which
+// costs more to fill than the converter's, which is reused from file to
+// file. The pieces come into one small buffer, handed back to the stream
+// each time (a reader that brings its own buffer): a reader that takes fresh
+// memory for each piece reads a few times slower. Returns an error message,
+// or null.
+async function readInto(engine, file, room, from, to) {
+    const changed = `${file.name} changed while it was read; choose it again`;
+    let read = from;
+    const take = (piece) => {
+        if (read + piece.length > to) return false;
+        engine.HEAPU8.set(piece, room + read);
+        read += piece.length;
+        return true;
+    };
+    if (from >= to) return null;
+    const stream = file.slice(from, to).stream();
+    let reader;
+    try {
+        reader = stream.getReader({mode: 'byob'});
+    } catch {
+        reader = null;
     }
-    return read === size ? null : `${file.name} changed while it was read; choose it again`;
+    if (reader) {
+        let buffer = new ArrayBuffer(READ_BYTES);
+        for (let piece = await reader.read(new Uint8Array(buffer)); !piece.done;
+             piece = await reader.read(new Uint8Array(buffer))) {
+            if (!take(piece.value)) return changed;
+            buffer = piece.value.buffer;
+        }
+    } else {
+        // A browser whose file streams hand out fresh pieces only.
+        reader = stream.getReader();
+        for (let piece = await reader.read(); !piece.done; piece = await reader.read()) {
+            if (!take(piece.value)) return changed;
+        }
+    }
+    return read === to ? null : changed;
+}
+
+// Reads the bytes of a HUF file that one part of its text table is made
+// of, as the converter asks for them: the headers, the entry table after
+// the packed stream, and, once the part is opened, the part's bits of the
+// stream. Returns an error message, or null.
+async function readPart(engine, file, part, parts) {
+    const size = file.size;
+    const room = engine._vellicord_part_input(size) >>> 0;
+    if (room === 0 && size !== 0) return failure(engine);
+    let head = 0;
+    for (let need; (need = engine._vellicord_part_head(head) >>> 0) > head; head = need) {
+        const unread = await readInto(engine, file, room, head, need);
+        if (unread) return unread;
+    }
+    const unread = await readInto(engine, file, room, engine._vellicord_part_tail(head) >>> 0, size);
+    if (unread) return unread;
+    if (!engine._vellicord_part_open(part, parts)) return failure(engine);
+    return readInto(engine, file, room, engine._vellicord_part_stream_from() >>> 0,
+                    engine._vellicord_part_stream_to() >>> 0);
 }
 
 // The size of the chunks a part of a HUF file's text table is handed out
 // in: small enough to stay a fraction of the memory a part takes, large
 // enough to keep the messages few.
 const CHUNK_BYTES = 4 << 20;
+
+// The buffer a file is read through.
+const READ_BYTES = 1 << 20;
 
 // The file kinds as the converter numbers them.
 const HUF_FILE = 0;
@@ -117,12 +164,11 @@ const handlers = {
     // posted as it is made: its first entry, its lines and where they
     // start. The lines are formatted into the same block of the
     // converter's memory chunk after chunk and copied out once. The answer
-    // holds the part's first entry and its ids. The worker reads the file
-    // itself, side by side with the others.
+    // holds the part's first entry and its ids. The worker reads the bytes
+    // of the file its part needs itself, side by side with the others.
     async part(engine, {id, file, part, parts}) {
-        const unread = await readInput(engine, file);
+        const unread = await readPart(engine, file, part, parts);
         if (unread) return {error: unread};
-        if (!engine._vellicord_part_open(part, parts)) return {error: failure(engine)};
         const first = engine._vellicord_part_first() >>> 0;
         const ids = copyOut(engine, Uint32Array, engine._vellicord_part_ids(), engine._vellicord_part_count() >>> 0);
         for (let more; (more = engine._vellicord_part_next(CHUNK_BYTES)) !== 0;) {

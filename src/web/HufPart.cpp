@@ -11,6 +11,7 @@
 
 #include "HufCsv/EntryLine.h"
 #include "HufCsv/TextEscapes.h"
+#include "huf/container/ByteOrder.h"
 
 namespace web {
 namespace {
@@ -38,6 +39,16 @@ std::vector<std::size_t> partStarts(const huf::THufFile& file, std::size_t parts
     return starts;
 }
 
+// Where the packed stream of the file begins, after its headers and tree;
+// 0 while `head` is too short to tell.
+std::uint64_t streamStart(std::span<const std::uint8_t> head) {
+    constexpr std::size_t kCounts = huf::kFileHeaderSize + huf::kArchiveHeaderSize;
+    if (head.size() < kCounts) return 0;
+    const std::uint64_t nodes = huf::loadLe16(head.data() + huf::kFileHeaderSize + 4);
+    const std::uint64_t nodes2 = huf::loadLe16(head.data() + huf::kFileHeaderSize + 8);
+    return kCounts + nodes * huf::kNodeRecordSize + nodes2 * huf::kNode2RecordSize + huf::kDataHeaderSize;
+}
+
 void checkEveryEntry(const huf::THufFile& file, const huf::EntryDecoder& decoder) {
     huf::CodeUnitBuffer text;
     for (std::size_t i = 0; i < file.table.size(); ++i) {
@@ -46,24 +57,36 @@ void checkEveryEntry(const huf::THufFile& file, const huf::EntryDecoder& decoder
     }
 }
 
+// The headers are read in one piece where they are no longer than this.
+constexpr std::uint64_t kHeadProbe = 64 * 1024;
+
 }  // namespace
 
+std::uint64_t hufHeadBytes(std::span<const std::uint8_t> head, std::uint64_t fileSize) {
+    const std::uint64_t start = streamStart(head);
+    if (start == 0) return std::min(fileSize, kHeadProbe);
+    return std::min(start, fileSize);
+}
+
+std::uint64_t hufTailStart(std::span<const std::uint8_t> head, std::uint64_t fileSize) {
+    const std::uint64_t start = streamStart(head);
+    if (start == 0 || head.size() < start) return head.size();
+    const std::uint32_t dataSize = huf::loadLe32(head.data() + start - 4);
+    // A negative size, or a stream past the end: read whole, refused whole.
+    if (dataSize > INT32_MAX || start + dataSize > fileSize) return head.size();
+    return start + dataSize;
+}
+
 HufPartLines::HufPartLines(std::span<const std::uint8_t> hufFile, std::size_t part, std::size_t parts) : part_(part) {
-    const std::uint64_t streamStart = file_.OpenContainer(hufFile);
+    streamStart_ = file_.OpenContainer(hufFile);
     const auto streamBytes = static_cast<std::uint64_t>(file_.dataSize);
-    const std::span<const std::uint8_t> stream =
-        hufFile.subspan(static_cast<std::size_t>(streamStart), static_cast<std::size_t>(streamBytes));
+    stream_ = hufFile.subspan(static_cast<std::size_t>(streamStart_), static_cast<std::size_t>(streamBytes));
     decoder_ = std::make_unique<huf::EntryDecoder>(file_, streamBytes, HufCsv::writeFixedForm);
-    if (!decoder_->cannotFail()) {
-        // Rare enough to copy the stream for.
-        file_.packedData.write(stream.data(), stream.size());
-        checkEveryEntry(file_, *decoder_);
-    }
     const std::vector<std::size_t> starts = partStarts(file_, std::max<std::size_t>(parts, 1));
     first_ = starts[std::min(part, parts)];
     end_ = part < parts ? starts[part + 1] : first_;
     next_ = first_;
-    packed_ = HufCsv::PackedStream{nullptr, 0, stream, streamBytes};
+    packed_ = HufCsv::PackedStream{nullptr, 0, stream_, streamBytes};
     lines_ = std::make_unique<HufCsv::RunLines>(file_, *decoder_, packed_);
 }
 
@@ -73,8 +96,25 @@ std::span<const std::uint32_t> HufPartLines::ids() const {
     return std::span<const std::uint32_t>(file_.ids).subspan(first_, end_ - first_);
 }
 
+// The bits of entries [first_, end_) as the decoder takes them: entry 0's
+// from the stream's start, the last entry's to its end; and the eight bytes
+// after them that the decoder loads words from.
+ByteRange HufPartLines::streamBytes() const {
+    const std::uint64_t bytes = stream_.size();
+    if (!decoder_->cannotFail()) return {streamStart_, streamStart_ + bytes};
+    if (first_ == end_) return {streamStart_, streamStart_};
+    const std::uint64_t firstBit = first_ == 0 ? 0 : file_.table[first_].bitOffset;
+    const std::uint64_t endBit = end_ == file_.table.size() ? bytes * 8 : file_.table[end_].bitOffset;
+    return {streamStart_ + firstBit / 8, streamStart_ + std::min((endBit + 7) / 8 + 8, bytes)};
+}
+
 bool HufPartLines::next(std::size_t bytes) {
     if (started_ && next_ == end_) return false;
+    if (!started_ && !decoder_->cannotFail()) {
+        // Rare enough to copy the stream for.
+        file_.packedData.write(stream_.data(), stream_.size());
+        checkEveryEntry(file_, *decoder_);
+    }
     chunk_.first = next_;
     chunk_.lines.clear();
     chunk_.starts.clear();

@@ -6,6 +6,13 @@
 // parts joined in order, the first beginning with the header line, are the
 // -txt file, byte for byte.
 //
+// A worker reads only the bytes of the file its part needs, which it asks
+// for step by step: the headers and tree before the packed stream, the
+// entry table after it, and of the stream the bits of its own entries (all
+// of them where the tree could fail on some entry). The rest of its copy of
+// the file is never written, so never touched: memory a page touches for
+// the first time costs more than reading the file into it.
+//
 // A worker takes its part's lines chunk by chunk, each a few megabytes
 // formatted into the same block: memory a page touches for the first time
 // costs more than formatting into it, so the lines are written once into
@@ -33,13 +40,32 @@ struct HufChunk {
     std::vector<std::uint32_t> starts;
 };
 
+// Bytes [from, to) of a file.
+struct ByteRange {
+    std::uint64_t from = 0;
+    std::uint64_t to = 0;
+};
+
+// How many of a HUF file's first bytes a part reads: those before the
+// packed stream, as far as `head`, the first bytes read so far, tells. No
+// more than `head` once it holds them. A file whose headers cannot be a HUF
+// file's is read whole, and fails as -txt fails for it.
+std::uint64_t hufHeadBytes(std::span<const std::uint8_t> head, std::uint64_t fileSize);
+// Where the bytes after the packed stream begin, which a part reads to the
+// file's end, once `head` holds hufHeadBytes() bytes: the end of `head`
+// where the headers cannot be a HUF file's.
+std::uint64_t hufTailStart(std::span<const std::uint8_t> head, std::uint64_t fileSize);
+
 class HufPartLines {
 public:
     // Part `part` of `parts` of the HUF file's entries; the file's bytes
-    // must outlive this. Fails with the message -txt gives for the file:
-    // the container is checked whole, and when its tree could fail on some
-    // entry every entry is decoded first, in order, so that every worker
-    // finds the failure -txt would report first.
+    // must outlive this. Of them, only those before and after the packed
+    // stream are read here (hufHeadBytes(), hufTailStart()): streamBytes()
+    // says which bytes of the stream next() reads. Fails with the message
+    // -txt gives for the file: the container is checked whole, and when its
+    // tree could fail on some entry, every entry is decoded first, in
+    // order, by the first next(), so that every worker finds the failure
+    // -txt would report first.
     HufPartLines(std::span<const std::uint8_t> hufFile, std::size_t part, std::size_t parts);
     ~HufPartLines();
     HufPartLines(const HufPartLines&) = delete;
@@ -49,6 +75,8 @@ public:
     std::size_t first() const { return first_; }
     std::size_t end() const { return end_; }
     std::span<const std::uint32_t> ids() const;
+    // The bytes of the file the part's lines are decoded from.
+    ByteRange streamBytes() const;
 
     // Formats the next chunk, of at least `bytes` bytes unless the part
     // ends first; false once the part is done. The first chunk comes even
@@ -60,6 +88,8 @@ private:
     void addLineStarts(std::size_t from);
 
     huf::THufFile file_;
+    std::uint64_t streamStart_ = 0;
+    std::span<const std::uint8_t> stream_;
     HufCsv::PackedStream packed_;
     std::unique_ptr<huf::EntryDecoder> decoder_;
     std::unique_ptr<HufCsv::RunLines> lines_;

@@ -13,6 +13,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -34,6 +35,10 @@ struct Session {
     std::array<std::unique_ptr<web::PageTable>, kSlots> tables;
     web::Converted result;
     std::string countsLine;
+    // A HUF file's copy for its part, of which only the bytes the part
+    // reads are written: left uninitialised, the rest is never touched.
+    std::unique_ptr<std::uint8_t[]> partInput;
+    std::size_t partInputSize = 0;
     std::unique_ptr<web::HufPartLines> part;
     std::vector<std::uint32_t> textEnds;
     std::string message;
@@ -78,8 +83,6 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE std::uint8_t* vellicord_input(std::size_t size) {
     std::uint8_t* room = nullptr;
     attempt([&](Session& s) {
-        // A part reads the input it was opened on.
-        s.part.reset();
         s.input.clear();
         s.input.shrink_to_fit();
         s.input.resize(size);
@@ -143,14 +146,57 @@ EMSCRIPTEN_KEEPALIVE int vellicord_convert(int conversion) {
     });
 }
 
-// Opens part `part` of `parts` of the HUF file written into the input
-// (web/HufPart.h), for its chunks; returns whether it worked.
+// Room for a HUF file of this size, for its part, into which the page
+// writes the bytes the part reads (web/HufPart.h): first the headers,
+// while vellicord_part_head says more of them are needed, then from
+// vellicord_part_tail on to the file's end, then, once the part is open,
+// the bytes vellicord_part_stream_from and _to give. Null when memory runs
+// out.
+EMSCRIPTEN_KEEPALIVE std::uint8_t* vellicord_part_input(std::size_t size) {
+    std::uint8_t* room = nullptr;
+    attempt([&](Session& s) {
+        s.part.reset();
+        s.partInput.reset();
+        s.partInputSize = 0;
+        s.partInput.reset(new std::uint8_t[size]);
+        s.partInputSize = size;
+        room = s.partInput.get();
+    });
+    return room;
+}
+
+// How many of the file's first bytes the part reads, the first `read` of
+// them written.
+EMSCRIPTEN_KEEPALIVE std::size_t vellicord_part_head(std::size_t read) {
+    const Session& s = session();
+    return static_cast<std::size_t>(web::hufHeadBytes({s.partInput.get(), read}, s.partInputSize));
+}
+
+// Where the bytes after the packed stream begin, the first `read` bytes
+// written.
+EMSCRIPTEN_KEEPALIVE std::size_t vellicord_part_tail(std::size_t read) {
+    const Session& s = session();
+    return static_cast<std::size_t>(web::hufTailStart({s.partInput.get(), read}, s.partInputSize));
+}
+
+// Opens part `part` of `parts` of the HUF file written into the part's
+// input, for its chunks; returns whether it worked.
 EMSCRIPTEN_KEEPALIVE int vellicord_part_open(std::size_t part, std::size_t parts) {
     return attempt([part, parts](Session& s) {
         s.result = {};
         s.part.reset();
-        s.part = std::make_unique<web::HufPartLines>(s.input, part, parts);
+        s.part = std::make_unique<web::HufPartLines>(std::span(s.partInput.get(), s.partInputSize), part, parts);
     });
+}
+
+// The bytes of the file the part's lines are decoded from, to be written
+// before its first chunk.
+EMSCRIPTEN_KEEPALIVE std::size_t vellicord_part_stream_from() {
+    return static_cast<std::size_t>(session().part->streamBytes().from);
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t vellicord_part_stream_to() {
+    return static_cast<std::size_t>(session().part->streamBytes().to);
 }
 
 // The part's first entry, its number of entries and their ids.
@@ -174,7 +220,8 @@ EMSCRIPTEN_KEEPALIVE int vellicord_part_next(std::size_t bytes) {
         more = s.part->next(bytes) ? 1 : 0;
         if (more == 0) {
             s.part.reset();
-            s.input = {};
+            s.partInput.reset();
+            s.partInputSize = 0;
         }
     });
     return worked ? more : -1;
