@@ -3,7 +3,9 @@
 // of proportion to the file. What opens goes on along the -txt road into a
 // text table, which must read back as the same entries, and which the
 // export's own path (runs decoded straight into lines) must write alike, and
-// so must the page's workers, each formatting one part of the entries.
+// so must the page's workers, each formatting one part of the entries, both
+// from the whole file and from only the bytes a part asks for, with the
+// same message where they fail.
 #include <algorithm>
 #include <cstdint>
 #include <span>
@@ -24,26 +26,56 @@ namespace {
 
 constexpr std::size_t kPageParts = 3;
 
-// The page's text table of the bytes, its parts joined; false where a part
-// fails.
-bool pageTextTable(std::span<const std::uint8_t> bytes, std::string& joined) {
+// A copy of the file with only the bytes a part reads, as the page's worker
+// reads them; the rest is junk, which must never be looked at.
+std::vector<std::uint8_t> bytesAPartReads(std::span<const std::uint8_t> bytes, std::size_t part) {
+    std::vector<std::uint8_t> copy(bytes.size(), 0xA5);
+    const auto take = [&](std::uint64_t from, std::uint64_t to) {
+        FUZZ_CHECK(from <= to && to <= bytes.size());
+        std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(to),
+                  copy.begin() + static_cast<std::ptrdiff_t>(from));
+    };
+    std::uint64_t head = 0;
+    for (std::uint64_t need; (need = web::hufHeadBytes(std::span(copy).first(head), bytes.size())) > head;
+         head = need) {
+        take(head, need);
+    }
+    take(web::hufTailStart(std::span(copy).first(head), bytes.size()), bytes.size());
+    // Opening reads nothing of the stream; where it fails, it fails alike
+    // on the whole file.
+    try {
+        const web::HufPartLines lines(copy, part, kPageParts);
+        take(lines.streamBytes().from, lines.streamBytes().to);
+    } catch (const huf::HufError&) {
+    }
+    return copy;
+}
+
+// The page's text table of the bytes, its parts joined, each from the whole
+// file or from the bytes it reads; the message where a part fails.
+std::string pageTextTable(std::span<const std::uint8_t> bytes, bool partsRead, std::string& joined) {
     try {
         for (std::size_t part = 0; part < kPageParts; ++part) {
-            const web::HufPart made = web::formatHufPart(bytes, part, kPageParts);
+            const std::vector<std::uint8_t> read =
+                partsRead ? bytesAPartReads(bytes, part) : std::vector<std::uint8_t>{};
+            const web::HufPart made =
+                web::formatHufPart(partsRead ? std::span<const std::uint8_t>(read) : bytes, part, kPageParts);
             FUZZ_CHECK(made.starts.size() == made.ids.size() + 1 && made.starts.back() == made.lines.size());
             joined.append(made.lines.begin(), made.lines.end());
         }
-    } catch (const huf::HufError&) {
-        return false;
+    } catch (const huf::HufError& error) {
+        return error.what();
     }
-    return true;
+    return {};
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string pageTable;
-    const bool pageOpened = pageTextTable({data, size}, pageTable);
+    const std::string pageFailure = pageTextTable({data, size}, false, pageTable);
+    std::string readTable;
+    FUZZ_CHECK(pageTextTable({data, size}, true, readTable) == pageFailure && readTable == pageTable);
     huf::MemoryStream file;
     file.assign(std::vector<std::uint8_t>(data, data + size));
     huf::THufFile table;
@@ -84,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         FUZZ_CHECK(streamed == exported);
     }
-    FUZZ_CHECK(pageOpened && pageTable == exported);
+    FUZZ_CHECK(pageFailure.empty() && pageTable == exported);
     if (exportable) {
         const HufCsv::TextTable imported = HufCsv::parseTextTable(exported);
         FUZZ_CHECK(imported.ids == table.ids && imported.texts == table.texts);

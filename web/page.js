@@ -195,9 +195,9 @@ async function openChosen() {
     setStatus(`${source.file.name}: ${formatCount(source.entries.ids.length)} entries.`);
 }
 
-// Every worker reads the file and formats its part of the text table. The
-// first worker opens the file for its conversions only when one is asked
-// for (keep()).
+// Every worker reads the bytes of the file its part needs and formats its
+// part of the text table. The first worker opens the file for its
+// conversions only when one is asked for (keep()).
 async function openHuf(slot, file) {
     const parts = await Promise.all(partWorkers.map(
         (worker, part) => worker.request('part', {file, part, parts: partWorkers.length})));

@@ -42,6 +42,7 @@ function writeInput(engine, bytes) {
 // memory for each piece reads a few times slower. Returns an error message,
 // or null.
 async function readInto(engine, file, room, from, to) {
+    if (from >= to) return null;
     const changed = `${file.name} changed while it was read; choose it again`;
     let read = from;
     const take = (piece) => {
@@ -50,7 +51,6 @@ async function readInto(engine, file, room, from, to) {
         read += piece.length;
         return true;
     };
-    if (from >= to) return null;
     const stream = file.slice(from, to).stream();
     let reader;
     try {
@@ -81,6 +81,8 @@ async function readInto(engine, file, room, from, to) {
 // stream. Returns an error message, or null.
 async function readPart(engine, file, part, parts) {
     const size = file.size;
+    // The converter's sizes are 32 bits wide, as its memory is at most 4 GiB.
+    if (size > 0xFFFFFFFF) return 'Out of memory';
     const room = engine._vellicord_part_input(size) >>> 0;
     if (room === 0 && size !== 0) return failure(engine);
     let head = 0;

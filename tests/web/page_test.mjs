@@ -238,11 +238,22 @@ await check('text tables to HUF files and back: the bytes of -packtxt and -txt',
     assertSameBytes((await download(page, 'mixed.cvs')).bytes, nativeOutput('-txt', mixedHuf, 'cvs'), 'mixed.cvs');
 });
 
+// The file with its root's second child link changed: a link outside the
+// tree. (The root's index is in the archive header, after the 16 bytes of
+// the file header; the 12-byte nodes follow the archive header's 10.)
+function withTreeLink(huf, link) {
+    const changed = Buffer.from(huf);
+    changed.writeUInt16LE(link, 26 + changed.readUInt16LE(22) * 12 + 10);
+    return changed;
+}
+
 await check('damaged files show the command line\'s message', async () => {
     const good = readFileSync(mixedHuf);
     const cases = [
         ['cut.huf', good.subarray(0, good.length - 9), '-txt'],
         ['header.huf', Buffer.concat([good.subarray(0, 20), Buffer.alloc(16, 0xff), good.subarray(36)]), '-txt'],
+        // A tree that fails on some bits: every worker reads the whole stream.
+        ['tree.huf', withTreeLink(good, 0x7000), '-txt'],
         ['bad-id.cvs', textTable([[1, 'one'], ['12a', 'two']]), '-packtxt'],
         ['utf16.cvs', Buffer.from('\xff\xfeD\0o\0', 'latin1'), '-packtxt'],
         ['broken.po', Buffer.from('msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n\nmsgid "a\nmsgstr "b"\n'),
