@@ -199,11 +199,14 @@ async function openChosen() {
 // part of the text table. The first worker opens the file for its
 // conversions only when one is asked for (keep()).
 async function openHuf(slot, file) {
+    // The file the slot held goes first: the first worker's part takes its
+    // memory, which costs less than memory the worker has never touched.
+    const closed = converter.request('close', {slot});
     const parts = await Promise.all(partWorkers.map(
         (worker, part) => worker.request('part', {file, part, parts: partWorkers.length})));
+    await closed;
     const failed = parts.find((reply) => reply.error);
     if (failed) return failed;
-    await converter.request('close', {slot});
     const ids = new Uint32Array(parts.reduce((count, part) => count + part.ids.length, 0));
     for (const part of parts) ids.set(part.ids, part.first);
     const chunks = parts.flatMap((part) => part.chunks);
