@@ -155,6 +155,8 @@ EMSCRIPTEN_KEEPALIVE int vellicord_convert(int conversion) {
 EMSCRIPTEN_KEEPALIVE std::uint8_t* vellicord_part_input(std::size_t size) {
     std::uint8_t* room = nullptr;
     attempt([&](Session& s) {
+        // The last file's copy goes first, so that this one can take its
+        // memory, which has been touched already.
         s.part.reset();
         s.partInput.reset();
         s.partInputSize = 0;
