@@ -74,33 +74,49 @@ void QuotedTexts::quoteUnits(std::span<const std::uint32_t> entries) {
 }
 
 // The bytes of the packed stream that the entries take, and the entries'
-// bits within them. From memory that is the stretch from the first entry to
-// the last. From a file, entries in the order of their bits are read at
-// once, like a stretch of the source; entries that lie apart (a
-// translation's partners, in an order of their own) are read in clusters of
-// neighbours, one after another into the window, and their bits moved with
-// them. Eight bytes more where the stream has them, so that the fast path
-// can load whole words up to an entry's end.
+// bits within them. Entries in the order of their bits that lie close
+// together (a stretch of the source, or partners in the same order) take
+// the one stretch from the first to the last, read at once from a file.
+// Entries that lie apart (a translation's partners, in an order of their
+// own) are read from a file in clusters of neighbours, one after another
+// into the window, and their bits moved with them. Eight bytes more where
+// the stream has them, so that the fast path can load whole words up to an
+// entry's end. The window's buffer only grows: its bytes are read over,
+// never cleared first.
 void QuotedTexts::readWindow(std::span<const std::uint32_t> entries) {
+    const HufCsv::PackedStream& packed = texts_.packed;
     ranges_.clear();
     std::uint64_t low = UINT64_MAX;
     std::uint64_t high = 0;
+    // Bytes, as a cluster's: where the last entry's read would end.
+    std::uint64_t end = 0;
     bool inOrder = true;
+    bool oneStretch = true;
     for (const std::uint32_t entry : entries) {
         const huf::CodeDecoder::BitRange range =
             entry == kNoPartner ? huf::CodeDecoder::BitRange{} : texts_.decoder->entryRange(entry);
         ranges_.push_back(range);
         if (range.count == 0) continue;
-        inOrder = inOrder && (low == UINT64_MAX || range.start >= high);
+        if (low != UINT64_MAX) {
+            inOrder = inOrder && range.start >= high;
+            oneStretch = oneStretch && inOrder && range.start / 8 <= end + kClusterGap;
+        }
         low = std::min(low, range.start);
         high = std::max(high, range.start + range.count);
+        end = std::min((high + 7) / 8 + 8, packed.size);
     }
-    const HufCsv::PackedStream& packed = texts_.packed;
-    if (packed.file == nullptr) {
+    if (packed.file == nullptr || oneStretch) {
         const std::uint64_t first = low == UINT64_MAX ? 0 : low / 8;
-        const std::uint64_t end = low == UINT64_MAX ? 0 : std::min((high + 7) / 8 + 8, packed.size);
+        const auto size = static_cast<std::size_t>(low == UINT64_MAX ? 0 : end - first);
         windowStart_ = first * 8;
-        window_ = packed.inMemory.subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(end - first));
+        if (packed.file == nullptr) {
+            window_ = packed.inMemory.subspan(static_cast<std::size_t>(first), size);
+            return;
+        }
+        if (windowBytes_.size() < size) windowBytes_.resize(size);
+        const std::span<std::uint8_t> bytes = std::span(windowBytes_).first(size);
+        packed.file->readAt(packed.offsetInFile + first, bytes);
+        window_ = bytes;
         return;
     }
     byStart_.clear();
@@ -112,14 +128,14 @@ void QuotedTexts::readWindow(std::span<const std::uint32_t> entries) {
                   [this](std::uint32_t a, std::uint32_t b) { return ranges_[a].start < ranges_[b].start; });
     }
     windowStart_ = 0;
-    windowBytes_.clear();
+    std::size_t used = 0;
     std::size_t clusterFirst = 0;
     std::uint64_t first = 0;
-    std::uint64_t end = 0;
     const auto readCluster = [&](std::size_t clusterEnd) {
-        const std::size_t at = windowBytes_.size();
-        windowBytes_.resize(at + static_cast<std::size_t>(end - first));
-        packed.file->readAt(packed.offsetInFile + first, std::span(windowBytes_).subspan(at));
+        const std::size_t at = used;
+        used += static_cast<std::size_t>(end - first);
+        if (windowBytes_.size() < used) windowBytes_.resize(std::max(used, 2 * windowBytes_.size()));
+        packed.file->readAt(packed.offsetInFile + first, std::span(windowBytes_).subspan(at, used - at));
         for (std::size_t m = clusterFirst; m < clusterEnd; ++m) ranges_[byStart_[m]].start -= (first - at) * 8;
     };
     for (std::size_t m = 0; m < byStart_.size(); ++m) {
@@ -136,7 +152,7 @@ void QuotedTexts::readWindow(std::span<const std::uint32_t> entries) {
         end = rangeEnd;
     }
     if (!byStart_.empty()) readCluster(byStart_.size());
-    window_ = windowBytes_;
+    window_ = std::span(windowBytes_).first(used);
 }
 
 void QuotedTexts::beginString(Lane& lane, std::size_t k, std::size_t index) {
