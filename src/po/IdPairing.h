@@ -27,6 +27,12 @@ struct IdPairing {
 
 IdPairing pairById(std::span<const std::uint32_t> first, std::span<const std::uint32_t> second);
 
+// Whether both sides hold the same ids in the same order, as a translation
+// of the same table does; each entry's partner is then the one at its
+// place (pairSameIds), and neither side needs sorting.
+bool sameIds(std::span<const std::uint32_t> first, std::span<const std::uint32_t> second);
+IdPairing pairSameIds(std::span<const std::uint32_t> ids);
+
 // One side's entries in id order (stable) and each entry's rank (1 for the
 // first with its id): the half of the pairing that needs only that side, so
 // that each side can be sorted as soon as it is read.
