@@ -5,6 +5,8 @@
 
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
+#include "huf/decode/EntryDecoder.h"
+#include "huf/decode/TextBlock.h"
 #include "support/BitWriter.h"
 #include "testing/DamagedFiles.h"
 #include "testing/Failure.h"
@@ -155,41 +157,91 @@ TEST(HufDecode, DamagedFilesThatOpenHoldWhatTheBitWalkReads) {
     EXPECT_GT(opened, 5);
 }
 
+namespace {
+
+// A tree whose codes run far longer than one table step, over a stream of
+// random bits cut into entries at random offsets (some empty).
+struct RandomStream {
+    HufImage image;
+    std::vector<std::uint32_t> offsets;
+    std::uint64_t bits = 0;
+};
+
+RandomStream randomStream(std::mt19937& random, int round) {
+    // Fibonacci-like counts give codes far longer than one table step.
+    huf::WideStringArray texts;
+    const int distinct = std::uniform_int_distribution<int>(2, 40)(random);
+    std::uint32_t a = 1, b = 1;
+    for (int k = 0; k < distinct; ++k) {
+        const auto repeat = round % 2 == 0 ? std::min<std::uint32_t>(a, 5000) : 1 + random() % 50;
+        texts.push_back(std::u16string(repeat, static_cast<char16_t>(0x4E00 + k)));
+        const std::uint32_t next = a + b;
+        a = b;
+        b = next;
+    }
+    huf::THufFile packed;
+    packed.setStringTable(huf::LongwordArray(texts.size(), 1), texts);
+
+    RandomStream made;
+    made.image.nodes = packed.nodes;
+    made.image.rootIndex = packed.rootIndex;
+    made.image.packed.resize(1 + random() % 300);
+    for (auto& byte : made.image.packed) byte = static_cast<std::uint8_t>(random());
+    made.bits = made.image.packed.size() * 8;
+    made.offsets.resize(random() % 12);
+    for (auto& offset : made.offsets) offset = static_cast<std::uint32_t>(random() % (made.bits + 1));
+    std::sort(made.offsets.begin(), made.offsets.end());
+    for (const std::uint32_t offset : made.offsets) made.image.entries.push_back({offset, offset});
+    return made;
+}
+
+// What the bit walk reads for entry i.
+std::u16string walkEntry(const RandomStream& made, std::size_t i) {
+    const std::uint64_t end = i + 1 < made.offsets.size() ? made.offsets[i + 1] : made.bits;
+    const std::uint64_t start = i == 0 ? 0 : made.offsets[i];
+    return walk(made.image.nodes, made.image.rootIndex, made.image.packed, start, end - made.offsets[i]);
+}
+
+}  // namespace
+
 TEST(HufDecode, TableDecodingMatchesTheBitWalk) {
     std::mt19937 random(11);
     for (int round = 0; round < 200; ++round) {
-        // Fibonacci-like counts give codes far longer than one table step.
-        huf::WideStringArray texts;
-        const int distinct = std::uniform_int_distribution<int>(2, 40)(random);
-        std::uint32_t a = 1, b = 1;
-        for (int k = 0; k < distinct; ++k) {
-            const auto repeat = round % 2 == 0 ? std::min<std::uint32_t>(a, 5000) : 1 + random() % 50;
-            texts.push_back(std::u16string(repeat, static_cast<char16_t>(0x4E00 + k)));
-            const std::uint32_t next = a + b;
-            a = b;
-            b = next;
+        const RandomStream made = randomStream(random, round);
+        const huf::THufFile table = open(made.image);
+        for (std::size_t i = 0; i < made.offsets.size(); ++i) {
+            ASSERT_EQ(table.texts[i], walkEntry(made, i)) << "round " << round << ", entry " << i;
         }
-        huf::THufFile packed;
-        packed.setStringTable(huf::LongwordArray(texts.size(), 1), texts);
+        ASSERT_EQ(plainText(table), walk(made.image.nodes, made.image.rootIndex, made.image.packed, 0, made.bits))
+            << "round " << round;
+    }
+}
 
-        HufImage image;
-        image.nodes = packed.nodes;
-        image.rootIndex = packed.rootIndex;
-        image.packed.resize(1 + random() % 300);
-        for (auto& byte : image.packed) byte = static_cast<std::uint8_t>(random());
-        const std::uint32_t bits = static_cast<std::uint32_t>(image.packed.size() * 8);
-        std::vector<std::uint32_t> offsets(random() % 12);
-        for (auto& offset : offsets) offset = static_cast<std::uint32_t>(random() % (bits + 1));
-        std::sort(offsets.begin(), offsets.end());
-        for (const std::uint32_t offset : offsets) image.entries.push_back({offset, offset});
-
-        const huf::THufFile table = open(image);
-        for (std::size_t i = 0; i < offsets.size(); ++i) {
-            const std::uint64_t end = i + 1 < offsets.size() ? offsets[i + 1] : bits;
-            const std::uint64_t start = i == 0 ? 0 : offsets[i];
-            ASSERT_EQ(table.texts[i], walk(image.nodes, image.rootIndex, image.packed, start, end - offsets[i]))
-                << "round " << round << ", entry " << i;
+TEST(HufDecode, BlocksOfTextsMatchTheBitWalk) {
+    // Each block of neighbouring entries, from one entry to all, decoded in
+    // two lanes from a window that starts at its first byte: the lanes'
+    // starts and ends, and the steps past long codes and cut-off codes.
+    std::mt19937 random(12);
+    huf::TextBlock block;
+    for (int round = 0; round < 200; ++round) {
+        const RandomStream made = randomStream(random, round);
+        const huf::THufFile table = open(made.image);
+        const huf::EntryDecoder entries(table);
+        const std::size_t count = made.offsets.size();
+        for (std::size_t first = 0; first < count; ++first) {
+            const std::size_t end = first + 1 + random() % (count - first);
+            const std::uint64_t from = (first == 0 ? 0 : made.offsets[first]) / 8;
+            std::vector<huf::CodeDecoder::BitRange> ranges;
+            for (std::size_t i = first; i < end; ++i) {
+                huf::CodeDecoder::BitRange range = entries.entryRange(i);
+                if (range.count != 0) range.start -= from * 8;
+                ranges.push_back(range);
+            }
+            block.decode(entries.codes(), std::span(made.image.packed).subspan(from), ranges);
+            ASSERT_EQ(block.size(), end - first);
+            for (std::size_t i = first; i < end; ++i) {
+                ASSERT_EQ(block.text(i - first), walkEntry(made, i)) << "round " << round << ", entry " << i;
+            }
         }
-        ASSERT_EQ(plainText(table), walk(image.nodes, image.rootIndex, image.packed, 0, bits)) << "round " << round;
     }
 }

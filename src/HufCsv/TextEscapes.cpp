@@ -151,6 +151,15 @@ TextFieldResult decodeTextField(std::string_view field, huf::CodeUnitBuffer& out
             i += escape != nullptr ? 1 + escape->digits.size() : 1;
             continue;
         }
+        // A two-byte sequence, most of what is not ASCII in Latin and
+        // Cyrillic scripts, skips the general loop below (whose checks it
+        // passes).
+        if (lead >= 0xC0 && lead <= 0xDF && i + 1 < size && isContinuation(static_cast<unsigned char>(field[i + 1]))) {
+            *written++ =
+                static_cast<char16_t>(((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(field[i + 1]) & 0x3Fu));
+            i += 2;
+            continue;
+        }
         std::size_t length = 0;
         std::uint32_t codePoint = 0;
         if (lead >= 0xC0 && lead <= 0xDF) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "check/CodePoints.h"
+#include "check/FindUnit.h"
 #include "check/MessageText.h"
 
 namespace check {
@@ -24,7 +25,7 @@ bool isConversion(char16_t unit) {
 // A letter right after '%' that neither converts nor begins a length
 // modifier: strftime's "%H", a program's own "%P".
 bool usesOtherDirectives(std::u16string_view text) {
-    for (std::size_t at = text.find(u'%'); at != std::u16string_view::npos; at = text.find(u'%', at + 2)) {
+    for (std::size_t at = findUnit(text, u'%', 0); at != std::u16string_view::npos; at = findUnit(text, u'%', at + 2)) {
         if (at + 1 == text.size()) break;
         const char16_t next = text[at + 1];
         if (isAsciiLetter(next) && !isConversion(next) &&
@@ -247,7 +248,7 @@ Split split(const std::vector<PrintfPlaceholder>& placeholders) {
 std::vector<PrintfPlaceholder> findPrintfPlaceholders(std::u16string_view text) {
     std::vector<PrintfPlaceholder> found;
     ConversionReader reader(text);
-    for (std::size_t at = text.find(u'%'); at != std::u16string_view::npos; at = text.find(u'%', at)) {
+    for (std::size_t at = findUnit(text, u'%', 0); at != std::u16string_view::npos; at = findUnit(text, u'%', at)) {
         if (auto placeholder = reader.read(at, at)) found.push_back(std::move(*placeholder));
     }
     return found;
@@ -257,7 +258,14 @@ void checkPrintf(std::u16string_view source, std::u16string_view translation, Fi
     if (usesOtherDirectives(source)) return;
     const std::vector<PrintfPlaceholder> sourceFound = findPrintfPlaceholders(source);
     const std::vector<PrintfPlaceholder> translationFound = findPrintfPlaceholders(translation);
-    if (sourceFound.empty() && translationFound.empty()) return;
+    // Most translations keep the source's placeholders as they are, in
+    // their order: nothing any comparison below could report.
+    const auto same = [](const PrintfPlaceholder& a, const PrintfPlaceholder& b) {
+        return a.key == b.key && a.position == b.position && a.name == b.name;
+    };
+    if (std::equal(sourceFound.begin(), sourceFound.end(), translationFound.begin(), translationFound.end(), same)) {
+        return;
+    }
     const Split sourceParts = split(sourceFound);
     const Split translationParts = split(translationFound);
     compareAsMultisets(

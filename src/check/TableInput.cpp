@@ -144,41 +144,41 @@ void TableInput::readAhead(TextReader& reader, std::size_t first, std::size_t en
 }
 
 // The bytes the entries' bits lie in, and eight more where the stream has
-// them, so that the decoder can load whole words up to the last entry's end.
+// them, so that the decoder can load whole words up to the last entry's end;
+// then the entries' texts, all at once.
 void TableInput::readPackedAhead(TextReader::PackedWindow& window, std::size_t first, std::size_t end) const {
     window.first = first;
     window.end = end;
+    window.ranges.clear();
     std::uint64_t low = UINT64_MAX;
     std::uint64_t high = 0;
     for (std::size_t i = first; i < end; ++i) {
         const huf::CodeDecoder::BitRange range = entries->entryRange(i);
+        window.ranges.push_back(range);
         if (range.count == 0) continue;
         low = std::min(low, range.start);
         high = std::max(high, range.start + range.count);
     }
-    if (low == UINT64_MAX) {
-        window.bytes = {};
-        return;
+    std::span<const std::uint8_t> bytes;
+    if (low != UINT64_MAX) {
+        const std::uint64_t streamBytes = static_cast<std::uint64_t>(container->dataSize);
+        const std::uint64_t from = low / 8;
+        const auto count = static_cast<std::size_t>(std::min((high + 7) / 8 + 8, streamBytes) - from);
+        if (window.buffer.size() < count) window.buffer.resize(count);
+        file->readAt(streamOffset + from, {window.buffer.data(), count});
+        bytes = {window.buffer.data(), count};
+        for (huf::CodeDecoder::BitRange& range : window.ranges) {
+            if (range.count != 0) range.start -= from * 8;
+        }
     }
-    const std::uint64_t streamBytes = static_cast<std::uint64_t>(container->dataSize);
-    const std::uint64_t from = low / 8;
-    const auto count = static_cast<std::size_t>(std::min((high + 7) / 8 + 8, streamBytes) - from);
-    if (window.buffer.size() < count) window.buffer.resize(count);
-    file->readAt(streamOffset + from, {window.buffer.data(), count});
-    window.bytes = {window.buffer.data(), count};
-    window.startBit = from * 8;
+    window.texts.decode(entries->codes(), bytes, window.ranges);
 }
 
 std::u16string_view TableInput::textOf(std::size_t index, TextReader& reader) const {
     if (entries) {
         TextReader::PackedWindow& window = reader.packed;
         if (index < window.first || index >= window.end) readPackedAhead(window, index, index + 1);
-        const huf::CodeDecoder::BitRange range = entries->entryRange(index);
-        reader.scratch.resize(0);
-        if (range.count != 0) {
-            entries->codes().decode(window.bytes, range.start - window.startBit, range.count, reader.scratch);
-        }
-        return {reader.scratch.data(), reader.scratch.size()};
+        return window.texts.text(index - window.first);
     }
     if (!lines) return held.textOf(index, reader.scratch);
     if (!reader.window.holds(index)) reader.window.read(*lines, index, index + 1);

@@ -34,6 +34,7 @@
 #include "HufCsv/TableLines.h"
 #include "huf/HufFile.h"
 #include "huf/decode/EntryDecoder.h"
+#include "huf/decode/TextBlock.h"
 #include "platform/FileSystem.h"
 #include "po/PackTable.h"
 #include "tables/InputKind.h"
@@ -48,8 +49,8 @@ struct TextReader {
     HufCsv::LineWindow window;
     struct PackedWindow {
         std::vector<std::uint8_t> buffer;
-        std::span<const std::uint8_t> bytes;
-        std::uint64_t startBit = 0;  // of bytes, in the packed stream
+        std::vector<huf::CodeDecoder::BitRange> ranges;  // in buffer
+        huf::TextBlock texts;
         std::size_t first = 0;
         std::size_t end = 0;
     } packed;

@@ -86,20 +86,6 @@ CodeDecoder::Step CodeDecoder::walkOneCode(std::size_t node, std::span<const std
     cursor.table = form.codes != 0 ? kRootTable : next;
 }
 
-void CodeDecoder::rounds(const std::uint8_t* stream, std::uint64_t wordEnd, Cursor& cursor, char16_t*& out,
-                         std::size_t count) const {
-    const Lookup* const lookups = lookups_.data();
-    Cursor c = cursor;
-    char16_t* written = out;
-    while (count-- > 0 && c.position < wordEnd) {
-        const Lookup& lookup = lookups[lookupIndex(stream, c)];
-        if (!fits(lookup, c)) break;
-        take(lookup, c, written);
-    }
-    cursor = c;
-    out = written;
-}
-
 bool CodeDecoder::canTake(const std::uint8_t* stream, std::uint64_t wordEnd, const Cursor& cursor) const {
     return cursor.position < wordEnd && fits(lookups_[lookupIndex(stream, cursor)], cursor);
 }
@@ -127,14 +113,13 @@ bool CodeDecoder::finishForms(std::span<const std::uint8_t> stream, Cursor& curs
     return true;
 }
 
-template <std::size_t N>
-void CodeDecoder::formRounds(const std::uint8_t* stream, std::uint64_t wordEnd, FormLane* const (&lanes)[N],
-                             std::size_t count) const {
+template <typename Entry, typename Unit, std::size_t N>
+void CodeDecoder::roundsOver(const Entry* const entries, const std::uint8_t* stream, std::uint64_t wordEnd,
+                             Lane<Unit>* const (&lanes)[N], std::size_t count) {
     // Kept in registers rather than behind pointers, which the stores of the
-    // forms (bytes, which may alias anything) would make reload each time.
-    const Form* const forms = forms_.data();
+    // codes (bytes, which may alias anything) would make reload each time.
     Cursor cursor[N];
-    char* out[N];
+    Unit* out[N];
 #pragma GCC unroll 8
     for (std::size_t k = 0; k < N; ++k) {
         cursor[k] = lanes[k]->cursor;
@@ -149,17 +134,32 @@ void CodeDecoder::formRounds(const std::uint8_t* stream, std::uint64_t wordEnd, 
 #pragma GCC unroll 8
         for (std::size_t k = 0; k < N; ++k) {
             index[k] = lookupIndex(stream, cursor[k]);
-            whole &= fits(forms[index[k]], cursor[k]);
+            whole &= fits(entries[index[k]], cursor[k]);
         }
         if (!whole) break;
 #pragma GCC unroll 8
-        for (std::size_t k = 0; k < N; ++k) take(forms[index[k]], cursor[k], out[k]);
+        for (std::size_t k = 0; k < N; ++k) take(entries[index[k]], cursor[k], out[k]);
     }
 #pragma GCC unroll 8
     for (std::size_t k = 0; k < N; ++k) {
         lanes[k]->cursor = cursor[k];
         lanes[k]->out = out[k];
     }
+}
+
+template <std::size_t N>
+void CodeDecoder::unitRounds(const std::uint8_t* stream, std::uint64_t wordEnd, UnitLane* const (&lanes)[N],
+                             std::size_t count) const {
+    roundsOver(lookups_.data(), stream, wordEnd, lanes, count);
+}
+
+template void CodeDecoder::unitRounds<1>(const std::uint8_t*, std::uint64_t, UnitLane* const (&)[1], std::size_t) const;
+template void CodeDecoder::unitRounds<2>(const std::uint8_t*, std::uint64_t, UnitLane* const (&)[2], std::size_t) const;
+
+template <std::size_t N>
+void CodeDecoder::formRounds(const std::uint8_t* stream, std::uint64_t wordEnd, FormLane* const (&lanes)[N],
+                             std::size_t count) const {
+    roundsOver(forms_.data(), stream, wordEnd, lanes, count);
 }
 
 template void CodeDecoder::formRounds<1>(const std::uint8_t*, std::uint64_t, FormLane* const (&)[1], std::size_t) const;
@@ -203,12 +203,15 @@ bool CodeDecoder::decode(std::span<const std::uint8_t> stream, std::uint64_t fir
 
 bool CodeDecoder::decodeRest(std::span<const std::uint8_t> stream, Cursor& cursor, CodeUnitBuffer& out) const {
     const std::uint64_t wordEnd = CodeDecoder::wordEnd(stream);
-    while (canTake(stream.data(), wordEnd, cursor)) {
+    UnitLane lane{cursor};
+    UnitLane* const lanes[1] = {&lane};
+    while (canTake(stream.data(), wordEnd, lane.cursor)) {
         char16_t* const room = out.room(kBatchRoom);
-        char16_t* written = room;
-        rounds(stream.data(), wordEnd, cursor, written, kBatch);
-        out.extend(static_cast<std::size_t>(written - room));
+        lane.out = room;
+        unitRounds(stream.data(), wordEnd, lanes, kBatch);
+        out.extend(static_cast<std::size_t>(lane.out - room));
     }
+    cursor = lane.cursor;
     return finishRange(stream, cursor, out);
 }
 

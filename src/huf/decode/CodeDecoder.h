@@ -38,9 +38,11 @@ public:
     // most kInnerBits wide, every other one's.
     static constexpr std::uint64_t kMaxLookups =
         (std::uint64_t{1} << kRootBits) + (kMaxTables - 1) * (std::uint64_t{1} << kInnerBits);
+    // Code units a round may store per cursor, of which it keeps its codes'.
+    static constexpr std::size_t kUnitRoom = 3;
     // Lookups made between two checks of the output's room.
     static constexpr std::size_t kBatch = 256;
-    static constexpr std::size_t kBatchRoom = 3 * kBatch;
+    static constexpr std::size_t kBatchRoom = kUnitRoom * kBatch;
 
     // Decoding straight into bytes: formOf writes a code unit's form, of
     // at most three bytes, and returns its length, or 0 for a unit whose
@@ -94,11 +96,21 @@ public:
 
     // Bytes a round may store per cursor, of which it keeps the forms'.
     static constexpr std::size_t kFormRoom = 16;
-    // A cursor, and where the forms of its codes go.
-    struct FormLane {
+    // A cursor, and where its codes go: byte forms or code units.
+    template <typename Unit>
+    struct Lane {
         Cursor cursor;
-        char* out = nullptr;
+        Unit* out = nullptr;
     };
+    using FormLane = Lane<char>;
+    using UnitLane = Lane<char16_t>;
+    // Takes whole lookups, at most `count` for each of N cursors in step,
+    // while every cursor can take its next one whole and load its bits as a
+    // word; the code units go to out, which moves on. (N is 1 or 2.)
+    template <std::size_t N>
+    void unitRounds(const std::uint8_t* stream, std::uint64_t wordEnd, UnitLane* const (&lanes)[N],
+                    std::size_t count) const;
+    bool canTake(const std::uint8_t* stream, std::uint64_t wordEnd, const Cursor& cursor) const;
     // Takes whole lookups, at most `count` for each of N cursors in step,
     // while every cursor can take its next one whole, with forms for all of
     // its codes, and load its bits as a word; the forms go to out, which
@@ -131,7 +143,7 @@ private:
     // Where a code goes on, symbols holds the next Cursor::table: the
     // first lookup's low and high 16 bits and the mask.
     struct Lookup {
-        char16_t symbols[3];
+        char16_t symbols[kUnitRoom];
         std::uint8_t codes;
         std::uint8_t bits;
         std::uint64_t nextTable() const {
@@ -191,12 +203,10 @@ private:
     static bool fits(const Form& form, const Cursor& cursor);
     static void take(const Lookup& lookup, Cursor& cursor, char16_t*& out);
     static void take(const Form& form, Cursor& cursor, char*& out);
-    // Takes whole lookups, at most `count`, while the cursor can take its
-    // next one whole and load its bits as a word; the code units go to out,
-    // which moves on.
-    void rounds(const std::uint8_t* stream, std::uint64_t wordEnd, Cursor& cursor, char16_t*& out,
-                std::size_t count) const;
-    bool canTake(const std::uint8_t* stream, std::uint64_t wordEnd, const Cursor& cursor) const;
+    // The loop of unitRounds and formRounds, over lookups or forms.
+    template <typename Entry, typename Unit, std::size_t N>
+    static void roundsOver(const Entry* entries, const std::uint8_t* stream, std::uint64_t wordEnd,
+                           Lane<Unit>* const (&lanes)[N], std::size_t count);
     // The rest of a range, step by step.
     bool finishRange(std::span<const std::uint8_t> stream, Cursor& cursor, CodeUnitBuffer& out) const;
 
