@@ -115,7 +115,20 @@ void RunEntries::Window::read(std::span<const std::uint32_t> entries) {
     std::uint64_t end = 0;
     bool inOrder = true;
     bool oneStretch = true;
-    for (const std::uint32_t entry : entries) {
+    // The table's bits never go back from one entry to the next, so those
+    // of entries that follow one another run from the first one's start to
+    // the last one's end.
+    consecutive = !entries.empty() && entries.front() != kNoPartner && entries.front() + entries.size() <= kNoPartner;
+    for (std::size_t k = 1; consecutive && k < entries.size(); ++k) consecutive = entries[k] == entries.front() + k;
+    if (consecutive) {
+        firstEntry = entries.front();
+        const huf::CodeDecoder::BitRange first = texts.decoder->entryRange(firstEntry);
+        const huf::CodeDecoder::BitRange last = texts.decoder->entryRange(entries.back());
+        low = first.start;
+        high = std::max(first.start + first.count, last.start + last.count);
+        end = std::min((high + 7) / 8 + 8, packed.size);
+    }
+    for (const std::uint32_t entry : consecutive ? std::span<const std::uint32_t>() : entries) {
         const huf::CodeDecoder::BitRange range =
             entry == kNoPartner ? huf::CodeDecoder::BitRange{} : texts.decoder->entryRange(entry);
         ranges.push_back(range);
@@ -178,6 +191,12 @@ void RunEntries::Window::read(std::span<const std::uint32_t> entries) {
     if (!byStart.empty()) readCluster(byStart.size());
     bytes = std::span(buffer).first(used);
     wordEnd = huf::CodeDecoder::wordEnd(bytes);
+}
+
+huf::CodeDecoder::BitRange RunEntries::Window::rangeOf(std::size_t k) const {
+    huf::CodeDecoder::BitRange range = consecutive ? texts.decoder->entryRange(firstEntry + k) : ranges[k];
+    range.start -= start;
+    return range;
 }
 
 // Writes the lane's entries on from where it stands until a text needs
@@ -257,8 +276,7 @@ bool RunEntries::openText(Lane& lane, Side side) {
         writeUnits(lane, (*window.texts.units)[entry], true);
         return false;
     }
-    huf::CodeDecoder::BitRange range = window.ranges[lane.current];
-    range.start -= window.start;
+    const huf::CodeDecoder::BitRange range = window.rangeOf(lane.current);
     return range.count != 0 && window.codes().start(range, lane.form.cursor);
 }
 

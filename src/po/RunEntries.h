@@ -78,6 +78,11 @@ private:
     // stream that they take, and their bits within them.
     struct Window {
         TableTexts texts;
+        // Entries that follow one another in the table (a stretch of the
+        // source, or its partners in the same order) have their bits where
+        // the table says; any others have them listed.
+        bool consecutive = false;
+        std::uint32_t firstEntry = 0;
         std::vector<huf::CodeDecoder::BitRange> ranges;
         // The entries with bits, by where their bits start.
         std::vector<std::uint32_t> byStart;
@@ -87,6 +92,8 @@ private:
         std::uint64_t wordEnd = 0;
 
         void read(std::span<const std::uint32_t> entries);
+        // The bits of the k-th entry, from the window's start.
+        huf::CodeDecoder::BitRange rangeOf(std::size_t k) const;
         const huf::CodeDecoder& codes() const { return texts.decoder->codes(); }
     };
 
