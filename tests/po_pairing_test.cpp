@@ -53,15 +53,19 @@ std::vector<std::uint32_t> idsInRuns(std::size_t count, std::size_t runs, std::u
 
 void expectCounted(const std::vector<std::uint32_t>& first, const std::vector<std::uint32_t>& second) {
     const po::IdPairing pairing = po::pairById(first, second);
+    EXPECT_EQ(pairing.samePlaces, first == second);
     EXPECT_EQ(pairing.firstRank, countedRanks(first));
-    EXPECT_EQ(pairing.secondRank, countedRanks(second));
+    const std::vector<std::uint32_t> secondRanks = countedRanks(second);
     const std::vector<std::uint32_t> partners = countedPartners(first, second);
-    EXPECT_EQ(pairing.partnerOfFirst, partners);
     std::vector<bool> paired(second.size(), false);
-    for (const std::uint32_t partner : partners) {
-        if (partner != po::kNoPartner) paired[partner] = true;
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(pairing.partnerOf(i), partners[i]) << "entry " << i;
+        if (partners[i] != po::kNoPartner) paired[partners[i]] = true;
     }
-    EXPECT_EQ(pairing.secondPaired, paired);
+    for (std::size_t j = 0; j < second.size(); ++j) {
+        EXPECT_EQ(pairing.paired(j), paired[j]) << "entry " << j;
+        EXPECT_EQ(pairing.rankOfSecond(j), secondRanks[j]) << "entry " << j;
+    }
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
-#include <ranges>
 
 #include "platform/HugePages.h"
 
@@ -98,27 +97,32 @@ std::vector<std::uint32_t> ranksOf(std::span<const std::uint32_t> ids, const std
 
 // The ranks of ids that fall into these runs in order: the runs are walked
 // side by side, the earliest run first among equal ids, as a stable sort
-// would order them.
+// would order them. Each run's next id stands beside the others, a run
+// that is done as one past every id, so that the next run to take is
+// chosen without branches: which one it is cannot be predicted where the
+// runs' ids interleave.
 std::vector<std::uint32_t> ranksOfRuns(std::span<const std::uint32_t> ids, const std::vector<std::size_t>& bounds) {
+    constexpr std::uint64_t kDone = std::uint64_t{1} << 32;
     std::vector<std::uint32_t> ranks;
     platform::reserveLarge(ranks, ids.size());
     ranks.resize(ids.size());
     std::array<std::size_t, kMostMergedRuns> next{};
     std::array<std::size_t, kMostMergedRuns> end{};
+    std::array<std::uint64_t, kMostMergedRuns> head{};
     const std::size_t runs = bounds.size() - 1;
     for (std::size_t r = 0; r < runs; ++r) {
         next[r] = bounds[r];
         end[r] = bounds[r + 1];
+        head[r] = next[r] != end[r] ? ids[next[r]] : kDone;
     }
     std::uint32_t rank = 0;
-    std::uint32_t previous = 0;
+    std::uint64_t previous = kDone;
     for (std::size_t k = 0; k < ids.size(); ++k) {
-        std::size_t lowest = runs;
-        for (std::size_t r = 0; r < runs; ++r) {
-            if (next[r] != end[r] && (lowest == runs || ids[next[r]] < ids[next[lowest]])) lowest = r;
-        }
+        std::size_t lowest = 0;
+        for (std::size_t r = 1; r < runs; ++r) lowest = head[r] < head[lowest] ? r : lowest;
         const std::size_t i = next[lowest]++;
-        rank = k > 0 && ids[i] == previous ? rank + 1 : 1;
+        head[lowest] = next[lowest] != end[lowest] ? ids[next[lowest]] : kDone;
+        rank = ids[i] == previous ? rank + 1 : 1;
         previous = ids[i];
         ranks[i] = rank;
     }
@@ -139,13 +143,8 @@ bool sameIds(std::span<const std::uint32_t> first, std::span<const std::uint32_t
 
 IdPairing pairSameIds(std::span<const std::uint32_t> ids) {
     IdPairing pairing;
-    platform::reserveLarge(pairing.partnerOfFirst, ids.size());
-    const auto places = std::views::iota(std::uint32_t{0}, static_cast<std::uint32_t>(ids.size()));
-    pairing.partnerOfFirst.assign(places.begin(), places.end());
-    pairing.secondPaired.assign(ids.size(), true);
+    pairing.samePlaces = true;
     pairing.firstRank = idRanks(ids);
-    platform::reserveLarge(pairing.secondRank, ids.size());
-    pairing.secondRank.assign(pairing.firstRank.begin(), pairing.firstRank.end());
     return pairing;
 }
 

@@ -100,13 +100,13 @@ public:
         } else {
             for (std::size_t i = 0; i < source_.ids.size(); ++i) {
                 OutEntry entry = sourceEntry(i, pairing.firstRank[i]);
-                const std::uint32_t partner = pairing.partnerOfFirst[i];
+                const std::uint32_t partner = pairing.partnerOf(i);
                 if (partner != kNoPartner) entry.msgstr = translation.textOf(partner, translationText_);
                 writeActive(entry, source_.ids[i]);
             }
         }
         for (std::size_t j = 0; j < translation.ids.size(); ++j) {
-            if (pairing.secondPaired[j]) continue;
+            if (pairing.paired(j)) continue;
             const std::u16string_view text = runs_ != nullptr && runs_->translationText
                                                  ? runs_->translationText(j, translationText_)
                                                  : translation.textOf(j, translationText_);
@@ -116,7 +116,7 @@ public:
             }
             OutEntry entry;
             entry.obsolete = true;
-            entry.msgctxt = context(translation.ids[j], pairing.secondRank[j]);
+            entry.msgctxt = context(translation.ids[j], pairing.rankOfSecond(j));
             entry.msgstr = text;
             writeObsolete(entry, translation.ids[j]);
         }
@@ -139,8 +139,8 @@ public:
         for (std::size_t i = 0; i < source_.ids.size(); ++i) {
             OutEntry entry = sourceEntry(i, pairing.firstRank[i]);
             const Entry* previous = nullptr;
-            if (pairing.partnerOfFirst[i] != kNoPartner) {
-                previous = active[pairing.partnerOfFirst[i]].entry;
+            if (pairing.partnerOf(i) != kNoPartner) {
+                previous = active[pairing.partnerOf(i)].entry;
             } else if (const auto found = obsolete.find(*entry.msgctxt); found != obsolete.end()) {
                 previous = found->second;
                 revived.insert(previous);
@@ -153,8 +153,7 @@ public:
         // old file's order.
         std::vector<bool> activePaired(old.entries.size(), false);
         for (std::size_t j = 0; j < active.size(); ++j) {
-            if (pairing.secondPaired[j])
-                activePaired[static_cast<std::size_t>(active[j].entry - old.entries.data())] = true;
+            if (pairing.paired(j)) activePaired[static_cast<std::size_t>(active[j].entry - old.entries.data())] = true;
         }
         const Entry* const header = old.header();
         for (std::size_t k = 0; k < old.entries.size(); ++k) {

@@ -51,7 +51,10 @@ void RunEntries::write(std::size_t first, std::size_t end) {
     indices_.resize(count);
     for (std::size_t k = 0; k < count; ++k) indices_[k] = static_cast<std::uint32_t>(first + k);
     windows_[kSource].read(indices_);
-    if (entries_.translation != nullptr) windows_[kTranslation].read(entries_.partners.subspan(first, count));
+    if (entries_.translation != nullptr) {
+        windows_[kTranslation].read(entries_.partners.empty() ? std::span<const std::uint32_t>(indices_)
+                                                              : entries_.partners.subspan(first, count));
+    }
     for (std::size_t k = 0; k < kLanes; ++k) {
         Lane& lane = lanes_[k];
         lane.next = count * k / kLanes;
@@ -199,6 +202,10 @@ huf::CodeDecoder::BitRange RunEntries::Window::rangeOf(std::size_t k) const {
     return range;
 }
 
+std::uint32_t RunEntries::partnerOf(std::size_t k) const {
+    return entries_.partners.empty() ? indices_[k] : entries_.partners[first_ + k];
+}
+
 // Writes the lane's entries on from where it stands until a text needs
 // decoding, and starts that one; false when the lane is done.
 bool RunEntries::goOn(Lane& lane) {
@@ -214,8 +221,7 @@ bool RunEntries::goOn(Lane& lane) {
             case Stage::source: {
                 closeText(lane);
                 lane.sourceShape = lane.shape;
-                const bool paired =
-                    entries_.translation != nullptr && entries_.partners[first_ + lane.current] != kNoPartner;
+                const bool paired = entries_.translation != nullptr && partnerOf(lane.current) != kNoPartner;
                 char* out = put(lane.bytes.room(16), "msgstr ");
                 if (!paired) {
                     lane.bytes.advance(put(out, "\"\"\n"));
@@ -272,7 +278,7 @@ bool RunEntries::openText(Lane& lane, Side side) {
     lane.body = lane.stringStart + 1;
     const Window& window = windows_[side];
     if (window.texts.units != nullptr) {
-        const std::uint32_t entry = side == kSource ? indices_[lane.current] : entries_.partners[first_ + lane.current];
+        const std::uint32_t entry = side == kSource ? indices_[lane.current] : partnerOf(lane.current);
         writeUnits(lane, (*window.texts.units)[entry], true);
         return false;
     }

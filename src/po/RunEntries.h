@@ -121,6 +121,8 @@ private:
         std::optional<std::string> failure;
     };
 
+    // The k-th entry's partner in the translation, or kNoPartner.
+    std::uint32_t partnerOf(std::size_t k) const;
     bool goOn(Lane& lane);
     void writeFrame(Lane& lane);
     bool openText(Lane& lane, Side side);
