@@ -55,10 +55,23 @@ void RunEntries::write(std::size_t first, std::size_t end) {
         windows_[kTranslation].read(entries_.partners.empty() ? std::span<const std::uint32_t>(indices_)
                                                               : entries_.partners.subspan(first, count));
     }
+    // The lanes take halves of the run's source bits where the source is a
+    // HUF file, so that neither goes on alone for long at the end.
+    std::size_t middle = count / 2;
+    if (const huf::THufFile* const file = entries_.source.file; file != nullptr && count > 1) {
+        const auto entries = std::span(file->table).subspan(first, count);
+        const std::uint64_t half =
+            (std::uint64_t{entries.front().bitOffset} + std::uint64_t{entries.back().bitOffset}) / 2;
+        middle = static_cast<std::size_t>(
+            std::partition_point(entries.begin(), entries.end(),
+                                 [half](const huf::HufEntry& entry) { return entry.bitOffset < half; }) -
+            entries.begin());
+    }
+    const std::size_t bounds[kLanes + 1] = {0, middle, count};
     for (std::size_t k = 0; k < kLanes; ++k) {
         Lane& lane = lanes_[k];
-        lane.next = count * k / kLanes;
-        lane.end = count * (k + 1) / kLanes;
+        lane.next = bounds[k];
+        lane.end = bounds[k + 1];
         lane.stage = Stage::between;
         lane.bytes.clear();
         lane.report = PoReport{};
@@ -72,15 +85,12 @@ void RunEntries::write(std::size_t first, std::size_t end) {
     }
     while (std::all_of(active, active + kLanes, [](bool a) { return a; })) {
         for (Lane& lane : lanes_) lane.form.out = lane.bytes.room(kRoundsRoom);
-        const Window& window = windows_[lanes_[0].side];
-        if (lanes_[0].side == lanes_[1].side) {
-            window.codes().formRounds(window.bytes.data(), window.wordEnd, forms, kRounds);
-        } else {
-            const Window& other = windows_[lanes_[1].side];
-            huf::CodeDecoder::mixedFormRounds({{&window.codes(), window.bytes.data(), window.wordEnd, forms[0]},
-                                               {&other.codes(), other.bytes.data(), other.wordEnd, forms[1]}},
-                                              kRounds);
-        }
+        // Each lane through the tree of the table whose text it stands at.
+        const Window& one = windows_[lanes_[0].side];
+        const Window& other = windows_[lanes_[1].side];
+        huf::CodeDecoder::mixedFormRounds({{&one.codes(), one.bytes.data(), one.wordEnd, forms[0]},
+                                           {&other.codes(), other.bytes.data(), other.wordEnd, forms[1]}},
+                                          kRounds);
         for (std::size_t k = 0; k < kLanes; ++k) active[k] = afterRounds(lanes_[k]);
     }
     // The lanes left, one by one.

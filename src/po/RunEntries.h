@@ -4,8 +4,9 @@
 // entries' bytes of the packed stream are read, and two lanes, each for
 // half of the run, write their entries side by side, an entry's source
 // text and then its translation, through the decoders' lookups with the PO
-// forms of their codes. While the lanes stand at texts of different tables
-// they go on together through both trees. A lane leaves that fast path at
+// forms of their codes: each lane through the tree of the table whose text
+// it stands at, so that the lanes go on together whichever tables' texts
+// they stand at. A lane leaves that fast path at
 // the end of each text and at the few units whose form depends on the
 // units after them ("#", a surrogate, a line break), which are decoded as
 // code units and written together (PoForms.h). A table whose texts are
