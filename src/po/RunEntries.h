@@ -64,6 +64,7 @@ public:
     PoReport report() const;
 
 private:
+    // The lanes go on as a pair (huf::CodeDecoder::mixedFormRounds).
     static constexpr std::size_t kLanes = 2;
     static constexpr std::size_t kRounds = 64;
     static constexpr std::size_t kRoundsRoom = kRounds * huf::CodeDecoder::kFormRoom;
