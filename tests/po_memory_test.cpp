@@ -118,6 +118,22 @@ TEST(PoInMemory, LargeTablesWrittenInPiecesGiveTheSameFile) {
     EXPECT_EQ(onDisk.entries, 50000u);
     EXPECT_GT(onDisk.lineBreakMismatches, 0u);
 
+    // A translation of the same table, with the same ids in the same order,
+    // is paired by place.
+    huf::LongwordArray sameIds = sourceTable.ids;
+    huf::WideStringArray otherTexts = largeTable(50000, 3).texts;
+    huf::THufFile sameIdsTable;
+    sameIdsTable.setStringTable(std::move(sameIds), std::move(otherTexts));
+    writeBytes(dir.file("same.huf"), saved(sameIdsTable));
+    const po::PoReport sameOnDisk = po::makePoFileOnDisk(dir.file("en.huf"), dir.file("same.huf"), dir.file("same.po"));
+    const po::PoFile sameInMemory = po::makePoFile(source, saved(sameIdsTable));
+    EXPECT_EQ(sameInMemory.text, readText(dir.file("same.po")));
+    EXPECT_EQ(sameOnDisk.counts.translated, sameInMemory.report.counts.translated);
+    EXPECT_EQ(sameOnDisk.counts.untranslated, sameInMemory.report.counts.untranslated);
+    EXPECT_EQ(sameOnDisk.lineBreakMismatches, sameInMemory.report.lineBreakMismatches);
+    EXPECT_EQ(sameOnDisk.counts.obsolete, 0u);
+    EXPECT_GT(sameOnDisk.lineBreakMismatches, 0u);
+
     // Text tables go through the same runs, from their texts as code units.
     HufCsv::HufToCsv(sourceTable, dir.file("en.cvs"));
     HufCsv::HufToCsv(translationTable, dir.file("de.cvs"));

@@ -6,18 +6,13 @@
 #include "po/ActiveEntries.h"
 
 #include <algorithm>
-#include <charconv>
 #include <condition_variable>
-#include <cstring>
 #include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-#include "huf/HufError.h"
 #include "platform/Threads.h"
-#include "po/IdPairing.h"
-#include "po/TableText.h"
 
 namespace po {
 namespace {
@@ -26,11 +21,6 @@ constexpr std::uint64_t kRunBits = std::uint64_t{1} << 20;
 constexpr std::size_t kRunEntries = 16384;
 constexpr std::size_t kSlots = 4;
 constexpr unsigned kMaxWorkers = 4;
-
-constexpr std::string_view kEmptyString = "\"\"\n";
-// The frame of an entry beside its strings and id: a blank line, the
-// comment, "msgctxt", the rank, "msgid" and "msgstr".
-constexpr std::size_t kFrameRoom = 160;
 
 struct Run {
     std::size_t first = 0;
@@ -53,77 +43,12 @@ std::vector<Run> splitIntoRuns(const ActiveEntries& entries) {
     return runs;
 }
 
-char* put(char* out, std::string_view bytes) {
-    std::memcpy(out, bytes.data(), bytes.size());
-    return out + bytes.size();
-}
+struct Slot {
+    explicit Slot(const ActiveEntries& active) : entries(active) {}
 
-char* putNumber(char* out, std::uint32_t number) {
-    return std::to_chars(out, out + 10, number).ptr;
-}
-
-class Slot {
-public:
-    explicit Slot(const ActiveEntries& entries)
-        : entries_(entries),
-          sources_(entries.source),
-          translations_(entries.translation != nullptr ? *entries.translation : TableTexts{}) {}
-
-    void format(Run run) {
-        indices_.resize(run.end - run.first);
-        for (std::size_t i = run.first; i < run.end; ++i) indices_[i - run.first] = static_cast<std::uint32_t>(i);
-        sources_.quote(indices_);
-        if (entries_.translation != nullptr) translations_.quote(entries_.partners.subspan(run.first, indices_.size()));
-        report = PoReport{};
-        bytes.clear();
-        for (std::size_t k = 0; k < indices_.size(); ++k) formatEntry(run.first + k, k);
-    }
-
-    HufCsv::LineBlock bytes;
-    PoReport report;
+    RunEntries entries;
     bool ready = false;
     std::exception_ptr failure;
-
-private:
-    void formatEntry(std::size_t i, std::size_t k) {
-        const std::uint32_t id = entries_.ids[i];
-        const std::string_view msgid = sources_.string(k);
-        const TextShape& source = sources_.shape(k);
-        const bool paired = entries_.translation != nullptr && entries_.partners[i] != kNoPartner;
-        const std::string_view msgstr = paired ? translations_.string(k) : kEmptyString;
-        if (source.loneSurrogate) throw huf::HufError(loneSurrogateMessage(id, *source.loneSurrogate));
-        if (paired) {
-            const TextShape& translation = translations_.shape(k);
-            if (translation.loneSurrogate) throw huf::HufError(loneSurrogateMessage(id, *translation.loneSurrogate));
-            if (translations_.empty(k)) {
-                ++report.counts.untranslated;
-            } else {
-                ++report.counts.translated;
-                if (source.startsWithBreak != translation.startsWithBreak ||
-                    source.endsWithBreak != translation.endsWithBreak) {
-                    ++report.lineBreakMismatches;
-                }
-            }
-        } else {
-            ++report.counts.untranslated;
-        }
-
-        char* out = bytes.room(kFrameRoom + msgid.size() + msgstr.size());
-        *out++ = '\n';
-        if (isReserved(id)) out = put(put(put(out, "#. "), kReservedComment), "\n");
-        out = putNumber(put(out, "msgctxt \""), id);
-        const std::uint32_t rank = entries_.ranks[i];
-        if (rank > 1) out = put(putNumber(put(out, " ("), rank), ")");
-        out = put(out, "\"\n");
-        out = put(put(out, "msgid "), msgid);
-        out = put(put(out, "msgstr "), msgstr);
-        bytes.advance(out);
-    }
-
-    const ActiveEntries& entries_;
-    std::vector<std::uint32_t> indices_;
-    QuotedTexts sources_;
-    QuotedTexts translations_;
 };
 
 class Pipeline {
@@ -137,7 +62,7 @@ public:
         if (!platform::kThreadsAvailable) {
             // One slot takes each run in turn; a failure goes straight out.
             for (const Run& run : runs_) {
-                slots_[0].format(run);
+                slots_[0].entries.write(run.first, run.end);
                 takeOut(slots_[0], write, report);
             }
             return;
@@ -190,7 +115,7 @@ private:
             Slot& slot = slots_[k % kSlots];
             slot.failure = nullptr;
             try {
-                slot.format(runs_[k]);
+                slot.entries.write(runs_[k].first, runs_[k].end);
             } catch (...) {
                 slot.failure = std::current_exception();
             }
@@ -201,11 +126,13 @@ private:
     }
 
     static void takeOut(const Slot& slot, const std::function<void(std::string_view)>& write, PoReport& report) {
-        const std::span<const std::uint8_t> bytes = slot.bytes.bytes();
-        write({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-        report.counts.translated += slot.report.counts.translated;
-        report.counts.untranslated += slot.report.counts.untranslated;
-        report.lineBreakMismatches += slot.report.lineBreakMismatches;
+        slot.entries.writeOut([&write](std::span<const std::uint8_t> bytes) {
+            write({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+        });
+        const PoReport written = slot.entries.report();
+        report.counts.translated += written.counts.translated;
+        report.counts.untranslated += written.counts.untranslated;
+        report.lineBreakMismatches += written.lineBreakMismatches;
     }
 
     const std::vector<Run> runs_;

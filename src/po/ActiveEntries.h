@@ -1,8 +1,8 @@
 // The active entries of a PO file made from a table, one per source entry,
-// written run by run: worker threads write the strings of a run's source
-// texts and of their partners' texts (QuotedTexts.h) and put the entries
-// together in one of a few reused slots, and the slots are written out in
-// order as each is ready. So the bytes are those one pass would write, a
+// written run by run: worker threads write a run's entries, their texts
+// and their partners' texts decoded into place (RunEntries.h), in one of a
+// few reused slots, and the slots are written out in order as each is
+// ready. So the bytes are those one pass would write, a
 // large table is never held whole, and a failure is the first in file
 // order.
 #pragma once
@@ -15,7 +15,7 @@
 
 #include "huf/HufFile.h"
 #include "po/MakePo.h"
-#include "po/QuotedTexts.h"
+#include "po/RunEntries.h"
 
 namespace po {
 
@@ -33,7 +33,9 @@ struct ActiveEntries {
     TableTexts source;
     // Without a translation, every msgstr is empty (a template).
     const TableTexts* translation = nullptr;
-    // For each source entry, its partner in the translation or kNoPartner.
+    // For each source entry, its partner in the translation or kNoPartner;
+    // empty where each entry's partner is the one at its place
+    // (IdPairing::samePlaces).
     std::span<const std::uint32_t> partners;
 };
 

@@ -4,8 +4,12 @@
 // every entry its rank. Tables mostly keep their entries in id order, a
 // few aside: their ids fall into a few runs in order, which merging sorts
 // in a pass or two; any other table takes a radix sort, four byte-wide
-// passes. The arrays, several megabytes each for a large table, are taken
-// in huge pages where there are any.
+// passes. Ranks alone, for such a table, come from walking its runs side by
+// side, without the sorted indices. A translation of the same table mostly
+// holds the same ids in the same order: each entry's partner is then the
+// one at its place, found without sorting either side. The arrays, several
+// megabytes each for a large table, are taken in huge pages where there are
+// any.
 #include "po/IdPairing.h"
 
 #include <algorithm>
@@ -91,10 +95,57 @@ std::vector<std::uint32_t> ranksOf(std::span<const std::uint32_t> ids, const std
     return ranks;
 }
 
+// The ranks of ids that fall into these runs in order: the runs are walked
+// side by side, the earliest run first among equal ids, as a stable sort
+// would order them. Each run's next id stands beside the others, a run
+// that is done as one past every id, so that the next run to take is
+// chosen without branches: which one it is cannot be predicted where the
+// runs' ids interleave.
+std::vector<std::uint32_t> ranksOfRuns(std::span<const std::uint32_t> ids, const std::vector<std::size_t>& bounds) {
+    constexpr std::uint64_t kDone = std::uint64_t{1} << 32;
+    std::vector<std::uint32_t> ranks;
+    platform::reserveLarge(ranks, ids.size());
+    ranks.resize(ids.size());
+    std::array<std::size_t, kMostMergedRuns> next{};
+    std::array<std::size_t, kMostMergedRuns> end{};
+    std::array<std::uint64_t, kMostMergedRuns> head{};
+    const std::size_t runs = bounds.size() - 1;
+    for (std::size_t r = 0; r < runs; ++r) {
+        next[r] = bounds[r];
+        end[r] = bounds[r + 1];
+        head[r] = next[r] != end[r] ? ids[next[r]] : kDone;
+    }
+    std::uint32_t rank = 0;
+    std::uint64_t previous = kDone;
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        std::size_t lowest = 0;
+        for (std::size_t r = 1; r < runs; ++r) lowest = head[r] < head[lowest] ? r : lowest;
+        const std::size_t i = next[lowest]++;
+        head[lowest] = next[lowest] != end[lowest] ? ids[next[lowest]] : kDone;
+        rank = ids[i] == previous ? rank + 1 : 1;
+        previous = ids[i];
+        ranks[i] = rank;
+    }
+    return ranks;
+}
+
 }  // namespace
 
 std::vector<std::uint32_t> idRanks(std::span<const std::uint32_t> ids) {
-    return ranksOf(ids, orderById(ids));
+    const std::vector<std::size_t> runs = runsInOrder(ids);
+    if (runs.empty()) return ranksOf(ids, orderById(ids));
+    return ranksOfRuns(ids, runs);
+}
+
+bool sameIds(std::span<const std::uint32_t> first, std::span<const std::uint32_t> second) {
+    return std::ranges::equal(first, second);
+}
+
+IdPairing pairSameIds(std::span<const std::uint32_t> ids) {
+    IdPairing pairing;
+    pairing.samePlaces = true;
+    pairing.firstRank = idRanks(ids);
+    return pairing;
 }
 
 SortedIds sortById(std::span<const std::uint32_t> ids) {
@@ -105,6 +156,7 @@ SortedIds sortById(std::span<const std::uint32_t> ids) {
 }
 
 IdPairing pairById(std::span<const std::uint32_t> first, std::span<const std::uint32_t> second) {
+    if (sameIds(first, second)) return pairSameIds(first);
     return pairSorted(first, sortById(first), second, sortById(second));
 }
 

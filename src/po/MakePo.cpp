@@ -66,9 +66,8 @@ struct Runs {
     std::function<void(std::string_view)> write;
     // A translation entry's text, where the table itself holds no texts.
     std::function<std::u16string_view(std::size_t, huf::CodeUnitBuffer&)> translationText;
-    // Both sides sorted by id, each as soon as it was read.
-    std::optional<SortedIds> sourceSorted;
-    std::optional<SortedIds> translationSorted;
+    // The pairing of both sides by id, made as they were read.
+    std::optional<IdPairing> pairing;
 };
 
 class PoMaker {
@@ -91,10 +90,8 @@ public:
 
     void writePairs(const tables::LoadedTable& translation) {
         writeHeader(nullptr);
-        const IdPairing pairing = runs_ != nullptr && runs_->sourceSorted && runs_->translationSorted
-                                      ? pairSorted(source_.ids, std::move(*runs_->sourceSorted), translation.ids,
-                                                   std::move(*runs_->translationSorted))
-                                      : pairById(source_.ids, translation.ids);
+        const IdPairing pairing =
+            runs_ != nullptr && runs_->pairing ? std::move(*runs_->pairing) : pairById(source_.ids, translation.ids);
         if (runs_ != nullptr) {
             writer_.finish();
             writeActiveEntries(
@@ -103,13 +100,13 @@ public:
         } else {
             for (std::size_t i = 0; i < source_.ids.size(); ++i) {
                 OutEntry entry = sourceEntry(i, pairing.firstRank[i]);
-                const std::uint32_t partner = pairing.partnerOfFirst[i];
+                const std::uint32_t partner = pairing.partnerOf(i);
                 if (partner != kNoPartner) entry.msgstr = translation.textOf(partner, translationText_);
                 writeActive(entry, source_.ids[i]);
             }
         }
         for (std::size_t j = 0; j < translation.ids.size(); ++j) {
-            if (pairing.secondPaired[j]) continue;
+            if (pairing.paired(j)) continue;
             const std::u16string_view text = runs_ != nullptr && runs_->translationText
                                                  ? runs_->translationText(j, translationText_)
                                                  : translation.textOf(j, translationText_);
@@ -119,7 +116,7 @@ public:
             }
             OutEntry entry;
             entry.obsolete = true;
-            entry.msgctxt = context(translation.ids[j], pairing.secondRank[j]);
+            entry.msgctxt = context(translation.ids[j], pairing.rankOfSecond(j));
             entry.msgstr = text;
             writeObsolete(entry, translation.ids[j]);
         }
@@ -142,8 +139,8 @@ public:
         for (std::size_t i = 0; i < source_.ids.size(); ++i) {
             OutEntry entry = sourceEntry(i, pairing.firstRank[i]);
             const Entry* previous = nullptr;
-            if (pairing.partnerOfFirst[i] != kNoPartner) {
-                previous = active[pairing.partnerOfFirst[i]].entry;
+            if (pairing.partnerOf(i) != kNoPartner) {
+                previous = active[pairing.partnerOf(i)].entry;
             } else if (const auto found = obsolete.find(*entry.msgctxt); found != obsolete.end()) {
                 previous = found->second;
                 revived.insert(previous);
@@ -156,8 +153,7 @@ public:
         // old file's order.
         std::vector<bool> activePaired(old.entries.size(), false);
         for (std::size_t j = 0; j < active.size(); ++j) {
-            if (pairing.secondPaired[j])
-                activePaired[static_cast<std::size_t>(active[j].entry - old.entries.data())] = true;
+            if (pairing.paired(j)) activePaired[static_cast<std::size_t>(active[j].entry - old.entries.data())] = true;
         }
         const Entry* const header = old.header();
         for (std::size_t k = 0; k < old.entries.size(); ++k) {
@@ -359,6 +355,16 @@ TableTexts unitsOf(const tables::LoadedTable& table) {
     return texts;
 }
 
+// Two tables paired by id, with both sides sorted side by side on two
+// threads where they hold different ids.
+IdPairing pairTables(std::span<const std::uint32_t> source, std::span<const std::uint32_t> translation) {
+    if (sameIds(source, translation)) return pairSameIds(source);
+    std::future<SortedIds> translationSorted =
+        std::async(std::launch::async, [translation] { return sortById(translation); });
+    SortedIds sourceSorted = sortById(source);
+    return pairSorted(source, std::move(sourceSorted), translation, translationSorted.get());
+}
+
 }  // namespace
 
 PoFile makePoFile(std::span<const std::uint8_t> source, std::optional<std::span<const std::uint8_t>> translation) {
@@ -374,13 +380,11 @@ PoFile makePoFile(std::span<const std::uint8_t> source, std::optional<std::span<
 PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std::string>& translationFile,
                           const std::string& outputFile) {
     if (platform::InputFile(sourceFile).positional()) requireTableSource(tables::detectFileKind(sourceFile));
-    // A HUF translation is opened and sorted by id on a thread of its own
-    // while the source is; any other translation is read whole, as its
-    // reader needs it.
+    // A HUF translation is opened on a thread of its own while the source
+    // is; any other translation is read whole, as its reader needs it.
     struct Opened {
         std::unique_ptr<HufOnDisk> onDisk;
         tables::LoadedTable table;
-        SortedIds sorted;
     };
     std::future<Opened> table;
     std::vector<std::uint8_t> content;
@@ -390,10 +394,9 @@ PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std
             content = file.readAll();  // a pipe is read once, whole
         } else if (tables::detectFileKind(*translationFile) == tables::InputKind::Huf) {
             table = std::async(std::launch::async, [&translationFile] {
-                Opened opened{openHufOnDisk(*translationFile), {}, {}};
+                Opened opened{openHufOnDisk(*translationFile), {}};
                 opened.table =
                     opened.onDisk ? opened.onDisk->takeTable() : tables::loadTableFile(*translationFile, true);
-                opened.sorted = sortById(opened.table.ids);
                 return opened;
             });
         } else {
@@ -406,16 +409,14 @@ PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std
     const std::unique_ptr<HufOnDisk> onDisk = update ? nullptr : openHufOnDisk(sourceFile);
     const tables::LoadedTable source = onDisk ? onDisk->takeTable() : tables::loadTableFile(sourceFile, update);
     requireTableSource(source.kind);
-    std::optional<SortedIds> sourceSorted;
-    if (table.valid()) sourceSorted = sortById(source.ids);
     std::optional<tables::LoadedTable> translationTable;
     std::unique_ptr<HufOnDisk> translationOnDisk;
-    std::optional<SortedIds> translationSorted;
+    std::optional<IdPairing> pairing;
     if (table.valid()) {
         Opened opened = table.get();
         translationOnDisk = std::move(opened.onDisk);
         translationTable = std::move(opened.table);
-        translationSorted = std::move(opened.sorted);
+        pairing = pairTables(source.ids, translationTable->ids);
     } else if (translationFile && !update) {
         translationTable = tables::loadTable(content);
     }
@@ -430,12 +431,7 @@ PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std
     if (update) {
         translation = std::span<const std::uint8_t>(content);
     } else {
-        runs = Runs{onDisk ? onDisk->texts() : unitsOf(source),
-                    std::nullopt,
-                    writeOut,
-                    nullptr,
-                    std::move(sourceSorted),
-                    std::move(translationSorted)};
+        runs = Runs{onDisk ? onDisk->texts() : unitsOf(source), std::nullopt, writeOut, nullptr, std::move(pairing)};
         if (translationOnDisk) {
             runs->translation = translationOnDisk->texts();
             runs->translationText = [&translationOnDisk](std::size_t index, huf::CodeUnitBuffer& scratch) {

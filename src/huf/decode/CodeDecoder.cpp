@@ -165,6 +165,45 @@ void CodeDecoder::formRounds(const std::uint8_t* stream, std::uint64_t wordEnd, 
 template void CodeDecoder::formRounds<1>(const std::uint8_t*, std::uint64_t, FormLane* const (&)[1], std::size_t) const;
 template void CodeDecoder::formRounds<2>(const std::uint8_t*, std::uint64_t, FormLane* const (&)[2], std::size_t) const;
 
+// The loop of roundsOver with a table and a stream for each cursor; apart
+// from it, so that the loop of one decoder keeps its fewer registers.
+void CodeDecoder::mixedFormRounds(const MixedLane (&lanes)[2], std::size_t count) {
+    constexpr std::size_t N = 2;
+    const Form* forms[N];
+    const std::uint8_t* stream[N];
+    std::uint64_t wordEnd[N];
+    Cursor cursor[N];
+    char* out[N];
+#pragma GCC unroll 8
+    for (std::size_t k = 0; k < N; ++k) {
+        forms[k] = lanes[k].codes->forms_.data();
+        stream[k] = lanes[k].stream;
+        wordEnd[k] = lanes[k].wordEnd;
+        cursor[k] = lanes[k].lane->cursor;
+        out[k] = lanes[k].lane->out;
+    }
+    while (count-- > 0) {
+        bool whole = true;
+        std::size_t index[N];
+#pragma GCC unroll 8
+        for (std::size_t k = 0; k < N; ++k) whole &= cursor[k].position < wordEnd[k];
+        if (!whole) break;
+#pragma GCC unroll 8
+        for (std::size_t k = 0; k < N; ++k) {
+            index[k] = lookupIndex(stream[k], cursor[k]);
+            whole &= fits(forms[k][index[k]], cursor[k]);
+        }
+        if (!whole) break;
+#pragma GCC unroll 8
+        for (std::size_t k = 0; k < N; ++k) take(forms[k][index[k]], cursor[k], out[k]);
+    }
+#pragma GCC unroll 8
+    for (std::size_t k = 0; k < N; ++k) {
+        lanes[k].lane->cursor = cursor[k];
+        lanes[k].lane->out = out[k];
+    }
+}
+
 bool CodeDecoder::canTakeForm(const std::uint8_t* stream, std::uint64_t wordEnd, const Cursor& cursor) const {
     return cursor.position < wordEnd && fits(forms_[lookupIndex(stream, cursor)], cursor);
 }

@@ -119,6 +119,16 @@ public:
     void formRounds(const std::uint8_t* stream, std::uint64_t wordEnd, FormLane* const (&lanes)[N],
                     std::size_t count) const;
     bool canTakeForm(const std::uint8_t* stream, std::uint64_t wordEnd, const Cursor& cursor) const;
+    // A cursor with the decoder and the stream it decodes.
+    struct MixedLane {
+        const CodeDecoder* codes = nullptr;
+        const std::uint8_t* stream = nullptr;
+        std::uint64_t wordEnd = 0;
+        FormLane* lane = nullptr;
+    };
+    // formRounds for two cursors that each decode a stream of their own
+    // through a tree of their own: texts of two tables side by side.
+    static void mixedFormRounds(const MixedLane (&lanes)[2], std::size_t count);
     // Where a range's next lookup cannot be taken whole because its last
     // codes run past the end of the range, takes the codes that end within
     // it and drops the unfinished rest. Returns whether the range is done;
