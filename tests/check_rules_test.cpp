@@ -223,9 +223,19 @@ TEST(CheckRules, ErrorsComeBeforeWarnings) {
                  "the translation begins with a blank and the source does not [blanks]"}}});
 }
 
+TEST(CheckPairing, SameIdsInTheSameOrderPairByPlace) {
+    const check::Pairing pairing = check::pairById({5, 7, 5}, {5, 7, 5});
+    EXPECT_TRUE(pairing.samePlaces);
+    EXPECT_EQ(pairing.sourceOf(2), 2u);
+    EXPECT_TRUE(pairing.sourceLeft.empty());
+    EXPECT_TRUE(pairing.translationLeft.empty());
+    // The same ids in another order pair by id.
+    EXPECT_EQ(check::pairById({5, 7, 5}, {7, 5, 5}).sourceOf(0), 1u);
+}
+
 TEST(CheckPairing, KthWithKth) {
     const check::Pairing pairing = check::pairById({5, 7, 5, 9, 5}, {7, 5, 5, 8, 8});
-    EXPECT_EQ(pairing.sourceOf, (std::vector<std::size_t>{1, 0, 2, check::kNoPartner, check::kNoPartner}));
+    EXPECT_EQ(pairing.partners, (std::vector<std::size_t>{1, 0, 2, check::kNoPartner, check::kNoPartner}));
     ASSERT_EQ(pairing.sourceLeft.size(), 2u);
     EXPECT_EQ(pairing.sourceLeft[0].index, 3u);  // 9: none in the translation
     EXPECT_EQ(pairing.sourceLeft[0].inTranslation, 0u);

@@ -174,7 +174,7 @@ CheckOutcome checkFiles(const std::string& sourceName, const std::string& transl
         translation.readAhead(scratch.translation, begin, end);
         Spread spread;
         for (std::size_t t = begin; t < end; ++t) {
-            const std::size_t s = pairing.sourceOf[t];
+            const std::size_t s = pairing.sourceOf(t);
             if (!checked(t) || s == kNoPartner) continue;
             spread.first = std::min(spread.first, s);
             spread.end = std::max(spread.end, s + 1);
@@ -185,7 +185,7 @@ CheckOutcome checkFiles(const std::string& sourceName, const std::string& transl
         for (std::size_t t = begin; t < end; ++t) {
             if (!checked(t)) continue;
             const std::optional<std::u16string_view> text = translationFailure.textOf(t, scratch.translation);
-            const std::size_t s = pairing.sourceOf[t];
+            const std::size_t s = pairing.sourceOf(t);
             if (s == kNoPartner) {
                 reporter.report(t, translation.ids[t], {Rule::Ids, idCounts(leftAt(t))});
                 continue;
@@ -205,7 +205,7 @@ CheckOutcome checkFiles(const std::string& sourceName, const std::string& transl
     if (source.textsCanFail()) {
         std::vector<bool> paired(source.ids.size());
         for (std::size_t t = 0; t < translation.ids.size(); ++t) {
-            if (checked(t) && pairing.sourceOf[t] != kNoPartner) paired[pairing.sourceOf[t]] = true;
+            if (checked(t) && pairing.sourceOf(t) != kNoPartner) paired[pairing.sourceOf(t)] = true;
         }
         std::vector<std::size_t> unpaired;
         for (std::size_t s = 0; s < paired.size(); ++s) {

@@ -28,11 +28,11 @@ std::size_t groupSize(const huf::LongwordArray& ids, const std::vector<std::size
 
 Pairing pairById(const huf::LongwordArray& source, const huf::LongwordArray& translation) {
     Pairing pairing;
-    pairing.sourceOf.assign(translation.size(), kNoPartner);
     if (source == translation) {
-        std::iota(pairing.sourceOf.begin(), pairing.sourceOf.end(), std::size_t{0});
+        pairing.samePlaces = true;
         return pairing;
     }
+    pairing.partners.assign(translation.size(), kNoPartner);
     const std::vector<std::size_t> sourceOrder = orderById(source);
     const std::vector<std::size_t> translationOrder = orderById(translation);
     std::size_t s = 0;
@@ -46,7 +46,7 @@ Pairing pairById(const huf::LongwordArray& source, const huf::LongwordArray& tra
         const std::size_t inSource = sourceNext ? groupSize(source, sourceOrder, s) : 0;
         const std::size_t inTranslation = translationNext ? groupSize(translation, translationOrder, t) : 0;
         const std::size_t paired = std::min(inSource, inTranslation);
-        for (std::size_t k = 0; k < paired; ++k) pairing.sourceOf[translationOrder[t + k]] = sourceOrder[s + k];
+        for (std::size_t k = 0; k < paired; ++k) pairing.partners[translationOrder[t + k]] = sourceOrder[s + k];
         for (std::size_t k = paired; k < inSource; ++k) {
             pairing.sourceLeft.push_back({sourceOrder[s + k], inSource, inTranslation});
         }

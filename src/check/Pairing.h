@@ -20,16 +20,22 @@ struct Unpaired {
     std::size_t inTranslation = 0;
 };
 
+constexpr std::size_t kNoPartner = static_cast<std::size_t>(-1);
+
 struct Pairing {
-    // Source index for each translation entry; kNoPartner when it has none.
-    std::vector<std::size_t> sourceOf;
+    // Source index of translation entry t; kNoPartner when it has none.
+    std::size_t sourceOf(std::size_t t) const { return samePlaces ? t : partners[t]; }
+    // Both tables have the same ids in the same order, as a translation
+    // made from its source has: each entry pairs with the one at its place,
+    // and partners is left empty (a large table's list of partners costs
+    // more to set up than the check of its first blocks).
+    bool samePlaces = false;
+    std::vector<std::size_t> partners;
     // Source entries without a partner, in source order.
     std::vector<Unpaired> sourceLeft;
     // Translation entries without a partner, in translation order.
     std::vector<Unpaired> translationLeft;
 };
-
-constexpr std::size_t kNoPartner = static_cast<std::size_t>(-1);
 
 Pairing pairById(const huf::LongwordArray& source, const huf::LongwordArray& translation);
 
