@@ -113,19 +113,9 @@ bool RunLines::afterRounds(const std::uint8_t* stream, std::uint64_t wordEnd, La
 // lone one: its high half would have been met here, with it. Returns
 // whether the text goes on.
 bool RunLines::stepSlowly(Lane& lane) const {
-    huf::CodeDecoder::Cursor& cursor = lane.form.cursor;
-    lane.rest.resize(0);
-    std::size_t needed = 0;
-    bool goesOn = true;
-    do {
-        const std::size_t before = lane.rest.size();
-        goesOn = codes_.step(window_, cursor, lane.rest) && cursor.position < cursor.end;
-        for (std::size_t k = before; k < lane.rest.size(); ++k) {
-            const char16_t unit = lane.rest.data()[k];
-            if (unit == u'#') needed = k + 3;
-            if (unit >= 0xD800 && unit <= 0xDBFF) needed = std::max(needed, k + 2);
-        }
-    } while (goesOn && lane.rest.size() < needed);
+    const bool goesOn = codes_.stepUntilSettled(window_, lane.form.cursor, lane.rest, [](char16_t unit) {
+        return unit == u'#' ? 2 : unit >= 0xD800 && unit <= 0xDBFF ? 1 : 0;
+    });
     const std::u16string_view rest(lane.rest.data(), lane.rest.size());
     lane.lines.advance(writeEscapedText(lane.lines.room(maxEscapedSize(rest.size())), rest));
     return goesOn;

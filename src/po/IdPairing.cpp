@@ -138,7 +138,7 @@ std::vector<std::uint32_t> idRanks(std::span<const std::uint32_t> ids) {
 }
 
 bool sameIds(std::span<const std::uint32_t> first, std::span<const std::uint32_t> second) {
-    return std::ranges::equal(first, second);
+    return std::equal(first.begin(), first.end(), second.begin(), second.end());
 }
 
 IdPairing pairSameIds(std::span<const std::uint32_t> ids) {

@@ -350,19 +350,9 @@ bool RunEntries::afterRounds(Lane& lane) {
 bool RunEntries::stepSlowly(Lane& lane) {
     const Window& window = windows_[lane.side];
     const huf::CodeDecoder& codes = window.codes();
-    huf::CodeDecoder::Cursor& cursor = lane.form.cursor;
-    lane.rest.resize(0);
-    std::size_t needed = 0;
-    bool goesOn = true;
-    do {
-        const std::size_t before = lane.rest.size();
-        goesOn = codes.step(window.bytes, cursor, lane.rest) && cursor.position < cursor.end;
-        for (std::size_t k = before; k < lane.rest.size(); ++k) {
-            const char16_t unit = lane.rest.data()[k];
-            if (unit == u'#') needed = k + 3;
-            if (unit == u'\n' || (unit >= 0xD800 && unit <= 0xDBFF)) needed = std::max(needed, k + 2);
-        }
-    } while (goesOn && lane.rest.size() < needed);
+    const bool goesOn = codes.stepUntilSettled(window.bytes, lane.form.cursor, lane.rest, [](char16_t unit) {
+        return unit == u'#' ? 2 : unit == u'\n' || (unit >= 0xD800 && unit <= 0xDBFF) ? 1 : 0;
+    });
     const bool atStart = lane.bytes.bytes().size() == lane.body;
     writeUnits(lane, {lane.rest.data(), lane.rest.size()}, atStart);
     return goesOn;

@@ -11,6 +11,7 @@
 // straight into those bytes, several ranges side by side.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -89,6 +90,25 @@ public:
     // cannot be taken whole. False when that code is unfinished at the end
     // of the range (and dropped).
     bool step(std::span<const std::uint8_t> stream, Cursor& cursor, CodeUnitBuffer& out) const;
+    // For a caller whose byte form of a code unit depends on the units after
+    // it: steps into out (emptied first) until each unit has the followers
+    // unitsAfter(unit) asks for, or the range ends. Returns whether the
+    // range goes on.
+    template <typename UnitsAfter>
+    bool stepUntilSettled(std::span<const std::uint8_t> stream, Cursor& cursor, CodeUnitBuffer& out,
+                          UnitsAfter unitsAfter) const {
+        out.resize(0);
+        std::size_t needed = 0;
+        bool goesOn = true;
+        do {
+            const std::size_t before = out.size();
+            goesOn = step(stream, cursor, out) && cursor.position < cursor.end;
+            for (std::size_t k = before; k < out.size(); ++k) {
+                needed = std::max(needed, k + 1 + static_cast<std::size_t>(unitsAfter(out.data()[k])));
+            }
+        } while (goesOn && out.size() < needed);
+        return goesOn;
+    }
     // The first bit at which a whole word can no longer be loaded.
     static std::uint64_t wordEnd(std::span<const std::uint8_t> stream) {
         return stream.size() >= 8 ? stream.size() * 8 - 63 : 0;
