@@ -237,7 +237,7 @@ TEST(HufDecode, BlocksOfTextsMatchTheBitWalk) {
                 if (range.count != 0) range.start -= from * 8;
                 ranges.push_back(range);
             }
-            block.decode(entries.codes(), std::span(made.image.packed).subspan(from), ranges);
+            block.decode(entries.codes(), std::span(made.image.packed).subspan(static_cast<std::size_t>(from)), ranges);
             ASSERT_EQ(block.size(), end - first);
             for (std::size_t i = first; i < end; ++i) {
                 ASSERT_EQ(block.text(i - first), walkEntry(made, i)) << "round " << round << ", entry " << i;

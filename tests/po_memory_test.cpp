@@ -20,6 +20,17 @@ std::vector<std::uint8_t> bytesOf(std::string_view text) {
     return {text.begin(), text.end()};
 }
 
+// Equal files of megabytes; on a difference, where it starts and a little
+// of each side (gtest's own diff of such strings takes gigabytes).
+testing::AssertionResult sameFile(std::string_view written, std::string_view expected) {
+    if (written == expected) return testing::AssertionSuccess();
+    const auto at = static_cast<std::size_t>(
+        std::mismatch(written.begin(), written.end(), expected.begin(), expected.end()).first - written.begin());
+    return testing::AssertionFailure() << "sizes " << written.size() << " and " << expected.size()
+                                       << ", first difference at byte " << at << ": \"" << written.substr(at, 40)
+                                       << "\" against \"" << expected.substr(at, 40) << '"';
+}
+
 // A table large enough that a file is written in several runs on worker
 // threads, with every kind of text the writer escapes or converts and ids
 // that repeat; lone surrogates go into the entries at the given indices.
@@ -105,11 +116,11 @@ TEST(PoInMemory, LargeTablesWrittenInPiecesGiveTheSameFile) {
     writeBytes(dir.file("de.huf"), translation);
 
     po::makePoFileOnDisk(dir.file("en.huf"), std::nullopt, dir.file("en.pot"));
-    EXPECT_EQ(po::makePoFile(source, std::nullopt).text, readText(dir.file("en.pot")));
+    EXPECT_TRUE(sameFile(po::makePoFile(source, std::nullopt).text, readText(dir.file("en.pot"))));
 
     const po::PoReport onDisk = po::makePoFileOnDisk(dir.file("en.huf"), dir.file("de.huf"), dir.file("de.po"));
     const po::PoFile inMemory = po::makePoFile(source, translation);
-    EXPECT_EQ(inMemory.text, readText(dir.file("de.po")));
+    EXPECT_TRUE(sameFile(inMemory.text, readText(dir.file("de.po"))));
     EXPECT_EQ(onDisk.entries, inMemory.report.entries);
     EXPECT_EQ(onDisk.counts.translated, inMemory.report.counts.translated);
     EXPECT_EQ(onDisk.counts.untranslated, inMemory.report.counts.untranslated);
@@ -127,7 +138,7 @@ TEST(PoInMemory, LargeTablesWrittenInPiecesGiveTheSameFile) {
     writeBytes(dir.file("same.huf"), saved(sameIdsTable));
     const po::PoReport sameOnDisk = po::makePoFileOnDisk(dir.file("en.huf"), dir.file("same.huf"), dir.file("same.po"));
     const po::PoFile sameInMemory = po::makePoFile(source, saved(sameIdsTable));
-    EXPECT_EQ(sameInMemory.text, readText(dir.file("same.po")));
+    EXPECT_TRUE(sameFile(sameInMemory.text, readText(dir.file("same.po"))));
     EXPECT_EQ(sameOnDisk.counts.translated, sameInMemory.report.counts.translated);
     EXPECT_EQ(sameOnDisk.counts.untranslated, sameInMemory.report.counts.untranslated);
     EXPECT_EQ(sameOnDisk.lineBreakMismatches, sameInMemory.report.lineBreakMismatches);
