@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "platform/WindowsHandle.h"
@@ -92,9 +93,18 @@ HANDLE startConverter(const std::vector<std::string>& parameters, const std::str
     startup.hStdError = childErrors.valid() ? childErrors.get() : childInput.get();
     PROCESS_INFORMATION created{};
     const char* directory = workingDirectory.empty() ? nullptr : workingDirectory.c_str();
-    if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, creationFlags, nullptr, directory,
-                          &startup, &created)) {
-        throw std::runtime_error("CreateProcess failed for " + commandLine);
+    // Under Wine on a busy machine, starting a process now and then fails
+    // for no reason of the test's; a test that starts hundreds of them tries
+    // again before it gives up.
+    constexpr int kAttempts = 3;
+    for (int attempt = 1; !::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, creationFlags, nullptr,
+                                            directory, &startup, &created);
+         ++attempt) {
+        if (attempt == kAttempts) {
+            throw std::runtime_error("CreateProcess failed (error " + std::to_string(::GetLastError()) + ") for " +
+                                     commandLine);
+        }
+        ::Sleep(200);
     }
     ::CloseHandle(created.hThread);
     pipe.childEnd.close();
