@@ -79,6 +79,20 @@ const tables::LoadedTable* readEntries(int slot) {
 
 extern "C" {
 
+// Grows the module's memory by this many bytes and touches each page of it
+// once: the browser takes the first touch of a page in a few microseconds
+// (several milliseconds a megabyte, more than formatting the lines into
+// it), and a freed block stays in the module's heap for the next file. A
+// worker calls this while the page waits for its first file, so that the
+// first table opens as fast as the next; without the memory, nothing.
+EMSCRIPTEN_KEEPALIVE void vellicord_prepare(std::size_t bytes) {
+    constexpr std::size_t kPageBytes = 4096;
+    const std::unique_ptr<std::uint8_t[]> room(new (std::nothrow) std::uint8_t[bytes]);
+    // Volatile: the stores are the point, though nothing reads them.
+    volatile std::uint8_t* const touch = room.get();
+    for (std::size_t k = 0; touch != nullptr && k < bytes; k += kPageBytes) touch[k] = 0;
+}
+
 // Room for the next file's bytes; null when memory runs out.
 EMSCRIPTEN_KEEPALIVE std::uint8_t* vellicord_input(std::size_t size) {
     std::uint8_t* room = nullptr;
