@@ -81,6 +81,12 @@ const ui = {
 
 const converter = new Converter();
 const partWorkers = [converter, ...Array.from({length: PART_WORKERS - 1}, () => new Converter())];
+// The memory the parts of a 100 MB text table's HUF file take, shared out
+// among the workers, which prepare it while the page waits for a file: the
+// first file then opens as fast as the next. An idle page holds it; a
+// larger file takes more.
+const PREPARED_BYTES = 128 << 20;
+for (const worker of partWorkers) worker.request('prepare', {bytes: Math.floor(PREPARED_BYTES / PART_WORKERS)});
 const entryList = new EntryList(document.getElementById('list'), document.getElementById('list-head'));
 // The chosen files, source first, each with its kind and, once opened, its
 // entries.

@@ -102,11 +102,6 @@ async function readPart(engine, file, part, parts) {
 // enough to keep the messages few.
 const CHUNK_BYTES = 4 << 20;
 
-// The converter's memory each worker prepares while the page waits for a
-// file (vellicord_prepare): about what a part of a 100 MB text table's HUF
-// file takes. An idle page holds it; a larger file grows it.
-const PREPARED_BYTES = 64 << 20;
-
 // The buffer a file is read through.
 const READ_BYTES = 1 << 20;
 
@@ -190,6 +185,11 @@ const handlers = {
         }
         return {first, ids, transfer: [ids.buffer]};
     },
+    // Memory for the files to come, taken while the page waits for one.
+    prepare(engine, {bytes}) {
+        engine._vellicord_prepare(bytes);
+        return {};
+    },
     close(engine, {slot}) {
         engine._vellicord_close(slot);
         return {};
@@ -228,8 +228,5 @@ self.onmessage = ({data}) => {
     answering = answering.then(() => answer(data));
 };
 
-engineReady.then((engine) => {
-    self.postMessage({ready: true});
-    // A request that comes meanwhile waits for it.
-    engine._vellicord_prepare(PREPARED_BYTES);
-}, (error) => self.postMessage({ready: false, error: String(error)}));
+engineReady.then(() => self.postMessage({ready: true}),
+                 (error) => self.postMessage({ready: false, error: String(error)}));
