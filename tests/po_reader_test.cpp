@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 
 #include "huf/HufError.h"
 #include "po/Catalog.h"
@@ -21,6 +22,33 @@ std::string messageOf(std::string_view content) {
         return error.what();
     }
     return "no error";
+}
+
+// The rules read plainly, a sequence at a time: the position of the first
+// that is not the shortest form of a code point up to U+10FFFF outside the
+// surrogates.
+std::size_t firstFaultByDefinition(std::string_view text) {
+    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80   ? 1
+                                   : lead < 0xC0 ? 0
+                                   : lead < 0xE0 ? 2
+                                   : lead < 0xF0 ? 3
+                                   : lead < 0xF8 ? 4
+                                                 : 0;
+        if (length == 0 || i + length > text.size()) return i;
+        char32_t point = length == 1 ? lead : lead & (0x7Fu >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return i;
+            point = (point << 6) | (next & 0x3Fu);
+        }
+        if (point < kLeast[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return i;
+        i += length;
+    }
+    return std::string_view::npos;
 }
 
 }  // namespace
@@ -288,5 +316,44 @@ TEST(PoUtf8, ValidityAndTheFirstFaultsPosition) {
                     << ascii << " " << piece.size();
             }
         }
+    }
+}
+
+// Texts of every length up to a few blocks, built of characters of every
+// width with now and then a stray, cut or out-of-range byte: the first
+// fault is where a plain reading of the rules finds it, wherever it lies
+// against the blocks checked at once.
+TEST(PoUtf8, RandomTextsAgreeWithThePlainRules) {
+    std::mt19937 random(7);
+    const auto pick = [&random](std::uint32_t low, std::uint32_t high) {
+        return std::uniform_int_distribution<std::uint32_t>(low, high)(random);
+    };
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const std::size_t characters = pick(0, 40);
+        for (std::size_t c = 0; c < characters; ++c) {
+            switch (pick(0, 9)) {
+                case 0:
+                    text += static_cast<char>(pick(0x80, 0xFF));
+                    break;
+                case 1:
+                    text += testing_tables::utf8(pick(0x10000, 0x10FFFF)).substr(0, pick(1, 3));
+                    break;
+                case 2:
+                case 3:
+                    text += testing_tables::utf8(pick(0x80, 0x7FF));
+                    break;
+                case 4:
+                case 5:
+                    text += testing_tables::utf8(pick(0x800, 0xFFFF));
+                    break;
+                case 6:
+                    text += testing_tables::utf8(pick(0x10000, 0x10FFFF));
+                    break;
+                default:
+                    text += static_cast<char>(pick(0, 0x7F));
+            }
+        }
+        ASSERT_EQ(po::findInvalidUtf8(text), firstFaultByDefinition(text)) << testing::PrintToString(text);
     }
 }

@@ -66,17 +66,27 @@ std::size_t findLineFeed(const char16_t* text, std::size_t count) {
     return i;
 }
 
-std::size_t findQuoteOrBackslash(const char* text, std::size_t count) {
+std::size_t findQuoteOrBackslash(const char* text, std::size_t count, bool& unusual) {
     std::size_t i = 0;
 #if defined(__SSE2__)
     for (; i + 16 <= count; i += 16) {
         const __m128i bytes = load(text + i);
         const auto stop =
             static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(equal8(bytes, '"'), equal8(bytes, '\\'))));
-        if (stop != 0) return i + static_cast<std::size_t>(__builtin_ctz(stop));
+        // The top bit of a byte that is not ASCII, or a NUL.
+        auto odd = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(bytes, equal8(bytes, '\0'))));
+        if (stop != 0) {
+            const auto at = static_cast<unsigned>(__builtin_ctz(stop));
+            unusual = unusual || (odd & ((1u << at) - 1)) != 0;
+            return i + at;
+        }
+        unusual = unusual || odd != 0;
     }
 #endif
-    while (i < count && text[i] != '"' && text[i] != '\\') ++i;
+    for (; i < count && text[i] != '"' && text[i] != '\\'; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        unusual = unusual || byte == 0 || byte >= 0x80;
+    }
     return i;
 }
 

@@ -25,7 +25,9 @@ std::size_t narrowPlainPoAscii(char* out, const char16_t* in, std::size_t count)
 std::size_t findLineFeed(const char16_t* text, std::size_t count);
 
 // The index of the first quote or backslash in a PO line, or count when
-// there is none: the bytes a quoted string's body ends or escapes at.
-std::size_t findQuoteOrBackslash(const char* text, std::size_t count);
+// there is none: the bytes a quoted string's body ends or escapes at. Sets
+// unusual when a byte before it is not ASCII or is a NUL: a string of
+// neither needs no closer check.
+std::size_t findQuoteOrBackslash(const char* text, std::size_t count, bool& unusual);
 
 }  // namespace po

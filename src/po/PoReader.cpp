@@ -44,6 +44,12 @@ int hexValue(char c) {
     return -1;
 }
 
+// A byte that a decoded string is checked for (checkText): one that is not
+// ASCII, or a NUL.
+bool needsCheck(unsigned char byte) {
+    return byte == 0 || byte >= 0x80;
+}
+
 // Which string a quoted continuation line adds to.
 enum class Target { None, Context, Id, Str, PreviousContext, PreviousId };
 
@@ -258,15 +264,18 @@ private:
     }
 
     // Decodes one string's body up to its closing quote; returns the rest.
+    // Only a string with a byte that needsCheck() is checked once decoded:
+    // the scan for its end tells, and so do its escapes.
     std::string_view readString(std::string_view text, std::string& into) {
         const std::size_t start = into.size();
+        bool unusual = false;
         std::size_t i = 0;
         for (;;) {
-            const std::size_t special = i + findQuoteOrBackslash(text.data() + i, text.size() - i);
+            const std::size_t special = i + findQuoteOrBackslash(text.data() + i, text.size() - i, unusual);
             if (special == text.size()) fail("a string is not closed with '\"' at the end of the line");
             into.append(text.substr(i, special - i));
             if (text[special] == '"') {
-                checkText(std::string_view(into).substr(start));
+                if (unusual) checkText(std::string_view(into).substr(start));
                 return text.substr(special + 1);
             }
             i = special + 1;
@@ -309,6 +318,7 @@ private:
                     }
                     if (digits == 0) fail("\\x must be followed by hexadecimal digits");
                     into += static_cast<char>(value);
+                    unusual = unusual || needsCheck(static_cast<unsigned char>(value));
                     break;
                 }
                 default:
@@ -318,6 +328,7 @@ private:
                         value = value * 8 + (text[i++] - '0');
                     }
                     into += static_cast<char>(value & 0xFF);
+                    unusual = unusual || needsCheck(static_cast<unsigned char>(value & 0xFF));
             }
         }
     }
