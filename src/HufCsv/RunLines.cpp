@@ -6,6 +6,7 @@
 
 #include "HufCsv/EntryLine.h"
 #include "HufCsv/TextEscapes.h"
+#include "huf/Utf16.h"
 
 namespace HufCsv {
 
@@ -114,7 +115,7 @@ bool RunLines::afterRounds(const std::uint8_t* stream, std::uint64_t wordEnd, La
 // whether the text goes on.
 bool RunLines::stepSlowly(Lane& lane) const {
     const bool goesOn = codes_.stepUntilSettled(window_, lane.form.cursor, lane.rest, [](char16_t unit) {
-        return unit == u'#' ? 2 : unit >= 0xD800 && unit <= 0xDBFF ? 1 : 0;
+        return unit == u'#' ? 2 : huf::isHighSurrogate(unit) ? 1 : 0;
     });
     const std::u16string_view rest(lane.rest.data(), lane.rest.size());
     lane.lines.advance(writeEscapedText(lane.lines.room(maxEscapedSize(rest.size())), rest));

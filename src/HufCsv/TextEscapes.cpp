@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "HufCsv/AsciiRuns.h"
+#include "huf/Utf16.h"
 
 namespace HufCsv {
 namespace {
@@ -45,13 +46,8 @@ char* put(char* out, std::string_view text) {
     return out;
 }
 
-bool isHighSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool isLowSurrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
+using huf::isHighSurrogate;
+using huf::isLowSurrogate;
 
 // A lone surrogate has no UTF-8 form; it is written as the three bytes its
 // value would take, which the import reads back to the same code unit.
@@ -70,7 +66,7 @@ char* putUtf8(char* out, char16_t unit) {
 }
 
 char* putPair(char* out, char16_t high, char16_t low) {
-    const std::uint32_t codePoint = 0x10000 + ((static_cast<std::uint32_t>(high) - 0xD800) << 10) + (low - 0xDC00u);
+    const char32_t codePoint = huf::joinSurrogates(high, low);
     *out++ = static_cast<char>(0xF0 | (codePoint >> 18));
     *out++ = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
     *out++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
@@ -188,9 +184,7 @@ TextFieldResult decodeTextField(std::string_view field, huf::CodeUnitBuffer& out
             return failAt(i, "UTF-8 sequence beyond U+10FFFF");
         }
         if (codePoint >= 0x10000) {
-            codePoint -= 0x10000;
-            *written++ = static_cast<char16_t>(0xD800 + (codePoint >> 10));
-            *written++ = static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF));
+            written = huf::writeSurrogates(written, codePoint);
         } else {
             holdsUFFFF = holdsUFFFF || codePoint == 0xFFFF;
             *written++ = static_cast<char16_t>(codePoint);

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "huf/Utf16.h"
+
 namespace check {
 
 inline bool isDigit(char16_t unit) {
@@ -18,20 +20,12 @@ inline bool isAsciiLetter(char16_t unit) {
     return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
 }
 
-inline bool isHighSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-inline bool isLowSurrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
 // The code point at index, which moves past it.
 inline char32_t nextCodePoint(std::u16string_view text, std::size_t& index) {
     const char16_t unit = text[index++];
-    if (isHighSurrogate(unit) && index < text.size() && isLowSurrogate(text[index])) {
+    if (huf::isHighSurrogate(unit) && index < text.size() && huf::isLowSurrogate(text[index])) {
         const char16_t low = text[index++];
-        return 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (static_cast<char32_t>(low) - 0xDC00);
+        return huf::joinSurrogates(unit, low);
     }
     return unit;
 }

@@ -5,18 +5,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "huf/Utf16.h"
 #include "po/PlainRuns.h"
 
 namespace po {
 namespace {
 
-bool isHighSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool isLowSurrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
+using huf::isHighSurrogate;
+using huf::isLowSurrogate;
 
 std::size_t putEscape(char* out, char letter) {
     out[0] = '\\';
@@ -101,8 +97,7 @@ char* writePoUnits(char* out, std::u16string_view units, bool atStart, TextShape
         } else if (unit == u'#') {
             out = put(out, hashNeedsEscape(units, i) ? "#35" : "#");
         } else if (isHighSurrogate(unit) && i + 1 < size && isLowSurrogate(units[i + 1])) {
-            const std::uint32_t codePoint = 0x10000 + ((static_cast<std::uint32_t>(unit) - 0xD800) << 10) +
-                                            (static_cast<std::uint32_t>(units[i + 1]) - 0xDC00);
+            const char32_t codePoint = huf::joinSurrogates(unit, units[i + 1]);
             *out++ = static_cast<char>(0xF0 | (codePoint >> 18));
             *out++ = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
             *out++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "huf/HufError.h"
+#include "huf/Utf16.h"
 #include "po/ActiveEntries.h"
 #include "po/IdPairing.h"
 #include "po/TableText.h"
@@ -351,7 +352,7 @@ bool RunEntries::stepSlowly(Lane& lane) {
     const Window& window = windows_[lane.side];
     const huf::CodeDecoder& codes = window.codes();
     const bool goesOn = codes.stepUntilSettled(window.bytes, lane.form.cursor, lane.rest, [](char16_t unit) {
-        return unit == u'#' ? 2 : unit == u'\n' || (unit >= 0xD800 && unit <= 0xDBFF) ? 1 : 0;
+        return unit == u'#' ? 2 : unit == u'\n' || huf::isHighSurrogate(unit) ? 1 : 0;
     });
     const bool atStart = lane.bytes.bytes().size() == lane.body;
     writeUnits(lane, {lane.rest.data(), lane.rest.size()}, atStart);

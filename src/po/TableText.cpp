@@ -4,25 +4,14 @@
 #include "po/TableText.h"
 
 #include "HufCsv/AsciiRuns.h"
+#include "huf/Utf16.h"
 
 namespace po {
-namespace {
-
-bool isHighSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool isLowSurrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-}  // namespace
-
 std::size_t findLoneSurrogate(std::u16string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
-        if (unit < 0xD800 || unit > 0xDFFF) continue;
-        if (isHighSurrogate(unit) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+        if (!huf::isSurrogate(unit)) continue;
+        if (huf::isHighSurrogate(unit) && i + 1 < text.size() && huf::isLowSurrogate(text[i + 1])) {
             ++i;
             continue;
         }
@@ -64,10 +53,8 @@ TableTextResult appendTableText(std::string_view poText, huf::CodeUnitBuffer& ou
             *o++ = unit;
             p += 3;
         } else {
-            const std::uint32_t codePoint =
-                ((lead & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu)) - 0x10000;
-            *o++ = static_cast<char16_t>(0xD800 + (codePoint >> 10));
-            *o++ = static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF));
+            o = huf::writeSurrogates(
+                o, (lead & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu));
             p += 4;
         }
     }
