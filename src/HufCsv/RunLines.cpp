@@ -9,6 +9,27 @@
 #include "huf/Utf16.h"
 
 namespace HufCsv {
+namespace {
+
+constexpr std::uint64_t kRunBits = std::uint64_t{1} << 20;
+constexpr std::size_t kRunEntries = 16384;
+
+}  // namespace
+
+// Any cut gives the same output; the bits only keep the runs of even size.
+std::vector<Run> splitIntoRuns(std::size_t count, const huf::THufFile* file) {
+    std::vector<Run> runs;
+    std::size_t first = 0;
+    for (std::size_t i = 1; i < count; ++i) {
+        if (i - first >= kRunEntries ||
+            (file != nullptr && file->table[i].bitOffset - file->table[first].bitOffset >= kRunBits)) {
+            runs.push_back({first, i});
+            first = i;
+        }
+    }
+    if (count > 0) runs.push_back({first, count});
+    return runs;
+}
 
 void LineBlock::grow(std::size_t count) {
     const std::size_t capacity = std::max(used_ + count, capacity_ + capacity_ / 2);

@@ -26,6 +26,14 @@ struct Run {
     std::size_t end = 0;
 };
 
+// How the exports cut a table for their worker threads: runs of at most
+// 16384 entries and, where the entries' bits are known (a HUF file's
+// table), about 128 KiB of packed stream (of the sizes tried, the
+// fastest), made into a few reused slots by a few workers at most.
+std::vector<Run> splitIntoRuns(std::size_t count, const huf::THufFile* file);
+constexpr std::size_t kRunSlots = 4;
+constexpr unsigned kRunWorkers = 4;
+
 // Where the packed stream is: in a file, at an offset, read run by run, or
 // (without a file) in memory.
 struct PackedStream {
