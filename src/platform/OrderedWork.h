@@ -39,74 +39,74 @@ void makeInOrder(std::size_t runs, std::size_t slotCount, unsigned maxWorkers, c
     std::vector<Slot> slots;
     slots.reserve(slotCount);
     for (std::size_t s = 0; s < slotCount; ++s) slots.push_back(Slot{makeSlot()});
-    if (!kThreadsAvailable) {
+    if constexpr (!kThreadsAvailable) {
         for (std::size_t k = 0; k < runs; ++k) {
             make(slots[0].made, k);
             takeOut(slots[0].made, k);
         }
-        return;
-    }
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<char> ready(slotCount, 0);
-    std::vector<std::exception_ptr> failures(slotCount);
-    std::size_t next = 0;
-    std::size_t written = 0;
-    bool stopping = false;
+    } else {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<char> ready(slotCount, 0);
+        std::vector<std::exception_ptr> failures(slotCount);
+        std::size_t next = 0;
+        std::size_t written = 0;
+        bool stopping = false;
 
-    const auto work = [&] {
-        for (;;) {
-            std::size_t k = 0;
+        const auto work = [&] {
+            for (;;) {
+                std::size_t k = 0;
+                {
+                    std::unique_lock lock(mutex);
+                    if (stopping || next == runs) return;
+                    k = next++;
+                    changed.wait(lock, [&] { return k < written + slotCount || stopping; });
+                    if (stopping) return;
+                }
+                const std::size_t s = k % slotCount;
+                failures[s] = nullptr;
+                try {
+                    make(slots[s].made, k);
+                } catch (...) {
+                    failures[s] = std::current_exception();
+                }
+                std::lock_guard lock(mutex);
+                ready[s] = 1;
+                changed.notify_all();
+            }
+        };
+        std::vector<std::thread> threads;
+        const auto stopWorkers = [&] {
             {
-                std::unique_lock lock(mutex);
-                if (stopping || next == runs) return;
-                k = next++;
-                changed.wait(lock, [&] { return k < written + slotCount || stopping; });
-                if (stopping) return;
+                std::lock_guard lock(mutex);
+                stopping = true;
+                changed.notify_all();
             }
-            const std::size_t s = k % slotCount;
-            failures[s] = nullptr;
-            try {
-                make(slots[s].made, k);
-            } catch (...) {
-                failures[s] = std::current_exception();
+            for (std::thread& thread : threads) thread.join();
+        };
+        try {
+            const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+            const auto workers = static_cast<unsigned>(std::min<std::size_t>({hardware, maxWorkers, runs}));
+            for (unsigned w = 0; w < workers; ++w) threads.emplace_back(work);
+            for (std::size_t k = 0; k < runs; ++k) {
+                const std::size_t s = k % slotCount;
+                {
+                    std::unique_lock lock(mutex);
+                    changed.wait(lock, [&] { return ready[s] != 0; });
+                }
+                if (failures[s]) std::rethrow_exception(failures[s]);
+                takeOut(slots[s].made, k);
+                std::lock_guard lock(mutex);
+                ready[s] = 0;
+                ++written;
+                changed.notify_all();
             }
-            std::lock_guard lock(mutex);
-            ready[s] = 1;
-            changed.notify_all();
+        } catch (...) {
+            stopWorkers();
+            throw;
         }
-    };
-    std::vector<std::thread> threads;
-    const auto stopWorkers = [&] {
-        {
-            std::lock_guard lock(mutex);
-            stopping = true;
-            changed.notify_all();
-        }
-        for (std::thread& thread : threads) thread.join();
-    };
-    try {
-        const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-        const auto workers = static_cast<unsigned>(std::min<std::size_t>({hardware, maxWorkers, runs}));
-        for (unsigned w = 0; w < workers; ++w) threads.emplace_back(work);
-        for (std::size_t k = 0; k < runs; ++k) {
-            const std::size_t s = k % slotCount;
-            {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return ready[s] != 0; });
-            }
-            if (failures[s]) std::rethrow_exception(failures[s]);
-            takeOut(slots[s].made, k);
-            std::lock_guard lock(mutex);
-            ready[s] = 0;
-            ++written;
-            changed.notify_all();
-        }
-    } catch (...) {
         stopWorkers();
-        throw;
     }
-    stopWorkers();
 }
 
 }  // namespace platform
