@@ -21,14 +21,6 @@ namespace {
 
 const std::string kBanner = expectedBanner();
 
-std::string failed(const std::string& progress, const std::string& message) {
-    return kBanner + progress + "\r\nFatal error!\r\n" + message + "\r\n";
-}
-
-std::string done(const std::string& progress, std::size_t count) {
-    return kBanner + progress + "\r\n\r\nDone, " + std::to_string(count) + " strings processed\r\n\r\n";
-}
-
 std::vector<std::uint8_t> baCaFile(std::vector<huf::HufEntry> entries) {
     HufImage image = baCaImage();
     image.entries = std::move(entries);

@@ -10,16 +10,6 @@ using namespace testing_support;
 
 namespace {
 
-const std::string kBanner = expectedBanner();
-
-std::string failed(const std::string& progress, const std::string& message) {
-    return kBanner + progress + "\r\nFatal error!\r\n" + message + "\r\n";
-}
-
-std::string done(const std::string& progress, std::size_t count, const std::string& more = {}) {
-    return kBanner + progress + "\r\n\r\nDone, " + std::to_string(count) + " strings processed\r\n" + more + "\r\n";
-}
-
 const std::string kHeader =
     "# The game's text table for translation, made by Vellicord.\n"
     "# Each msgctxt holds its entry's id: leave it as it is, translate msgstr.\n"

@@ -40,4 +40,13 @@ std::string expectedBanner() {
            "\r\n";
 }
 
+std::string failed(const std::string& progress, const std::string& message) {
+    return expectedBanner() + progress + "\r\nFatal error!\r\n" + message + "\r\n";
+}
+
+std::string done(const std::string& progress, std::size_t count, const std::string& more) {
+    return expectedBanner() + progress + "\r\n\r\nDone, " + std::to_string(count) + " strings processed\r\n" + more +
+           "\r\n";
+}
+
 }  // namespace testing_support

@@ -65,5 +65,10 @@ private:
 
 // The banner and the empty line after it, as every run begins.
 std::string expectedBanner();
+// All a run prints that fails after its progress line with this message.
+std::string failed(const std::string& progress, const std::string& message);
+// All a run prints that ends well, with any lines after its summary (each
+// ending in CR LF).
+std::string done(const std::string& progress, std::size_t count, const std::string& more = {});
 
 }  // namespace testing_support
