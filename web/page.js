@@ -81,12 +81,17 @@ const ui = {
 
 const converter = new Converter();
 const partWorkers = [converter, ...Array.from({length: PART_WORKERS - 1}, () => new Converter())];
-// The memory the parts of a 100 MB text table's HUF file take, shared out
-// among the workers, which prepare it while the page waits for a file: the
-// first file then opens as fast as the next. An idle page holds it; a
-// larger file takes more.
+// The memory the parts of a 100 MB text table's HUF file take, in the
+// converters and for the lines they copy out, shared out among the workers,
+// which prepare it while the page waits for a file: the first file then
+// opens as fast as the next. An idle page holds it; a larger file takes
+// more.
 const PREPARED_BYTES = 128 << 20;
-for (const worker of partWorkers) worker.request('prepare', {bytes: Math.floor(PREPARED_BYTES / PART_WORKERS)});
+const PREPARED_LINE_BYTES = 128 << 20;
+for (const worker of partWorkers) {
+    worker.request('prepare', {bytes: Math.floor(PREPARED_BYTES / PART_WORKERS),
+                               lineBytes: Math.floor(PREPARED_LINE_BYTES / PART_WORKERS)});
+}
 const entryList = new EntryList(document.getElementById('list'), document.getElementById('list-head'));
 // The chosen files, source first, each with its kind and, once opened, its
 // entries.
@@ -154,6 +159,7 @@ async function choose(files) {
             }
             kinds.push(reply.kind);
         }
+        releaseLines();
         chosen = files.map((file, i) => ({file, kind: kinds[i], entries: null}));
         // Of two files, a PO file is always the translation.
         if (chosen.length === 2 && chosen[0].kind === Kind.po && chosen[1].kind !== Kind.po) chosen.reverse();
@@ -162,11 +168,30 @@ async function choose(files) {
     performance.measure('vellicord open', {start});
 }
 
+// Hands the lines of the HUF files the page shows back to the workers, for
+// the next file's lines: the list lets go of them first, as they are gone
+// from here once handed over.
+function releaseLines() {
+    const buffers = chosen.flatMap((entry) => entry.textTable ?? []).map((bytes) => bytes.buffer);
+    if (buffers.length === 0) return;
+    entryList.clear();
+    for (const entry of chosen) {
+        if (entry.kind !== Kind.huf) continue;
+        entry.entries = null;
+        entry.textTable = null;
+    }
+    partWorkers.forEach((worker, w) => {
+        const share = buffers.filter((buffer, i) => i % partWorkers.length === w);
+        worker.request('recycle', {buffers: share}, share);
+    });
+}
+
 async function openChosen() {
     showError('');
     setStatus('');
     ui.downloads.replaceChildren();
     ui.preview.hidden = true;
+    releaseLines();
     for (let slot = 0; slot < 2; ++slot) {
         const entry = chosen[slot];
         if (!entry) {

@@ -184,7 +184,13 @@ class EntryList {
         this.layout();
     }
 
-    get total() {
+    // Lets go of the entries shown.
+    clear() {
+        this.source = this.translation = this.pairs = this.shown = null;
+        this.layout();
+    }
+
+        get total() {
         return this.source ? this.source.ids.length : 0;
     }
 

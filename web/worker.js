@@ -102,6 +102,23 @@ async function readPart(engine, file, part, parts) {
 // enough to keep the messages few.
 const CHUNK_BYTES = 4 << 20;
 
+// The buffers a part's lines are copied out into, each a chunk's and then
+// some, as a chunk ends with the run that passes CHUNK_BYTES. The page
+// hands them back when it is done with a file's lines, and the next file's
+// are copied into them: memory a page has touched costs far less to fill
+// again than fresh memory. A chunk too large for one gets its own.
+const LINE_BUFFER_BYTES = CHUNK_BYTES + (1 << 20);
+const lineBuffers = [];
+
+function copyLines(engine, pointer, size) {
+    const lines = engine.HEAPU8.subarray(pointer >>> 0, (pointer >>> 0) + size);
+    if (size > LINE_BUFFER_BYTES) return lines.slice();
+    const buffer = lineBuffers.pop() ?? new ArrayBuffer(LINE_BUFFER_BYTES);
+    const copy = new Uint8Array(buffer, 0, size);
+    copy.set(lines);
+    return copy;
+}
+
 // The buffer a file is read through.
 const READ_BYTES = 1 << 20;
 
@@ -177,7 +194,7 @@ const handlers = {
             if (more < 0) return {error: failure(engine)};
             const chunk = {
                 first: engine._vellicord_chunk_first() >>> 0,
-                bytes: copyOut(engine, Uint8Array, engine._vellicord_chunk_lines(), engine._vellicord_chunk_size() >>> 0),
+                bytes: copyLines(engine, engine._vellicord_chunk_lines(), engine._vellicord_chunk_size() >>> 0),
                 starts: copyOut(
                     engine, Uint32Array, engine._vellicord_chunk_starts(), (engine._vellicord_chunk_count() >>> 0) + 1),
             };
@@ -185,9 +202,20 @@ const handlers = {
         }
         return {first, ids, transfer: [ids.buffer]};
     },
-    // Memory for the files to come, taken while the page waits for one.
-    prepare(engine, {bytes}) {
+    // Memory for the files to come, taken while the page waits for one: the
+    // converter's, and buffers for lines, each touched once.
+    prepare(engine, {bytes, lineBytes}) {
         engine._vellicord_prepare(bytes);
+        for (let made = 0; made < lineBytes; made += LINE_BUFFER_BYTES) {
+            const buffer = new ArrayBuffer(LINE_BUFFER_BYTES);
+            new Uint8Array(buffer).fill(1);
+            lineBuffers.push(buffer);
+        }
+        return {};
+    },
+    // Buffers of lines the page is done with.
+    recycle(engine, {buffers}) {
+        for (const buffer of buffers) if (buffer.byteLength === LINE_BUFFER_BYTES) lineBuffers.push(buffer);
         return {};
     },
     close(engine, {slot}) {
