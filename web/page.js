@@ -176,12 +176,12 @@ function releaseLines() {
     if (buffers.length === 0) return;
     entryList.clear();
     for (const entry of chosen) {
-        if (entry.kind !== Kind.huf) continue;
+        if (!entry.textTable) continue;
         entry.entries = null;
         entry.textTable = null;
     }
     partWorkers.forEach((worker, w) => {
-        const share = buffers.filter((buffer, i) => i % partWorkers.length === w);
+        const share = buffers.filter((_, i) => i % partWorkers.length === w);
         worker.request('recycle', {buffers: share}, share);
     });
 }

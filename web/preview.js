@@ -190,7 +190,7 @@ class EntryList {
         this.layout();
     }
 
-        get total() {
+    get total() {
         return this.source ? this.source.ids.length : 0;
     }
 

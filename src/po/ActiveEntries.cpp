@@ -11,15 +11,6 @@
 #include "platform/OrderedWork.h"
 
 namespace po {
-namespace {
-
-void addCounts(const PoReport& written, PoReport& report) {
-    report.counts.translated += written.counts.translated;
-    report.counts.untranslated += written.counts.untranslated;
-    report.lineBreakMismatches += written.lineBreakMismatches;
-}
-
-}  // namespace
 
 void writeActiveEntries(const ActiveEntries& entries, const std::function<void(std::string_view)>& write,
                         PoReport& report) {
@@ -31,7 +22,7 @@ void writeActiveEntries(const ActiveEntries& entries, const std::function<void(s
             slot.writeOut([&write](std::span<const std::uint8_t> bytes) {
                 write({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
             });
-            addCounts(slot.report(), report);
+            slot.addCounts(report);
         });
 }
 

@@ -73,8 +73,8 @@ std::size_t findQuoteOrBackslash(const char* text, std::size_t count, bool& unus
         const __m128i bytes = load(text + i);
         const auto stop =
             static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(equal8(bytes, '"'), equal8(bytes, '\\'))));
-        // The top bit of a byte that is not ASCII, or a NUL.
-        auto odd = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(bytes, equal8(bytes, '\0'))));
+        // needsCheck(): the top bit of a byte that is not ASCII, or a NUL.
+        const auto odd = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(bytes, equal8(bytes, '\0'))));
         if (stop != 0) {
             const auto at = static_cast<unsigned>(__builtin_ctz(stop));
             unusual = unusual || (odd & ((1u << at) - 1)) != 0;
@@ -84,8 +84,7 @@ std::size_t findQuoteOrBackslash(const char* text, std::size_t count, bool& unus
     }
 #endif
     for (; i < count && text[i] != '"' && text[i] != '\\'; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        unusual = unusual || byte == 0 || byte >= 0x80;
+        unusual = unusual || needsCheck(static_cast<unsigned char>(text[i]));
     }
     return i;
 }

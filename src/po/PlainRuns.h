@@ -24,10 +24,15 @@ std::size_t narrowPlainPoAscii(char* out, const char16_t* in, std::size_t count)
 // The index of the first LF in text, or count when there is none.
 std::size_t findLineFeed(const char16_t* text, std::size_t count);
 
+// A byte a PO string is checked for once decoded: one that is not ASCII,
+// or a NUL. A string of neither needs no closer check.
+inline bool needsCheck(unsigned char byte) {
+    return byte == 0 || byte >= 0x80;
+}
+
 // The index of the first quote or backslash in a PO line, or count when
 // there is none: the bytes a quoted string's body ends or escapes at. Sets
-// unusual when a byte before it is not ASCII or is a NUL: a string of
-// neither needs no closer check.
+// unusual when a byte before it needsCheck().
 std::size_t findQuoteOrBackslash(const char* text, std::size_t count, bool& unusual);
 
 }  // namespace po

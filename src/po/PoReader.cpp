@@ -44,12 +44,6 @@ int hexValue(char c) {
     return -1;
 }
 
-// A byte that a decoded string is checked for (checkText): one that is not
-// ASCII, or a NUL.
-bool needsCheck(unsigned char byte) {
-    return byte == 0 || byte >= 0x80;
-}
-
 // Which string a quoted continuation line adds to.
 enum class Target { None, Context, Id, Str, PreviousContext, PreviousId };
 

@@ -36,14 +36,12 @@ RunEntries::RunEntries(const ActiveEntries& entries) : entries_(entries) {
     if (entries.translation != nullptr) windows_[kTranslation].texts = *entries.translation;
 }
 
-PoReport RunEntries::report() const {
-    PoReport report;
+void RunEntries::addCounts(PoReport& report) const {
     for (const Lane& lane : lanes_) {
         report.counts.translated += lane.report.counts.translated;
         report.counts.untranslated += lane.report.counts.untranslated;
         report.lineBreakMismatches += lane.report.lineBreakMismatches;
     }
-    return report;
 }
 
 void RunEntries::write(std::size_t first, std::size_t end) {

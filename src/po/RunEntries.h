@@ -60,8 +60,8 @@ public:
     void writeOut(Write&& write) const {
         for (const Lane& lane : lanes_) write(lane.bytes.bytes());
     }
-    // The counts of the entries written.
-    PoReport report() const;
+    // Adds the counts of the entries written to report.
+    void addCounts(PoReport& report) const;
 
 private:
     // The lanes go on as a pair (huf::CodeDecoder::mixedFormRounds).

@@ -80,13 +80,14 @@ std::uint64_t hufTailStart(std::span<const std::uint8_t> head, std::uint64_t fil
 HufPartLines::HufPartLines(std::span<const std::uint8_t> hufFile, std::size_t part, std::size_t parts) : part_(part) {
     streamStart_ = file_.OpenContainer(hufFile);
     const auto streamBytes = static_cast<std::uint64_t>(file_.dataSize);
-    stream_ = hufFile.subspan(static_cast<std::size_t>(streamStart_), static_cast<std::size_t>(streamBytes));
     decoder_ = std::make_unique<huf::EntryDecoder>(file_, streamBytes, HufCsv::writeFixedForm);
     const std::vector<std::size_t> starts = partStarts(file_, std::max<std::size_t>(parts, 1));
     first_ = starts[std::min(part, parts)];
     end_ = part < parts ? starts[part + 1] : first_;
     next_ = first_;
-    packed_ = HufCsv::PackedStream{nullptr, 0, stream_, streamBytes};
+    packed_ = HufCsv::PackedStream{
+        nullptr, 0, hufFile.subspan(static_cast<std::size_t>(streamStart_), static_cast<std::size_t>(streamBytes)),
+        streamBytes};
     lines_ = std::make_unique<HufCsv::RunLines>(file_, *decoder_, packed_);
 }
 
@@ -100,7 +101,7 @@ std::span<const std::uint32_t> HufPartLines::ids() const {
 // from the stream's start, the last entry's to its end; and the eight bytes
 // after them that the decoder loads words from.
 ByteRange HufPartLines::streamBytes() const {
-    const std::uint64_t bytes = stream_.size();
+    const std::uint64_t bytes = packed_.size;
     if (!decoder_->cannotFail()) return {streamStart_, streamStart_ + bytes};
     if (first_ == end_) return {streamStart_, streamStart_};
     const std::uint64_t firstBit = first_ == 0 ? 0 : file_.table[first_].bitOffset;
@@ -112,7 +113,7 @@ bool HufPartLines::next(std::size_t bytes) {
     if (started_ && next_ == end_) return false;
     if (!started_ && !decoder_->cannotFail()) {
         // Rare enough to copy the stream for.
-        file_.packedData.write(stream_.data(), stream_.size());
+        file_.packedData.write(packed_.inMemory.data(), packed_.inMemory.size());
         checkEveryEntry(file_, *decoder_);
     }
     chunk_.first = next_;

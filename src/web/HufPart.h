@@ -89,7 +89,6 @@ private:
 
     huf::THufFile file_;
     std::uint64_t streamStart_ = 0;
-    std::span<const std::uint8_t> stream_;
     HufCsv::PackedStream packed_;
     std::unique_ptr<huf::EntryDecoder> decoder_;
     std::unique_ptr<HufCsv::RunLines> lines_;
