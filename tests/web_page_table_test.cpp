@@ -8,6 +8,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "HufCsv/EntryLine.h"
 #include "HufCsv/HufCsv.h"
@@ -94,6 +96,26 @@ TEST(PageTable, ConvertsAsTheCommandLineDoes) {
     EXPECT_EQ(countsOf(packedPo), tables::countsLine(packReport.counts));
     po::makePoFileOnDisk(dir.file("source.cvs"), dir.file("paired.po"), dir.file("updated.po"));
     EXPECT_EQ(textOf(sourceTable.toPo(&poFile)), readText(dir.file("updated.po")));
+}
+
+// The preview cuts the file's own bytes into lines where these say: after
+// CR LF, a lone CR or a lone LF, the header line left out, and the last
+// line's end where the file ends, with or without a break.
+TEST(PageTable, LineStartsCutTheFileAsItsEntriesWereRead) {
+    const struct {
+        std::string_view file;
+        std::vector<std::uint32_t> starts;
+    } cases[] = {
+        {"Head\r\n 1;a\r\n 2;bc\r\n", {6, 12, 19}},
+        {"Head\n 1;a\r 2;bc\r\n 3;\n", {5, 10, 17, 21}},
+        {"Head\r\n 1;no break at the end", {6, 28}},
+        {"Head\r\n", {6}},
+    };
+    for (const auto& c : cases) {
+        web::PageTable table(bytesOf(c.file));
+        EXPECT_EQ(table.entries().ids.size() + 1, c.starts.size()) << c.file;
+        EXPECT_EQ(table.lineStarts(), c.starts) << c.file;
+    }
 }
 
 // However many parts the page's workers cut a HUF file into, the parts

@@ -201,9 +201,12 @@ async function openChosen() {
         entry.entries = null;
         entry.textTable = null;
         // The workers read the file themselves: a File passes to them as
-        // a handle, without its bytes.
-        const reply = entry.kind === Kind.huf ? await openHuf(slot, entry.file)
-                                              : await converter.request('open', {slot, file: entry.file});
+        // a handle, without its bytes. A text table's preview shows the
+        // file's own lines, read here while the worker reads its copy.
+        const read = entry.kind === Kind.textTable ? readBytes(entry.file) : null;
+        let reply = entry.kind === Kind.huf ? await openHuf(slot, entry.file)
+                                            : await converter.request('open', {slot, file: entry.file});
+        if (read && !reply.error) reply = {...reply, ...(await read)};
         if (reply.error) {
             showFiles();
             setStatus(`${entry.file.name} could not be read.`);
@@ -212,7 +215,7 @@ async function openChosen() {
         }
         if (reply.kind === Kind.huf) entry.entries = reply.entries;
         else if (reply.kind === Kind.po) entry.entries = new UnitEntries(reply);
-        else entry.entries = new LineEntries(reply.ids, [{first: 0, bytes: reply.lines, starts: reply.starts}]);
+        else entry.entries = new LineEntries(reply.ids, [{first: 0, bytes: reply.bytes, starts: reply.starts}]);
         entry.textTable = reply.textTable ?? null;
         entry.kept = entry.kind !== Kind.huf;
     }
@@ -224,6 +227,16 @@ async function openChosen() {
     showCount();
     ui.preview.hidden = false;
     setStatus(`${source.file.name}: ${formatCount(source.entries.ids.length)} entries.`);
+}
+
+// {bytes} of a file, or {error} as the workers say it when the browser
+// cannot read it (moved or changed since it was chosen).
+async function readBytes(file) {
+    try {
+        return {bytes: new Uint8Array(await file.arrayBuffer())};
+    } catch {
+        return {error: `${file.name} could not be read; choose it again`};
+    }
 }
 
 // Every worker reads the bytes of the file its part needs and formats its
@@ -297,7 +310,7 @@ async function convertInWorker(conversion) {
     const kept = await keep();
     if (kept.error) return kept;
     const reply = await converter.request('convert', {conversion});
-    return reply.error ? reply : {parts: [reply.bytes], counts: reply.counts};
+    return reply.error ? reply : {parts: [reply.file], counts: reply.counts};
 }
 
 async function convert(make, name) {

@@ -5,8 +5,8 @@
 // of a HUF file's text table, so that the parts are made side by side (a
 // page opened from disk cannot share memory between threads). Each request
 // is answered with one message, a part after the chunks it is made of;
-// results travel as transferred buffers, never copied between the page and
-// the worker.
+// results travel as transferred buffers or as Blobs, never copied between
+// the page and the worker.
 //
 // This file is not loaded by itself: the build wraps it, together with the
 // converter, into one function of engine.js, which the page turns into the
@@ -75,14 +75,16 @@ async function readInto(engine, file, room, from, to) {
     return read === to ? null : changed;
 }
 
+// The converter's sizes are 32 bits wide, as its memory is at most 4 GiB.
+const MAX_FILE_BYTES = 0xFFFFFFFF;
+
 // Reads the bytes of a HUF file that one part of its text table is made
 // of, as the converter asks for them: the headers, the entry table after
 // the packed stream, and, once the part is opened, the part's bits of the
 // stream. Returns an error message, or null.
 async function readPart(engine, file, part, parts) {
     const size = file.size;
-    // The converter's sizes are 32 bits wide, as its memory is at most 4 GiB.
-    if (size > 0xFFFFFFFF) return 'Out of memory';
+    if (size > MAX_FILE_BYTES) return 'Out of memory';
     const room = engine._vellicord_part_input(size) >>> 0;
     if (room === 0 && size !== 0) return failure(engine);
     let head = 0;
@@ -126,25 +128,6 @@ const READ_BYTES = 1 << 20;
 const HUF_FILE = 0;
 const TEXT_TABLE = 1;
 
-// Where each of the first count lines starts, and where the last one ends
-// (count + 1 positions). Lines end as the converter's reader ends them: at
-// CR LF, a lone CR or a lone LF.
-function lineStarts(bytes, count) {
-    const starts = new Uint32Array(count + 1);
-    let lf = -2;
-    let cr = -2;
-    let p = 0;
-    for (let i = 0; i < count; ++i) {
-        starts[i] = p;
-        if (lf !== -1 && lf < p) lf = bytes.indexOf(10, p);
-        if (cr !== -1 && cr < p) cr = bytes.indexOf(13, p);
-        const end = cr !== -1 && (lf === -1 || cr < lf) ? cr : lf;
-        p = end === -1 ? bytes.length : end + (bytes[end] === 13 && bytes[end + 1] === 10 ? 2 : 1);
-    }
-    starts[count] = p;
-    return starts;
-}
-
 function idsOf(engine, slot) {
     return copyOut(engine, Uint32Array, engine._vellicord_ids(slot), engine._vellicord_entry_count(slot) >>> 0);
 }
@@ -165,19 +148,26 @@ const handlers = {
         return {kind: engine._vellicord_kind()};
     },
     // A HUF file is kept for its conversions, its lines come from 'part'; a
-    // text table's bytes go back with its ids and where its lines start
-    // (after the header line), for the preview.
+    // text table's ids go back with where its lines start, for the preview
+    // of the bytes the page reads itself, side by side with this. The file
+    // is read straight into the converter's memory, where the slot's last
+    // file was: fresh memory costs more to fill than reading does.
     async open(engine, {slot, file}) {
-        const bytes = await file.arrayBuffer();
-        if (!writeInput(engine, bytes)) return {error: failure(engine)};
+        if (file.size > MAX_FILE_BYTES) return {error: 'Out of memory'};
+        engine._vellicord_close(slot);
+        const room = engine._vellicord_input(file.size) >>> 0;
+        if (room === 0 && file.size !== 0) return {error: failure(engine)};
+        const unread = await readInto(engine, file, room, 0, file.size);
+        if (unread) return {error: unread};
         const kind = engine._vellicord_open(slot);
         if (kind < 0) return {error: failure(engine)};
         if (kind === HUF_FILE) return {kind};
         if (kind !== TEXT_TABLE) return {kind, ...unitsOf(engine, slot)};
         const ids = idsOf(engine, slot);
-        const lines = new Uint8Array(bytes);
-        const starts = lineStarts(lines, ids.length + 1).subarray(1);
-        return {kind, ids, lines, starts, transfer: [ids.buffer, bytes, starts.buffer]};
+        const at = engine._vellicord_line_starts(slot);
+        if (!at) return {error: failure(engine)};
+        const starts = copyOut(engine, Uint32Array, at, ids.length + 1);
+        return {kind, ids, starts, transfer: [ids.buffer, starts.buffer]};
     },
     // This worker's part of a HUF file's text table, chunk by chunk, each
     // posted as it is made: its first entry, its lines and where they
@@ -224,10 +214,13 @@ const handlers = {
     },
     convert(engine, {conversion}) {
         if (!engine._vellicord_convert(conversion)) return {error: failure(engine)};
-        const bytes = copyOut(
-            engine, Uint8Array, engine._vellicord_result_data(), engine._vellicord_result_size() >>> 0);
+        // The download's Blob is made here, straight from the converter's
+        // memory: one copy of the file where a buffer copied out to the
+        // page, and its Blob made there, would take two.
+        const data = engine._vellicord_result_data() >>> 0;
+        const file = new Blob([engine.HEAPU8.subarray(data, data + (engine._vellicord_result_size() >>> 0))]);
         engine._vellicord_result_free();
-        return {bytes, counts: engine.UTF8ToString(engine._vellicord_counts_line()), transfer: [bytes.buffer]};
+        return {file, counts: engine.UTF8ToString(engine._vellicord_counts_line())};
     },
 };
 

@@ -2,7 +2,9 @@
 #include "web/PageTable.h"
 
 #include <algorithm>
+#include <string_view>
 
+#include "HufCsv/TableLines.h"
 #include "huf/HufFile.h"
 #include "po/MakePo.h"
 #include "po/PackPo.h"
@@ -17,6 +19,21 @@ PageTable::PageTable(std::vector<std::uint8_t>&& bytes)
 const tables::LoadedTable& PageTable::entries() {
     if (!entries_) entries_ = tables::loadTable(bytes_);
     return *entries_;
+}
+
+std::vector<std::uint32_t> PageTable::lineStarts() const {
+    const std::string_view content(reinterpret_cast<const char*>(bytes_.data()), bytes_.size());
+    HufCsv::LineReader reader(content);
+    std::string_view line;
+    // The header line is no entry's.
+    reader.next(line);
+    std::vector<std::uint32_t> starts;
+    starts.reserve(entries_ ? entries_->ids.size() + 1 : 0);
+    // Positions fit 32 bits: the page's memory, which holds the file, is at
+    // most 4 GiB.
+    starts.push_back(static_cast<std::uint32_t>(reader.position()));
+    while (reader.next(line)) starts.push_back(static_cast<std::uint32_t>(reader.position()));
+    return starts;
 }
 
 Converted PageTable::toHuf() {

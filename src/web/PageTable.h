@@ -42,6 +42,11 @@ public:
     const tables::LoadedTable& entries();
     // The entries if they have been read, else null.
     const tables::LoadedTable* readEntries() const { return entries_ ? &*entries_ : nullptr; }
+    // Where each data line of a text table starts, and where the last one
+    // ends, its line break included (one position more than the lines),
+    // for the preview, which shows the lines as the file holds them. The
+    // lines are those the entries were read from; call entries() first.
+    std::vector<std::uint32_t> lineStarts() const;
 
     // The HUF file that -packtxt writes for a text table, or -packpo for a
     // PO file. A text table's entries go into it; they are read again when

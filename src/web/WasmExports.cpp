@@ -41,6 +41,7 @@ struct Session {
     std::size_t partInputSize = 0;
     std::unique_ptr<web::HufPartLines> part;
     std::vector<std::uint32_t> textEnds;
+    std::vector<std::uint32_t> lineStarts;
     std::string message;
 };
 
@@ -324,6 +325,17 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* vellicord_text_ends(int slot) {
         }
     });
     return ends.data();
+}
+
+// Where each data line of the text table in a slot starts, and where the
+// last one ends (one position more than its entries), for the preview;
+// null after a failure.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* vellicord_line_starts(int slot) {
+    std::vector<std::uint32_t>& starts = session().lineStarts;
+    starts = {};
+    const web::PageTable* opened = table(slot);
+    if (opened == nullptr || opened->kind() != tables::InputKind::TextTable) return nullptr;
+    return attempt([&](Session&) { starts = opened->lineStarts(); }) ? starts.data() : nullptr;
 }
 
 }  // extern "C"
