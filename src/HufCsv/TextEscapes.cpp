@@ -9,6 +9,7 @@
 
 #include "HufCsv/AsciiRuns.h"
 #include "huf/Utf16.h"
+#include "huf/Utf8Form.h"
 
 namespace HufCsv {
 namespace {
@@ -49,31 +50,6 @@ char* put(char* out, std::string_view text) {
 using huf::isHighSurrogate;
 using huf::isLowSurrogate;
 
-// A lone surrogate has no UTF-8 form; it is written as the three bytes its
-// value would take, which the import reads back to the same code unit.
-char* putUtf8(char* out, char16_t unit) {
-    if (unit < 0x80) {
-        *out++ = static_cast<char>(unit);
-    } else if (unit < 0x800) {
-        *out++ = static_cast<char>(0xC0 | (unit >> 6));
-        *out++ = static_cast<char>(0x80 | (unit & 0x3F));
-    } else {
-        *out++ = static_cast<char>(0xE0 | (unit >> 12));
-        *out++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (unit & 0x3F));
-    }
-    return out;
-}
-
-char* putPair(char* out, char16_t high, char16_t low) {
-    const char32_t codePoint = huf::joinSurrogates(high, low);
-    *out++ = static_cast<char>(0xF0 | (codePoint >> 18));
-    *out++ = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-    *out++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
-    return out;
-}
-
 bool isContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
@@ -98,7 +74,7 @@ std::size_t writeFixedForm(char16_t unit, char* out) {
             return 0;
         default:
             if (isHighSurrogate(unit) || isLowSurrogate(unit)) return 0;
-            return static_cast<std::size_t>(putUtf8(out, unit) - out);
+            return static_cast<std::size_t>(huf::writeUtf8(out, unit) - out);
     }
 }
 
@@ -117,10 +93,12 @@ char* writeEscapedText(char* out, std::u16string_view text) {
             } else if (unit == u'#') {
                 out = put(out, hashNeedsEscape(text, i) ? "#35" : "#");
             } else if (isHighSurrogate(unit) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-                out = putPair(out, unit, text[i + 1]);
+                out = huf::writeUtf8(out, huf::joinSurrogates(unit, text[i + 1]));
                 ++i;
             } else {
-                out = putUtf8(out, unit);
+                // A lone surrogate, in the three bytes the import reads
+                // back to the same code unit.
+                out = huf::writeUtf8(out, unit);
             }
         }
     }

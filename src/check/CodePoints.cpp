@@ -1,25 +1,13 @@
 // UTF-8 writing for messages and character lists.
 #include "check/CodePoints.h"
 
+#include "huf/Utf8Form.h"
+
 namespace check {
 
 void appendUtf8(std::string& out, char32_t codePoint) {
-    const auto byte = [&out](char32_t value) { out.push_back(static_cast<char>(value)); };
-    if (codePoint < 0x80) {
-        byte(codePoint);
-    } else if (codePoint < 0x800) {
-        byte(0xC0 | (codePoint >> 6));
-        byte(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        byte(0xE0 | (codePoint >> 12));
-        byte(0x80 | ((codePoint >> 6) & 0x3F));
-        byte(0x80 | (codePoint & 0x3F));
-    } else {
-        byte(0xF0 | (codePoint >> 18));
-        byte(0x80 | ((codePoint >> 12) & 0x3F));
-        byte(0x80 | ((codePoint >> 6) & 0x3F));
-        byte(0x80 | (codePoint & 0x3F));
-    }
+    char bytes[4];
+    out.append(bytes, huf::writeUtf8(bytes, codePoint));
 }
 
 std::string toUtf8(std::u16string_view text) {

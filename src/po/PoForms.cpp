@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "huf/Utf16.h"
+#include "huf/Utf8Form.h"
 #include "po/PlainRuns.h"
 
 namespace po {
@@ -54,21 +55,10 @@ std::size_t writeFixedPoForm(char16_t unit, char* out) {
         default:
             break;
     }
-    if (unit < 0x80) {
-        // gettext writes the other control characters as they are.
-        out[0] = static_cast<char>(unit);
-        return 1;
-    }
-    if (unit < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (unit >> 6));
-        out[1] = static_cast<char>(0x80 | (unit & 0x3F));
-        return 2;
-    }
-    if (isHighSurrogate(unit) || isLowSurrogate(unit)) return 0;
-    out[0] = static_cast<char>(0xE0 | (unit >> 12));
-    out[1] = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (unit & 0x3F));
-    return 3;
+    // A surrogate's form depends on the unit after it.
+    if (huf::isSurrogate(unit)) return 0;
+    // gettext writes the other control characters as they are.
+    return static_cast<std::size_t>(huf::writeUtf8(out, unit) - out);
 }
 
 std::size_t writePoCodeForm(char16_t unit, char* out) {
@@ -97,17 +87,11 @@ char* writePoUnits(char* out, std::u16string_view units, bool atStart, TextShape
         } else if (unit == u'#') {
             out = put(out, hashNeedsEscape(units, i) ? "#35" : "#");
         } else if (isHighSurrogate(unit) && i + 1 < size && isLowSurrogate(units[i + 1])) {
-            const char32_t codePoint = huf::joinSurrogates(unit, units[i + 1]);
-            *out++ = static_cast<char>(0xF0 | (codePoint >> 18));
-            *out++ = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-            *out++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-            *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
+            out = huf::writeUtf8(out, huf::joinSurrogates(unit, units[i + 1]));
             ++i;
         } else {
             if (!shape.loneSurrogate) shape.loneSurrogate = unit;
-            *out++ = static_cast<char>(0xE0 | (unit >> 12));
-            *out++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-            *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+            out = huf::writeUtf8(out, unit);
         }
     }
     return out;
