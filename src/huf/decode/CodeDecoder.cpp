@@ -64,7 +64,7 @@ CodeDecoder::Step CodeDecoder::walkOneCode(std::size_t node, std::span<const std
 }
 
 [[gnu::always_inline]] inline bool CodeDecoder::fits(const Form& form, const Cursor& cursor) {
-    return form.bits != 0 && form.bits <= cursor.end - cursor.position && !form.stop;
+    return form.bits != 0 && form.bits <= cursor.end - cursor.position;
 }
 
 // Without a branch: whether a code ended here is hard to predict in tables
@@ -77,13 +77,14 @@ CodeDecoder::Step CodeDecoder::walkOneCode(std::size_t node, std::span<const std
 }
 
 // The whole entry is copied, as one store; only its forms' bytes count.
+// Its first five bytes are the next table where the code goes on.
 [[gnu::always_inline]] inline void CodeDecoder::take(const Form& form, Cursor& cursor, char*& out) {
-    std::memcpy(out, &form, sizeof form);
+    std::uint64_t entry = 0;
+    std::memcpy(&entry, &form, sizeof entry);
+    std::memcpy(out, &entry, sizeof entry);
     out += form.length;
     cursor.position += form.bits;
-    std::uint64_t next = 0;
-    std::memcpy(&next, form.bytes, sizeof next);
-    cursor.table = form.codes != 0 ? kRootTable : next;
+    cursor.table = form.length != 0 ? kRootTable : entry & ((std::uint64_t{1} << 40) - 1);
 }
 
 bool CodeDecoder::canTake(const std::uint8_t* stream, std::uint64_t wordEnd, const Cursor& cursor) const {
@@ -93,20 +94,23 @@ bool CodeDecoder::canTake(const std::uint8_t* stream, std::uint64_t wordEnd, con
 bool CodeDecoder::finishForms(std::span<const std::uint8_t> stream, Cursor& cursor, char*& out) const {
     if (cursor.position == cursor.end) return true;
     if (cursor.position >= wordEnd(stream)) return false;
-    const Form& form = forms_[lookupIndex(stream.data(), cursor)];
+    const std::size_t index = lookupIndex(stream.data(), cursor);
+    const Form& form = forms_[index];
     const std::uint64_t remaining = cursor.end - cursor.position;
-    if (form.bits == 0 || form.stop || (form.codes == 0 && form.bits <= remaining)) return false;
-    if (form.codes == 0) {
+    if (form.bits == 0 || (form.length == 0 && form.bits <= remaining)) return false;
+    if (form.length == 0) {
         // A code longer than the lookup's bits, which run past the range.
         cursor.position = cursor.end;
         return true;
     }
+    const std::size_t codes = formEnds_[index].codes;
+    const std::uint8_t* const ends = formEnds_[index].ends;
     std::size_t whole = 0;
-    while (whole < form.codes && Form::endBits(form.ends[whole]) <= remaining) ++whole;
-    if (whole == form.codes) return false;
+    while (whole < codes && FormEnds::endBits(ends[whole]) <= remaining) ++whole;
+    if (whole == codes) return false;
     // The code after the whole ones ends past the range: it is unfinished,
     // and nothing else is left.
-    const std::size_t length = whole == 0 ? 0 : Form::endBytes(form.ends[whole - 1]);
+    const std::size_t length = whole == 0 ? 0 : FormEnds::endBytes(ends[whole - 1]);
     std::memcpy(out, form.bytes, length);
     out += length;
     cursor.position = cursor.end;

@@ -115,7 +115,7 @@ public:
     }
 
     // Bytes a round may store per cursor, of which it keeps the forms'.
-    static constexpr std::size_t kFormRoom = 16;
+    static constexpr std::size_t kFormRoom = 8;
     // A cursor, and where its codes go: byte forms or code units.
     template <typename Unit>
     struct Lane {
@@ -196,18 +196,32 @@ private:
         unsigned width;     // bits it is indexed by
         std::size_t node;   // the node its walks start from
     };
-    // A lookup for decoding into bytes: the forms of its codes one after
-    // another (stop when one of them has none), or (codes 0) where the code
-    // goes on: the next Cursor::table in bytes 0 to 7. For the last lookup
-    // of a range, which may be taken in part, ends[k] says where code k
-    // ends: in bits from the window's start (low four) and in bytes of the
-    // forms (high four), one byte for both so that the entry stays 16 bytes.
+    // A lookup for decoding into bytes: the forms of its first codes one
+    // after another, as many as fit its six bytes and up to the first code
+    // without a form, or (length 0) where the code goes on: the next
+    // Cursor::table, its first lookup in bytes 0 to 3 and its mask in byte
+    // 4. Bits 0 where the lookup cannot be taken (its first code has no
+    // form, or it is walked bit by bit). Eight bytes, half a lookup with
+    // room for three forms, so that the forms of the two trees a PO file's
+    // lanes go through stay in the processor's caches together; six bytes
+    // still take two characters of three bytes each, as CJK tables'
+    // frequent short codes come in pairs.
     struct Form {
-        char bytes[9];
+        char bytes[6];
         std::uint8_t length;
         std::uint8_t bits;
+    };
+    // The whole entry is stored with one 8-byte copy, and the next table
+    // loaded with one 8-byte load.
+    static_assert(sizeof(Form) == 8 && sizeof(Form) <= kFormRoom);
+    static constexpr std::size_t kFormBytes = sizeof(Form::bytes);
+    static_assert(kInnerBits <= 8, "a table the root leads on to has a mask of one byte");
+    // For the last lookup of a range, which may be taken in part: how many
+    // codes its form holds, and where each ends, in bits from the window's
+    // start (low four) and in bytes of the forms (high four). Apart from
+    // the forms, as the loops never read it.
+    struct FormEnds {
         std::uint8_t codes;
-        bool stop;
         std::uint8_t ends[3];
 
         static constexpr unsigned kEndBitsWidth = 4;
@@ -217,12 +231,9 @@ private:
         static unsigned endBits(std::uint8_t end) { return end & ((1u << kEndBitsWidth) - 1); }
         static unsigned endBytes(std::uint8_t end) { return end >> kEndBitsWidth; }
     };
-    // The whole entry is stored with one 16-byte copy.
-    static_assert(sizeof(Form) == 16);
-    static_assert(sizeof(Form::bytes) >= sizeof(std::uint64_t), "the next Cursor::table fits the bytes");
-    static_assert(kRootBits < (1u << Form::kEndBitsWidth) && kInnerBits < (1u << Form::kEndBitsWidth),
+    static_assert(kRootBits < (1u << FormEnds::kEndBitsWidth) && kInnerBits < (1u << FormEnds::kEndBitsWidth),
                   "a code's end in bits, at most a table's width, fits the low four bits");
-    static_assert(sizeof(Form::bytes) < (1u << (8 - Form::kEndBitsWidth)),
+    static_assert(kFormBytes < (1u << (8 - FormEnds::kEndBitsWidth)),
                   "a code's end in bytes, at most the forms' length, fits the high four bits");
     // Where in lookups_ or forms_ the bits at the start of a window lead.
     static std::size_t indexIn(std::uint64_t table, std::uint64_t bits) {
@@ -260,6 +271,7 @@ private:
     std::vector<Table> tables_;
     std::vector<Lookup> lookups_;
     std::vector<Form> forms_;
+    std::vector<FormEnds> formEnds_;
 };
 
 }  // namespace huf

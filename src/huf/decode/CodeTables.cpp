@@ -167,22 +167,29 @@ std::size_t CodeDecoder::nodeOfTable(std::size_t first) const {
 
 void CodeDecoder::buildForms(FormFunction formOf, const std::vector<CodeEnds>& codeEnds) {
     forms_.assign(lookups_.size(), Form{});
+    formEnds_.assign(lookups_.size(), FormEnds{});
     for (std::size_t i = 0; i < lookups_.size(); ++i) {
         const Lookup& lookup = lookups_[i];
         Form& form = forms_[i];
-        form.bits = lookup.bits;
-        form.codes = lookup.codes;
         if (lookup.codes == 0) {
+            form.bits = lookup.bits;
             const std::uint64_t next = lookup.nextTable();
-            std::memcpy(form.bytes, &next, sizeof next);
+            std::memcpy(form.bytes, &next, sizeof form.bytes);
             continue;
         }
-        for (std::size_t k = 0; k < lookup.codes && !form.stop; ++k) {
-            const std::size_t length = formOf(lookup.symbols[k], form.bytes + form.length);
+        // The codes whose forms fit, up to the first without one: a lookup
+        // taken in part is the same as one of fewer codes, ending earlier.
+        // Each form takes at most three bytes.
+        char written[kUnitRoom * 3];
+        for (std::size_t k = 0; k < lookup.codes; ++k) {
+            const std::size_t length = formOf(lookup.symbols[k], written + form.length);
+            if (length == 0 || form.length + length > kFormBytes) break;
             form.length = static_cast<std::uint8_t>(form.length + length);
-            form.stop = length == 0;
-            form.ends[k] = Form::codeEnd(codeEnds[i][k], form.length);
+            form.bits = codeEnds[i][k];
+            formEnds_[i].codes = static_cast<std::uint8_t>(k + 1);
+            formEnds_[i].ends[k] = FormEnds::codeEnd(codeEnds[i][k], form.length);
         }
+        std::memcpy(form.bytes, written, form.length);
     }
 }
 
