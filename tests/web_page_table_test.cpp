@@ -207,7 +207,8 @@ TEST(HufPart, ChunksJoinedAreThePart) {
 }
 
 // A part formatted from only the bytes it asks for, read as a worker reads
-// them: every other byte of its copy of the file is junk.
+// them, its stream piece by piece with chunks formatted in between: every
+// byte of its copy of the file not yet read is junk.
 struct ReadPart {
     std::string lines;
     huf::LongwordArray ids;
@@ -227,10 +228,25 @@ ReadPart readPart(const std::vector<std::uint8_t>& huf, std::size_t part, std::s
         take(head, need);
     }
     take(web::hufTailStart(std::span(copy).first(head), huf.size()), huf.size());
+    // Pieces of an odd size cut runs and entries anywhere.
+    constexpr std::uint64_t kPieceBytes = 61;
+    constexpr std::size_t kChunkBytes = 5000;
     try {
         web::HufPartLines lines(copy, part, parts);
-        take(lines.streamBytes().from, lines.streamBytes().to);
-        while (lines.next(SIZE_MAX)) read.lines.append(lines.chunk().lines.begin(), lines.chunk().lines.end());
+        const web::ByteRange stream = lines.streamBytes();
+        std::uint64_t readTo = stream.from;
+        for (web::HufPartLines::Step step; (step = lines.next(kChunkBytes, readTo)) != web::HufPartLines::Step::done;) {
+            if (step == web::HufPartLines::Step::chunk) {
+                read.lines.append(lines.chunk().lines.begin(), lines.chunk().lines.end());
+                continue;
+            }
+            if (readTo == stream.to) {
+                read.message = "more bytes asked for than the part's stream";
+                break;
+            }
+            take(readTo, std::min(stream.to, readTo + kPieceBytes));
+            readTo = std::min(stream.to, readTo + kPieceBytes);
+        }
         read.ids.assign(lines.ids().begin(), lines.ids().end());
     } catch (const std::exception& error) {
         read.message = error.what();

@@ -39,9 +39,11 @@ function writeInput(engine, bytes) {
 // costs more to fill than the converter's, which is reused from file to
 // file. The pieces come into one small buffer, handed back to the stream
 // each time (a reader that brings its own buffer): a reader that takes fresh
-// memory for each piece reads a few times slower. Returns an error message,
-// or null.
-async function readInto(engine, file, room, from, to) {
+// memory for each piece reads a few times slower. After each piece, while
+// the browser reads the next, progress(read) may use the bytes before
+// `read`; it returns an error message, which ends the reading, or null.
+// Returns an error message, or null.
+async function readInto(engine, file, room, from, to, progress = () => null) {
     if (from >= to) return null;
     const changed = `${file.name} changed while it was read; choose it again`;
     let read = from;
@@ -53,24 +55,25 @@ async function readInto(engine, file, room, from, to) {
     };
     const stream = file.slice(from, to).stream();
     let reader;
+    let nextPiece;
     try {
         reader = stream.getReader({mode: 'byob'});
+        nextPiece = (last) => reader.read(new Uint8Array(last ? last.value.buffer : READ_BYTES));
     } catch {
-        reader = null;
-    }
-    if (reader) {
-        let buffer = new ArrayBuffer(READ_BYTES);
-        for (let piece = await reader.read(new Uint8Array(buffer)); !piece.done;
-             piece = await reader.read(new Uint8Array(buffer))) {
-            if (!take(piece.value)) return changed;
-            buffer = piece.value.buffer;
-        }
-    } else {
         // A browser whose file streams hand out fresh pieces only.
         reader = stream.getReader();
-        for (let piece = await reader.read(); !piece.done; piece = await reader.read()) {
-            if (!take(piece.value)) return changed;
+        nextPiece = () => reader.read();
+    }
+    for (let piece = await nextPiece(null); !piece.done;) {
+        if (!take(piece.value)) return changed;
+        const next = nextPiece(piece);
+        const failed = progress(read);
+        if (failed) {
+            next.catch(() => {});
+            reader.cancel().catch(() => {});
+            return failed;
         }
+        piece = await next;
     }
     return read === to ? null : changed;
 }
@@ -78,25 +81,19 @@ async function readInto(engine, file, room, from, to) {
 // The converter's sizes are 32 bits wide, as its memory is at most 4 GiB.
 const MAX_FILE_BYTES = 0xFFFFFFFF;
 
-// Reads the bytes of a HUF file that one part of its text table is made
-// of, as the converter asks for them: the headers, the entry table after
-// the packed stream, and, once the part is opened, the part's bits of the
-// stream. Returns an error message, or null.
-async function readPart(engine, file, part, parts) {
-    const size = file.size;
-    if (size > MAX_FILE_BYTES) return 'Out of memory';
-    const room = engine._vellicord_part_input(size) >>> 0;
-    if (room === 0 && size !== 0) return failure(engine);
+// Reads the bytes of a HUF file that one part of its text table needs
+// before its stream, as the converter asks for them: the headers, and the
+// entry table after the packed stream; then opens the part. Returns an
+// error message, or null.
+async function openPart(engine, file, room, part, parts) {
     let head = 0;
     for (let need; (need = engine._vellicord_part_head(head) >>> 0) > head; head = need) {
         const unread = await readInto(engine, file, room, head, need);
         if (unread) return unread;
     }
-    const unread = await readInto(engine, file, room, engine._vellicord_part_tail(head) >>> 0, size);
+    const unread = await readInto(engine, file, room, engine._vellicord_part_tail(head) >>> 0, file.size);
     if (unread) return unread;
-    if (!engine._vellicord_part_open(part, parts)) return failure(engine);
-    return readInto(engine, file, room, engine._vellicord_part_stream_from() >>> 0,
-                    engine._vellicord_part_stream_to() >>> 0);
+    return engine._vellicord_part_open(part, parts) ? null : failure(engine);
 }
 
 // The size of the chunks a part of a HUF file's text table is handed out
@@ -174,22 +171,37 @@ const handlers = {
     // start. The lines are formatted into the same block of the
     // converter's memory chunk after chunk and copied out once. The answer
     // holds the part's first entry and its ids. The worker reads the bytes
-    // of the file its part needs itself, side by side with the others.
+    // of the file its part needs itself, side by side with the others, and
+    // formats the chunks whose bytes it has while the browser reads on.
     async part(engine, {id, file, part, parts}) {
-        const unread = await readPart(engine, file, part, parts);
-        if (unread) return {error: unread};
+        if (file.size > MAX_FILE_BYTES) return {error: 'Out of memory'};
+        const room = engine._vellicord_part_input(file.size) >>> 0;
+        if (room === 0 && file.size !== 0) return {error: failure(engine)};
+        const unopened = await openPart(engine, file, room, part, parts);
+        if (unopened) return {error: unopened};
         const first = engine._vellicord_part_first() >>> 0;
         const ids = copyOut(engine, Uint32Array, engine._vellicord_part_ids(), engine._vellicord_part_count() >>> 0);
-        for (let more; (more = engine._vellicord_part_next(CHUNK_BYTES)) !== 0;) {
-            if (more < 0) return {error: failure(engine)};
-            const chunk = {
-                first: engine._vellicord_chunk_first() >>> 0,
-                bytes: copyLines(engine, engine._vellicord_chunk_lines(), engine._vellicord_chunk_size() >>> 0),
-                starts: copyOut(
-                    engine, Uint32Array, engine._vellicord_chunk_starts(), (engine._vellicord_chunk_count() >>> 0) + 1),
-            };
-            self.postMessage({id, chunk}, [chunk.bytes.buffer, chunk.starts.buffer]);
-        }
+        // Posts the chunks the bytes before `readTo` make; an error message,
+        // or null.
+        const formatChunks = (readTo) => {
+            let made;
+            while ((made = engine._vellicord_part_next(CHUNK_BYTES, readTo)) === 1) {
+                const chunk = {
+                    first: engine._vellicord_chunk_first() >>> 0,
+                    bytes: copyLines(engine, engine._vellicord_chunk_lines(), engine._vellicord_chunk_size() >>> 0),
+                    starts: copyOut(engine, Uint32Array, engine._vellicord_chunk_starts(),
+                                    (engine._vellicord_chunk_count() >>> 0) + 1),
+                };
+                self.postMessage({id, chunk}, [chunk.bytes.buffer, chunk.starts.buffer]);
+            }
+            return made < 0 ? failure(engine) : null;
+        };
+        const streamTo = engine._vellicord_part_stream_to() >>> 0;
+        const unread =
+            await readInto(engine, file, room, engine._vellicord_part_stream_from() >>> 0, streamTo, formatChunks);
+        if (unread) return {error: unread};
+        const failed = formatChunks(streamTo);
+        if (failed) return {error: failed};
         return {first, ids, transfer: [ids.buffer]};
     },
     // Memory for the files to come, taken while the page waits for one: the

@@ -97,38 +97,51 @@ std::span<const std::uint32_t> HufPartLines::ids() const {
     return std::span<const std::uint32_t>(file_.ids).subspan(first_, end_ - first_);
 }
 
-// The bits of entries [first_, end_) as the decoder takes them: entry 0's
-// from the stream's start, the last entry's to its end; and the eight bytes
-// after them that the decoder loads words from.
-ByteRange HufPartLines::streamBytes() const {
+// The bits of entries as the decoder takes them: entry 0's from the
+// stream's start, the last entry's to its end.
+ByteRange HufPartLines::bytesOf(std::size_t first, std::size_t end) const {
     const std::uint64_t bytes = packed_.size;
-    if (!decoder_->cannotFail()) return {streamStart_, streamStart_ + bytes};
-    if (first_ == end_) return {streamStart_, streamStart_};
-    const std::uint64_t firstBit = first_ == 0 ? 0 : file_.table[first_].bitOffset;
-    const std::uint64_t endBit = end_ == file_.table.size() ? bytes * 8 : file_.table[end_].bitOffset;
+    if (first == end) return {streamStart_, streamStart_};
+    const std::uint64_t firstBit = first == 0 ? 0 : file_.table[first].bitOffset;
+    const std::uint64_t endBit = end == file_.table.size() ? bytes * 8 : file_.table[end].bitOffset;
     return {streamStart_ + firstBit / 8, streamStart_ + std::min((endBit + 7) / 8 + 8, bytes)};
 }
 
+ByteRange HufPartLines::streamBytes() const {
+    if (!decoder_->cannotFail()) return {streamStart_, streamStart_ + packed_.size};
+    return bytesOf(first_, end_);
+}
+
 bool HufPartLines::next(std::size_t bytes) {
-    if (started_ && next_ == end_) return false;
-    if (!started_ && !decoder_->cannotFail()) {
-        // Rare enough to copy the stream for.
-        file_.packedData.write(packed_.inMemory.data(), packed_.inMemory.size());
-        checkEveryEntry(file_, *decoder_);
+    return next(bytes, UINT64_MAX) == Step::chunk;
+}
+
+HufPartLines::Step HufPartLines::next(std::size_t bytes, std::uint64_t readTo) {
+    if (!chunkOpen_) {
+        if (started_ && next_ == end_) return Step::done;
+        if (!started_ && !decoder_->cannotFail()) {
+            if (readTo < streamBytes().to) return Step::more;
+            // Rare enough to copy the stream for.
+            file_.packedData.write(packed_.inMemory.data(), packed_.inMemory.size());
+            checkEveryEntry(file_, *decoder_);
+        }
+        chunk_.first = next_;
+        chunk_.lines.clear();
+        chunk_.starts.clear();
+        if (!started_ && part_ == 0) chunk_.lines.assign(HufCsv::kHeaderLine.begin(), HufCsv::kHeaderLine.end());
+        started_ = true;
+        chunk_.starts.push_back(static_cast<std::uint32_t>(chunk_.lines.size()));
+        chunkOpen_ = true;
+        chunkRuns_ = 0;
     }
-    chunk_.first = next_;
-    chunk_.lines.clear();
-    chunk_.starts.clear();
-    if (!started_ && part_ == 0) chunk_.lines.assign(HufCsv::kHeaderLine.begin(), HufCsv::kHeaderLine.end());
-    started_ = true;
-    chunk_.starts.push_back(static_cast<std::uint32_t>(chunk_.lines.size()));
     // At least one run, whatever the size asked for.
-    for (std::size_t runs = 0; next_ < end_ && (runs == 0 || chunk_.lines.size() < bytes); ++runs) {
+    for (; next_ < end_ && (chunkRuns_ == 0 || chunk_.lines.size() < bytes); ++chunkRuns_) {
         std::size_t runEnd = next_ + 1;
         while (runEnd < end_ && runEnd - next_ < kRunEntries &&
                file_.table[runEnd].bitOffset - file_.table[next_].bitOffset < kRunBits) {
             ++runEnd;
         }
+        if (bytesOf(next_, runEnd).to > readTo) return Step::more;
         lines_->format({next_, runEnd});
         lines_->writeOut([this](std::span<const std::uint8_t> written) {
             const std::size_t from = chunk_.lines.size();
@@ -137,7 +150,8 @@ bool HufPartLines::next(std::size_t bytes) {
         });
         next_ = runEnd;
     }
-    return true;
+    chunkOpen_ = false;
+    return Step::chunk;
 }
 
 // The start of each line after a line feed in the chunk from `from` on.

@@ -81,10 +81,24 @@ public:
     // Formats the next chunk, of at least `bytes` bytes unless the part
     // ends first; false once the part is done. The first chunk comes even
     // for a part without entries, with the header line for the first part.
+    // Every byte of streamBytes() must have been written.
     bool next(std::size_t bytes);
     const HufChunk& chunk() const { return chunk_; }
 
+    // The same while the stream is still being read, so that formatting
+    // and reading go on side by side: formats into the chunk under way
+    // the runs whose bytes lie before `readTo` (a position in the file; the
+    // bytes of streamBytes() before it written). Says whether the chunk is
+    // made (chunk()), the bytes read so far are used up (call again with
+    // more), or the part is done.
+    enum class Step { chunk, more, done };
+    Step next(std::size_t bytes, std::uint64_t readTo);
+
 private:
+    // The file's bytes that the entries [first, end) of the part are
+    // decoded from, and the eight bytes after them that the decoder loads
+    // words from.
+    ByteRange bytesOf(std::size_t first, std::size_t end) const;
     void addLineStarts(std::size_t from);
 
     huf::THufFile file_;
@@ -97,6 +111,9 @@ private:
     std::size_t end_ = 0;
     std::size_t next_ = 0;
     bool started_ = false;
+    // A chunk is under way: begun, not yet handed out.
+    bool chunkOpen_ = false;
+    std::size_t chunkRuns_ = 0;
     HufChunk chunk_;
 };
 

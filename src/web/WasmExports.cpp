@@ -229,16 +229,30 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* vellicord_part_ids() {
     return session().part->ids().data();
 }
 
-// Formats the part's next chunk of about `bytes` bytes: 1 when there is
-// one, 0 when the part is done (its memory given back), -1 after a failure.
-EMSCRIPTEN_KEEPALIVE int vellicord_part_next(std::size_t bytes) {
+// Formats the part's next chunk of about `bytes` bytes from the stream's
+// bytes written so far, those before `readTo` (a position in the file): 1
+// when the chunk is made, 2 when the bytes written so far are used up, 0
+// when the part is done (its memory given back), -1 after a failure.
+EMSCRIPTEN_KEEPALIVE int vellicord_part_next(std::size_t bytes, std::size_t readTo) {
     int more = -1;
     const bool worked = attempt([&](Session& s) {
-        more = s.part->next(bytes) ? 1 : 0;
-        if (more == 0) {
-            s.part.reset();
-            s.partInput.reset();
-            s.partInputSize = 0;
+        if (!s.part) {
+            more = 0;
+            return;
+        }
+        switch (s.part->next(bytes, readTo)) {
+            case web::HufPartLines::Step::chunk:
+                more = 1;
+                break;
+            case web::HufPartLines::Step::more:
+                more = 2;
+                break;
+            case web::HufPartLines::Step::done:
+                more = 0;
+                s.part.reset();
+                s.partInput.reset();
+                s.partInputSize = 0;
+                break;
         }
     });
     return worked ? more : -1;
