@@ -48,7 +48,7 @@ void HufFileToCsv(huf::THufFile& table, const std::string& hufName, const std::s
                               streamBytes};
     platform::ReplacementFile file(csvName);
     file.write({reinterpret_cast<const std::uint8_t*>(kHeaderLine.data()), kHeaderLine.size()});
-    const std::vector<Run> runs = splitIntoRuns(table.ids.size(), &table);
+    const std::vector<Run> runs = splitIntoRuns({0, table.ids.size()}, &table);
     platform::makeInOrder(
         runs.size(), kRunSlots, kRunWorkers, [&] { return RunLines(table, decoder, packed); },
         [&runs](RunLines& lines, std::size_t k) { lines.format(runs[k]); },

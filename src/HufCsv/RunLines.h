@@ -26,11 +26,12 @@ struct Run {
     std::size_t end = 0;
 };
 
-// How the exports cut a table for their worker threads: runs of at most
-// 16384 entries and, where the entries' bits are known (a HUF file's
-// table), about 128 KiB of packed stream (of the sizes tried, the
-// fastest), made into a few reused slots by a few workers at most.
-std::vector<Run> splitIntoRuns(std::size_t count, const huf::THufFile* file);
+// How the exports cut a table's entries (all of them, or a part) for
+// their worker threads: runs of at most 16384 entries and, where the
+// entries' bits are known (a HUF file's table), about 128 KiB of packed
+// stream (of the sizes tried, the fastest), made into a few reused slots
+// by a few workers at most.
+std::vector<Run> splitIntoRuns(Run entries, const huf::THufFile* file);
 constexpr std::size_t kRunSlots = 4;
 constexpr unsigned kRunWorkers = 4;
 

@@ -73,7 +73,7 @@ std::size_t writeFixedForm(char16_t unit, char* out) {
         case u'#':
             return 0;
         default:
-            if (isHighSurrogate(unit) || isLowSurrogate(unit)) return 0;
+            if (huf::isSurrogate(unit)) return 0;
             return static_cast<std::size_t>(huf::writeUtf8(out, unit) - out);
     }
 }

@@ -14,7 +14,7 @@ namespace po {
 
 void writeActiveEntries(const ActiveEntries& entries, const std::function<void(std::string_view)>& write,
                         PoReport& report) {
-    const std::vector<HufCsv::Run> runs = HufCsv::splitIntoRuns(entries.ids.size(), entries.source.file);
+    const std::vector<HufCsv::Run> runs = HufCsv::splitIntoRuns({0, entries.ids.size()}, entries.source.file);
     platform::makeInOrder(
         runs.size(), HufCsv::kRunSlots, HufCsv::kRunWorkers, [&entries] { return RunEntries(entries); },
         [&runs](RunEntries& slot, std::size_t k) { slot.write(runs[k].first, runs[k].end); },

@@ -1,8 +1,9 @@
-// The part's entries are formatted run by run (RunLines), as the command
-// line's export does: the runs' size keeps each run's bits and lines close
-// in the cache. Any cut gives the same lines. Each run's lines are found
-// while they are still in the cache: every line ends with the one line
-// feed that the export writes, as a text's own line breaks are escaped.
+// The part's entries are cut into runs and formatted run by run
+// (splitIntoRuns, RunLines), as the command line's export does: the runs'
+// size keeps each run's bits and lines close in the cache. Any cut gives
+// the same lines. Each run's lines are found while they are still in the
+// cache: every line ends with the one line feed that the export writes, as
+// a text's own line breaks are escaped.
 #include "web/HufPart.h"
 
 #include <algorithm>
@@ -16,8 +17,6 @@
 namespace web {
 namespace {
 
-constexpr std::uint64_t kRunBits = std::uint64_t{1} << 20;
-constexpr std::size_t kRunEntries = 16384;
 // A whole part's chunks, for formatHufPart.
 constexpr std::size_t kWholePart = SIZE_MAX;
 
@@ -84,7 +83,7 @@ HufPartLines::HufPartLines(std::span<const std::uint8_t> hufFile, std::size_t pa
     const std::vector<std::size_t> starts = partStarts(file_, std::max<std::size_t>(parts, 1));
     first_ = starts[std::min(part, parts)];
     end_ = part < parts ? starts[part + 1] : first_;
-    next_ = first_;
+    runs_ = HufCsv::splitIntoRuns({first_, end_}, &file_);
     packed_ = HufCsv::PackedStream{
         nullptr, 0, hufFile.subspan(static_cast<std::size_t>(streamStart_), static_cast<std::size_t>(streamBytes)),
         streamBytes};
@@ -118,14 +117,14 @@ bool HufPartLines::next(std::size_t bytes) {
 
 HufPartLines::Step HufPartLines::next(std::size_t bytes, std::uint64_t readTo) {
     if (!chunkOpen_) {
-        if (started_ && next_ == end_) return Step::done;
+        if (started_ && nextRun_ == runs_.size()) return Step::done;
         if (!started_ && !decoder_->cannotFail()) {
             if (readTo < streamBytes().to) return Step::more;
             // Rare enough to copy the stream for.
             file_.packedData.write(packed_.inMemory.data(), packed_.inMemory.size());
             checkEveryEntry(file_, *decoder_);
         }
-        chunk_.first = next_;
+        chunk_.first = nextRun_ < runs_.size() ? runs_[nextRun_].first : end_;
         chunk_.lines.clear();
         chunk_.starts.clear();
         if (!started_ && part_ == 0) chunk_.lines.assign(HufCsv::kHeaderLine.begin(), HufCsv::kHeaderLine.end());
@@ -135,20 +134,16 @@ HufPartLines::Step HufPartLines::next(std::size_t bytes, std::uint64_t readTo) {
         chunkRuns_ = 0;
     }
     // At least one run, whatever the size asked for.
-    for (; next_ < end_ && (chunkRuns_ == 0 || chunk_.lines.size() < bytes); ++chunkRuns_) {
-        std::size_t runEnd = next_ + 1;
-        while (runEnd < end_ && runEnd - next_ < kRunEntries &&
-               file_.table[runEnd].bitOffset - file_.table[next_].bitOffset < kRunBits) {
-            ++runEnd;
-        }
-        if (bytesOf(next_, runEnd).to > readTo) return Step::more;
-        lines_->format({next_, runEnd});
+    for (; nextRun_ < runs_.size() && (chunkRuns_ == 0 || chunk_.lines.size() < bytes); ++chunkRuns_) {
+        const HufCsv::Run run = runs_[nextRun_];
+        if (bytesOf(run.first, run.end).to > readTo) return Step::more;
+        lines_->format(run);
         lines_->writeOut([this](std::span<const std::uint8_t> written) {
             const std::size_t from = chunk_.lines.size();
             chunk_.lines.insert(chunk_.lines.end(), written.begin(), written.end());
             addLineStarts(from);
         });
-        next_ = runEnd;
+        ++nextRun_;
     }
     chunkOpen_ = false;
     return Step::chunk;

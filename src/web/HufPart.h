@@ -109,7 +109,9 @@ private:
     std::size_t part_ = 0;
     std::size_t first_ = 0;
     std::size_t end_ = 0;
-    std::size_t next_ = 0;
+    // The part's runs, as the exports cut them, and the next to format.
+    std::vector<HufCsv::Run> runs_;
+    std::size_t nextRun_ = 0;
     bool started_ = false;
     // A chunk is under way: begun, not yet handed out.
     bool chunkOpen_ = false;

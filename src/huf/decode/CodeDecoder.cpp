@@ -77,14 +77,14 @@ CodeDecoder::Step CodeDecoder::walkOneCode(std::size_t node, std::span<const std
 }
 
 // The whole entry is copied, as one store; only its forms' bytes count.
-// Its first five bytes are the next table where the code goes on.
+// Its first kNextTableBytes are the next table where the code goes on.
 [[gnu::always_inline]] inline void CodeDecoder::take(const Form& form, Cursor& cursor, char*& out) {
     std::uint64_t entry = 0;
     std::memcpy(&entry, &form, sizeof entry);
     std::memcpy(out, &entry, sizeof entry);
     out += form.length;
     cursor.position += form.bits;
-    cursor.table = form.length != 0 ? kRootTable : entry & ((std::uint64_t{1} << 40) - 1);
+    cursor.table = form.length != 0 ? kRootTable : entry & ((std::uint64_t{1} << (8 * kNextTableBytes)) - 1);
 }
 
 bool CodeDecoder::canTake(const std::uint8_t* stream, std::uint64_t wordEnd, const Cursor& cursor) const {

@@ -215,6 +215,9 @@ private:
     // loaded with one 8-byte load.
     static_assert(sizeof(Form) == 8 && sizeof(Form) <= kFormRoom);
     static constexpr std::size_t kFormBytes = sizeof(Form::bytes);
+    // The bytes of a form that hold the next Cursor::table.
+    static constexpr std::size_t kNextTableBytes = 5;
+    static_assert(kNextTableBytes <= kFormBytes);
     static_assert(kInnerBits <= 8, "a table the root leads on to has a mask of one byte");
     // For the last lookup of a range, which may be taken in part: how many
     // codes its form holds, and where each ends, in bits from the window's

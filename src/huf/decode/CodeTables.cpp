@@ -174,7 +174,7 @@ void CodeDecoder::buildForms(FormFunction formOf, const std::vector<CodeEnds>& c
         if (lookup.codes == 0) {
             form.bits = lookup.bits;
             const std::uint64_t next = lookup.nextTable();
-            std::memcpy(form.bytes, &next, sizeof form.bytes);
+            std::memcpy(form.bytes, &next, kNextTableBytes);
             continue;
         }
         // The codes whose forms fit, up to the first without one: a lookup
