@@ -104,21 +104,21 @@ inline testing_tables::TableRecipe recipe(const TableShape& shape) {
 template <typename Flush>
 void generateTable(const TableShape& shape, std::string& out, Flush&& flush) {
     const testing_tables::TableRecipe made = detail::recipe(shape);
-    const std::string notice = huf::getNoticeText();
+    const std::string notice = vellicord::huf::getNoticeText();
     const std::u16string wideNotice(notice.begin(), notice.end());
-    out += HufCsv::kHeaderLine;
+    out += vellicord::HufCsv::kHeaderLine;
     std::uint64_t units = 0;
     bool reservedDone = false;
     const auto line = [&out](std::uint32_t id, std::u16string_view text) {
         const std::size_t start = out.size();
-        out.resize(start + HufCsv::maxEntryLineSize(text.size()));
-        char* const end = HufCsv::writeEntryLine(out.data() + start, id, text);
+        out.resize(start + vellicord::HufCsv::maxEntryLineSize(text.size()));
+        char* const end = vellicord::HufCsv::writeEntryLine(out.data() + start, id, text);
         out.resize(static_cast<std::size_t>(end - out.data()));
     };
     testing_tables::generateTable(made, [&](std::uint32_t id, std::u16string_view text) {
         if (!reservedDone && units > made.textUnits / 2) {
-            line(huf::kReservedId1, wideNotice);
-            line(huf::kReservedId2, wideNotice);
+            line(vellicord::huf::kReservedId1, wideNotice);
+            line(vellicord::huf::kReservedId2, wideNotice);
             reservedDone = true;
         }
         line(id, text);

@@ -16,6 +16,8 @@
 #include "huf/HufFile.h"
 #include "huf/decode/EntryDecoder.h"
 
+using namespace vellicord;
+
 namespace {
 
 constexpr std::uint64_t kTextBytes = 20'000'000;
@@ -71,7 +73,7 @@ void decodeEntries(benchmark::State& state) {
 void exportLines(benchmark::State& state) {
     const huf::THufFile& table = packedTable(scriptOf(state));
     const huf::EntryDecoder decoder(table, table.packedData.size(), HufCsv::writeFixedForm);
-    const HufCsv::PackedStream packed{nullptr, 0, table.packedData.bytes(), table.packedData.size()};
+    const huf::PackedStream packed{nullptr, 0, table.packedData.bytes(), table.packedData.size()};
     HufCsv::RunLines lines(table, decoder, packed);
     constexpr std::size_t kRunEntries = 16384;
     std::size_t written = 0;

@@ -7,6 +7,8 @@
 
 #include "huf/tree/HufTreeBuild.h"
 
+using namespace vellicord;
+
 namespace {
 
 huf::CodeUnitCounts zipfCounts(std::size_t distinct) {

@@ -16,11 +16,13 @@
 
 #include "HufCsv/HufCsv.h"
 #include "TableInput.h"
-#include "huf/HufError.h"
+#include "base/Error.h"
 #include "huf/HufFile.h"
-#include "po/MakePo.h"
+#include "modes/po/MakePo.h"
 #include "testing/DamagedFiles.h"
 #include "testing/RandomTable.h"
+
+using namespace vellicord;
 
 namespace {
 
@@ -146,7 +148,7 @@ void writePoSeeds(const std::filesystem::path& folder) {
             const std::string pairs = po::makePoFile(source, translation).text;
             write(folder / (name + ".pot"), pot.data(), pot.size());
             write(folder / (name + ".po"), pairs.data(), pairs.size());
-        } catch (const huf::HufError&) {
+        } catch (const Error&) {
             continue;
         }
     }

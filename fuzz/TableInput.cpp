@@ -1,5 +1,7 @@
 #include "TableInput.h"
 
+using namespace vellicord;
+
 namespace fuzzing {
 namespace {
 

@@ -14,10 +14,10 @@
 
 namespace fuzzing {
 
-HufCsv::TextTable decodeTableInput(std::span<const std::uint8_t> bytes);
+vellicord::HufCsv::TextTable decodeTableInput(std::span<const std::uint8_t> bytes);
 
 // The input that decodeTableInput reads as this table; texts must not hold
 // U+FFFF.
-std::vector<std::uint8_t> encodeTableInput(const HufCsv::TextTable& table);
+std::vector<std::uint8_t> encodeTableInput(const vellicord::HufCsv::TextTable& table);
 
 }  // namespace fuzzing

@@ -10,8 +10,10 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "check/CharacterList.h"
-#include "check/PairCheck.h"
+#include "modes/CharsMode.h"
+#include "modes/check/PairCheck.h"
+
+using namespace vellicord;
 
 namespace {
 

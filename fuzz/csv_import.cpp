@@ -10,17 +10,19 @@
 
 #include "FuzzCheck.h"
 #include "HufCsv/HufCsv.h"
-#include "huf/HufError.h"
+#include "base/Error.h"
 #include "huf/HufFile.h"
-#include "tables/MisplacedInput.h"
+#include "input/MisplacedInput.h"
+
+using namespace vellicord;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Any bytes are read without fault (the sanitizers watch).
-    static_cast<void>(tables::plainlyTextTable({data, size}));
+    static_cast<void>(vellicord::input::plainlyTextTable({data, size}));
     HufCsv::TextTable imported;
     try {
         imported = HufCsv::parseTextTable(std::string_view(reinterpret_cast<const char*>(data), size));
-    } catch (const huf::HufError&) {
+    } catch (const Error&) {
         return 0;
     }
     FUZZ_CHECK(imported.ids.size() == imported.texts.size());
@@ -30,12 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(again.ids == imported.ids && again.texts == imported.texts);
     const std::span<const std::uint8_t> exportedBytes(reinterpret_cast<const std::uint8_t*>(exported.data()),
                                                       exported.size());
-    FUZZ_CHECK(imported.ids.empty() || tables::plainlyTextTable(exportedBytes));
+    FUZZ_CHECK(imported.ids.empty() || vellicord::input::plainlyTextTable(exportedBytes));
 
     huf::THufFile table;
     try {
         table.setStringTable(std::move(imported.ids), std::move(imported.texts));
-    } catch (const huf::HufError&) {
+    } catch (const Error&) {
         return 0;
     }
     FUZZ_CHECK(table.ids.size() == table.texts.size());

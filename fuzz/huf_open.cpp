@@ -17,10 +17,12 @@
 #include "HufCsv/HufCsv.h"
 #include "HufCsv/RunLines.h"
 #include "HufCsv/TextEscapes.h"
-#include "huf/HufError.h"
+#include "base/Error.h"
 #include "huf/HufFile.h"
 #include "huf/decode/EntryDecoder.h"
 #include "web/HufPart.h"
+
+using namespace vellicord;
 
 namespace {
 
@@ -46,7 +48,7 @@ std::vector<std::uint8_t> bytesAPartReads(std::span<const std::uint8_t> bytes, s
     try {
         const web::HufPartLines lines(copy, part, kPageParts);
         take(lines.streamBytes().from, lines.streamBytes().to);
-    } catch (const huf::HufError&) {
+    } catch (const Error&) {
     }
     return copy;
 }
@@ -63,7 +65,7 @@ std::string pageTextTable(std::span<const std::uint8_t> bytes, bool partsRead, s
             FUZZ_CHECK(made.starts.size() == made.ids.size() + 1 && made.starts.back() == made.lines.size());
             joined.append(made.lines.begin(), made.lines.end());
         }
-    } catch (const huf::HufError& error) {
+    } catch (const Error& error) {
         return error.what();
     }
     return {};
@@ -81,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     huf::THufFile table;
     try {
         table.Open(file);
-    } catch (const huf::HufError&) {
+    } catch (const Error&) {
         return 0;
     }
 
@@ -105,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string exported = HufCsv::formatTextTable(table.ids, table.texts);
     {
         const huf::EntryDecoder decoder(table, table.packedData.size(), HufCsv::writeFixedForm);
-        const HufCsv::PackedStream packed{nullptr, 0, table.packedData.bytes(), table.packedData.size()};
+        const huf::PackedStream packed{nullptr, 0, table.packedData.bytes(), table.packedData.size()};
         HufCsv::RunLines lines(table, decoder, packed);
         std::string streamed(HufCsv::kHeaderLine);
         // Runs of a few entries, so that small inputs still span several.

@@ -8,18 +8,20 @@
 
 #include "FuzzCheck.h"
 #include "TableInput.h"
-#include "huf/HufError.h"
+#include "base/Error.h"
+#include "base/FileSystem.h"
 #include "huf/HufFile.h"
 #include "huf/Notice.h"
-#include "platform/FileSystem.h"
 #include "support/PaddingRule.h"
+
+using namespace vellicord;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const HufCsv::TextTable given = fuzzing::decodeTableInput({data, size});
     huf::THufFile packed;
     try {
         packed.setStringTable(given.ids, given.texts);
-    } catch (const huf::HufError&) {
+    } catch (const Error&) {
         return 0;
     }
     huf::MemoryStream file;

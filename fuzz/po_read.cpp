@@ -7,10 +7,12 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "huf/HufError.h"
+#include "base/Error.h"
 #include "po/Catalog.h"
 #include "po/PackTable.h"
 #include "po/PoWriter.h"
+
+using namespace vellicord;
 
 namespace {
 
@@ -24,7 +26,7 @@ bool sameStrings(const po::Entry& a, const po::Entry& b) {
 std::string packingOf(const po::Catalog& catalog, po::PackTable& table) {
     try {
         table = po::packTableOf(catalog);
-    } catch (const huf::HufError& error) {
+    } catch (const Error& error) {
         // Lines differ between the two files; what went wrong does not.
         std::string message = error.what();
         std::erase_if(message, [](char c) { return c >= '0' && c <= '9'; });
@@ -39,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     po::Catalog read;
     try {
         read = po::readPo(std::string_view(reinterpret_cast<const char*>(data), size));
-    } catch (const huf::HufError&) {
+    } catch (const Error&) {
         return 0;
     }
     const std::string written = po::writeCatalog(read);

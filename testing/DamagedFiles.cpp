@@ -8,6 +8,8 @@
 
 #include "testing/HufImage.h"
 
+using namespace vellicord;
+
 namespace testing_support {
 namespace {
 

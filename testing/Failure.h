@@ -5,17 +5,17 @@
 #include <string>
 #include <utility>
 
-#include "huf/HufError.h"
+#include "base/Error.h"
 
 namespace testing_support {
 
-// The message of the HufError the call raises; when it raises none, the
+// The message of the Error the call raises; when it raises none, the
 // text given for success.
 template <typename Call>
 std::string failureOf(Call&& call, std::string ifItSucceeds) {
     try {
         std::forward<Call>(call)();
-    } catch (const huf::HufError& error) {
+    } catch (const vellicord::Error& error) {
         return error.what();
     }
     return ifItSucceeds;

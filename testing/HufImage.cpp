@@ -2,8 +2,10 @@
 
 #include "testing/Failure.h"
 
-#include "huf/HufError.h"
+#include "base/Error.h"
 #include "huf/container/ByteOrder.h"
+
+using namespace vellicord;
 
 namespace testing_support {
 namespace {

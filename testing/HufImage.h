@@ -11,31 +11,31 @@
 namespace testing_support {
 
 struct HufImage {
-    std::uint32_t fileMagic = huf::kFileMagic;
+    std::uint32_t fileMagic = vellicord::huf::kFileMagic;
     std::uint32_t headerValue1 = 1;
     std::uint32_t headerValue2 = 1;
     std::uint32_t headerValue3 = 2048;
-    std::uint32_t archiveMagic = huf::kArchiveMagic;
+    std::uint32_t archiveMagic = vellicord::huf::kArchiveMagic;
     std::uint16_t rootIndex = 0;
-    std::vector<huf::HufNode> nodes;
-    std::vector<huf::HufNode2> nodes2;
-    std::uint32_t dataMagic = huf::kDataMagic;
+    std::vector<vellicord::huf::HufNode> nodes;
+    std::vector<vellicord::huf::HufNode2> nodes2;
+    std::uint32_t dataMagic = vellicord::huf::kDataMagic;
     std::uint32_t dataReserved = 0;
     std::vector<std::uint8_t> packed;
-    std::vector<huf::HufEntry> entries;
+    std::vector<vellicord::huf::HufEntry> entries;
 
     std::vector<std::uint8_t> bytes() const;
 };
 
 // The tree of the three code units A (00), B (01) and C (1).
-std::vector<huf::HufNode> abcTree();
+std::vector<vellicord::huf::HufNode> abcTree();
 
 // The abc tree and the one packed byte 0x12, which decodes as "BACA" (bit 7
 // is an unfinished code), with one entry, id 77, that owns all of it.
 HufImage baCaImage();
 
 // The tree built for the word abracadabra: a 0, b 110, r 111, d 100, c 101.
-std::vector<huf::HufNode> abracadabraTree();
+std::vector<vellicord::huf::HufNode> abracadabraTree();
 
 // The abracadabra tree with this packed stream and one entry, of this id,
 // that owns all of it.
@@ -46,7 +46,7 @@ HufImage abracadabraImage(std::vector<std::uint8_t> packed, std::uint32_t id);
 namespace testing_support {
 
 // Opens the image's bytes into a new table, as OpenFromFile would.
-void openBytes(huf::THufFile& table, const std::vector<std::uint8_t>& bytes);
+void openBytes(vellicord::huf::THufFile& table, const std::vector<std::uint8_t>& bytes);
 
 // The bytes with one little-endian field overwritten, to damage a file.
 std::vector<std::uint8_t> with16(std::vector<std::uint8_t> bytes, std::size_t at, std::uint16_t value);
@@ -56,9 +56,9 @@ std::vector<std::uint8_t> with32(std::vector<std::uint8_t> bytes, std::size_t at
 // texts (ASCII only) joined by "|".
 std::string openOutcome(const std::vector<std::uint8_t>& bytes);
 // The same for a table that opened.
-std::string openedOutcome(const huf::THufFile& table);
+std::string openedOutcome(const vellicord::huf::THufFile& table);
 
 // The bytes a table is saved as.
-std::vector<std::uint8_t> saveBytes(huf::THufFile& table);
+std::vector<std::uint8_t> saveBytes(vellicord::huf::THufFile& table);
 
 }  // namespace testing_support

@@ -45,8 +45,8 @@ struct TableRecipe {
 };
 
 struct RandomTable {
-    huf::LongwordArray ids;
-    huf::WideStringArray texts;
+    vellicord::huf::LongwordArray ids;
+    vellicord::huf::WideStringArray texts;
 };
 
 // Calls entry(id, text) for every entry of the table, in order, so that a
@@ -88,7 +88,8 @@ void generateTable(const TableRecipe& recipe, Entry&& entry) {
             id = static_cast<std::uint32_t>(random());
         }
         std::uint32_t entryId = id;
-        if (chance(recipe.reservedChance)) entryId = chance(0.5) ? huf::kReservedId1 : huf::kReservedId2;
+        if (chance(recipe.reservedChance))
+            entryId = chance(0.5) ? vellicord::huf::kReservedId1 : vellicord::huf::kReservedId2;
         text.clear();
         if (!chance(recipe.emptyChance)) {
             const std::size_t most = chance(recipe.longChance) ? recipe.longPieces : recipe.mostPieces;

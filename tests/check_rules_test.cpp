@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "check/CharacterList.h"
-#include "check/PairCheck.h"
-#include "check/Pairing.h"
+#include "input/Pairing.h"
+#include "modes/CharsMode.h"
+#include "modes/check/PairCheck.h"
+
+using namespace vellicord;
 
 namespace {
 

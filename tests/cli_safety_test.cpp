@@ -21,6 +21,8 @@
 #include "support/TempDir.h"
 #include "testing/HufImage.h"
 
+using namespace vellicord;
+
 using namespace testing_support;
 
 namespace {

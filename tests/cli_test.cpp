@@ -11,9 +11,11 @@
 #include "testing/Utf8.h"
 
 #ifdef _WIN32
-#include "platform/FileSystem.h"
+#include "base/FileSystem.h"
 #include "support/HeldOpen.h"
 #endif
+
+using namespace vellicord;
 
 using namespace testing_support;
 

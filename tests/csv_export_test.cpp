@@ -4,6 +4,8 @@
 #include "huf/HufFile.h"
 #include "support/TempDir.h"
 
+using namespace vellicord;
+
 using namespace testing_support;
 
 namespace {

@@ -2,10 +2,12 @@
 
 #include "HufCsv/HufCsv.h"
 #include "HufCsv/IdField.h"
-#include "huf/HufError.h"
+#include "base/Error.h"
 #include "huf/HufFile.h"
 #include "support/TempDir.h"
 #include "testing/Failure.h"
+
+using namespace vellicord;
 
 using namespace testing_support;
 
@@ -207,7 +209,7 @@ TEST(CsvImport, NulBytesAndUtf16AreRefused) {
 TEST(CsvImport, MissingFile) {
     TempDir dir;
     huf::THufFile table;
-    EXPECT_THROW(HufCsv::CsvToHuf(table, dir.file("none.cvs")), huf::HufError);
+    EXPECT_THROW(HufCsv::CsvToHuf(table, dir.file("none.cvs")), Error);
 }
 
 TEST(CsvImport, ReservedIdsAreHandedOverAndGetTheNotice) {

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "huf/HufError.h"
+#include "base/Error.h"
 #include "huf/HufFile.h"
 #include "support/SystemTexts.h"
 #include "support/TempDir.h"
 #include "testing/DamagedFiles.h"
 #include "testing/Failure.h"
 #include "testing/HufImage.h"
+
+using namespace vellicord;
 
 using namespace testing_support;
 
@@ -77,7 +79,7 @@ TEST(HufContainer, OpenFromFileNamesTheAbsolutePathOfAMissingFile) {
     try {
         table.OpenFromFile(name);
         FAIL() << "opened a missing file";
-    } catch (const huf::HufError& error) {
+    } catch (const Error& error) {
         EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + name + "\". " + fileNotFoundText());
     }
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <random>
 
-#include "huf/HufError.h"
+#include "base/Error.h"
 #include "huf/HufFile.h"
 #include "huf/decode/EntryDecoder.h"
 #include "huf/decode/TextBlock.h"
@@ -11,6 +11,8 @@
 #include "testing/DamagedFiles.h"
 #include "testing/Failure.h"
 #include "testing/HufImage.h"
+
+using namespace vellicord;
 
 using namespace testing_support;
 

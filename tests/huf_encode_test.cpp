@@ -3,6 +3,8 @@
 #include "huf/HufFile.h"
 #include "support/Plain.h"
 
+using namespace vellicord;
+
 using namespace testing_support;
 
 namespace {

@@ -13,12 +13,14 @@
 #endif
 
 #include "HufCsv/HufCsv.h"
-#include "huf/HufError.h"
+#include "base/Error.h"
 #include "huf/HufFile.h"
 #include "support/TempDir.h"
 #include "testing/DamagedFiles.h"
 #include "testing/HufImage.h"
 #include "testing/RandomTable.h"
+
+using namespace vellicord;
 
 using namespace testing_support;
 
@@ -42,7 +44,7 @@ std::string exportOutcome(Path path, const std::vector<std::uint8_t>& hufBytes) 
         }
         outcome = readText(dir.file("out.cvs"));
         EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.huf", "out.cvs"}));
-    } catch (const huf::HufError& error) {
+    } catch (const Error& error) {
         outcome = std::string("failed: ") + error.what();
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.huf"});
     }

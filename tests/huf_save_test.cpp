@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "huf/HufError.h"
+#include "base/Error.h"
 #include "huf/HufFile.h"
 #include "support/TempDir.h"
 #include "testing/HufImage.h"
+
+using namespace vellicord;
 
 using namespace testing_support;
 
@@ -76,6 +78,6 @@ TEST(HufSave, RefusedNewTableLeavesTheOldOneToBeSavedWhole) {
     table.setStringTable({1, 2}, {u"abc", u"cab"});
     const std::vector<std::uint8_t> before = saveBytes(table);
     table.packedData.assign(std::vector<std::uint8_t>(64, 0xAA));
-    EXPECT_THROW(table.setStringTable({1}, {u"ab", u"ba"}), huf::HufError);
+    EXPECT_THROW(table.setStringTable({1}, {u"ab", u"ba"}), Error);
     EXPECT_EQ(saveBytes(table), before);
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "huf/HufError.h"
+#include "base/Error.h"
 #include "huf/HufFile.h"
 #include "testing/Failure.h"
 #include "testing/HufImage.h"
+
+using namespace vellicord;
 
 using testing_support::failureOf;
 using testing_support::saveBytes;

@@ -5,13 +5,15 @@
 #include <numeric>
 #include <random>
 
-#include "huf/HufError.h"
+#include "base/Error.h"
 #include "huf/HufFile.h"
 #include "huf/tree/CodeUnitCounts.h"
 #include "huf/tree/HufTreeBuild.h"
 #include "support/Plain.h"
 #include "testing/Failure.h"
 #include "testing/HufImage.h"
+
+using namespace vellicord;
 
 using namespace testing_support;
 using huf::HufNode;

@@ -5,11 +5,13 @@
 
 #include <filesystem>
 
-#include "huf/HufError.h"
+#include "base/Error.h"
+#include "base/FileSystem.h"
 #include "huf/HufFile.h"
-#include "platform/FileSystem.h"
 #include "support/HeldOpen.h"
 #include "support/TempDir.h"
+
+using namespace vellicord;
 
 using namespace testing_support;
 
@@ -87,7 +89,7 @@ TEST(WindowsPlatform, AHufFileOpenForWritingElsewhereCannotBeOpened) {
     try {
         table.OpenFromFile(name);
         FAIL() << "opened a file that is being written";
-    } catch (const huf::HufError& error) {
+    } catch (const Error& error) {
         EXPECT_EQ(std::string(error.what()),
                   "Cannot open file \"" + name + "\". " + platform::systemErrorText(ERROR_SHARING_VIOLATION));
     }

@@ -15,6 +15,8 @@
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 
+using namespace vellicord;
+
 using namespace testing_support;
 
 namespace {

@@ -6,11 +6,13 @@
 #include <random>
 
 #include "HufCsv/HufCsv.h"
-#include "huf/HufError.h"
+#include "base/Error.h"
 #include "huf/HufFile.h"
-#include "po/MakePo.h"
-#include "po/PackPo.h"
+#include "modes/PackPoMode.h"
+#include "modes/po/MakePo.h"
 #include "support/TempDir.h"
+
+using namespace vellicord;
 
 using namespace testing_support;
 
@@ -99,7 +101,7 @@ TEST(PoInMemory, GivesWhatTheFileFormsWrite) {
     EXPECT_EQ(packed.report.strings, 3u);
     EXPECT_EQ(packed.report.counts.translated, 2u);
 
-    EXPECT_THROW(po::packPo(bytesOf(source)), huf::HufError);
+    EXPECT_THROW(po::packPo(bytesOf(source)), Error);
 }
 
 // A large file is written in runs side by side, its texts decoded straight
@@ -161,7 +163,7 @@ TEST(PoInMemory, LargeTablesWrittenInPiecesGiveTheSameFile) {
     try {
         po::makePoFileOnDisk(dir.file("broken.huf"), std::nullopt, dir.file("de.po"));
         ADD_FAILURE() << "a lone surrogate was written";
-    } catch (const huf::HufError& error) {
+    } catch (const Error& error) {
         EXPECT_TRUE(std::string(error.what()).starts_with(expected)) << error.what();
     }
     EXPECT_EQ(inMemory.text, readText(dir.file("de.po")));
@@ -240,12 +242,12 @@ TEST(PoInMemory, FilesReadInBlocksPackAsTheWholeContentDoes) {
         writeText(dir.file("bad.po"), content);
         try {
             po::packPoFile(dir.file("bad.po"), dir.file("bad.huf"));
-        } catch (const huf::HufError& error) {
+        } catch (const Error& error) {
             fromFile = error.what();
         }
         try {
             po::packPo(bytesOf(content));
-        } catch (const huf::HufError& error) {
+        } catch (const Error& error) {
             fromMemory = error.what();
         }
         EXPECT_EQ(fromFile, expected);

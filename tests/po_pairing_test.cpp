@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "po/IdPairing.h"
+#include "input/IdPairing.h"
+
+using namespace vellicord;
 
 namespace {
 

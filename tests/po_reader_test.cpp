@@ -5,20 +5,22 @@
 #include <optional>
 #include <random>
 
-#include "huf/HufError.h"
+#include "base/Error.h"
+#include "base/Utf8.h"
 #include "po/Catalog.h"
 #include "po/PackTable.h"
 #include "po/PoWriter.h"
 #include "po/TableText.h"
-#include "po/Utf8.h"
 #include "testing/Utf8.h"
+
+using namespace vellicord;
 
 namespace {
 
 std::string messageOf(std::string_view content) {
     try {
         po::packTableOf(po::readPo(content));
-    } catch (const huf::HufError& error) {
+    } catch (const Error& error) {
         return error.what();
     }
     return "no error";
@@ -227,14 +229,14 @@ TEST(PoReader, DuplicateContextsAreNamedInFileOrder) {
         std::string streamed = "no error";
         try {
             po::packTableOfPo(c.content);
-        } catch (const huf::HufError& error) {
+        } catch (const Error& error) {
             streamed = error.what();
         }
         EXPECT_EQ(streamed, c.message);
         std::string paired = "no error";
         try {
             po::activeEntriesWithIds(po::readPo(c.content));
-        } catch (const huf::HufError& error) {
+        } catch (const Error& error) {
             paired = error.what();
         }
         EXPECT_EQ(paired, c.message);

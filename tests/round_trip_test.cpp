@@ -12,6 +12,8 @@
 #include "testing/RandomTable.h"
 #include "testing/Utf8.h"
 
+using namespace vellicord;
+
 using namespace testing_support;
 
 namespace {

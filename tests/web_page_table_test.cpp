@@ -14,12 +14,14 @@
 #include "HufCsv/EntryLine.h"
 #include "HufCsv/HufCsv.h"
 #include "huf/HufFile.h"
-#include "po/MakePo.h"
-#include "po/PackPo.h"
+#include "input/CountsLine.h"
+#include "modes/PackPoMode.h"
+#include "modes/po/MakePo.h"
 #include "support/TempDir.h"
-#include "tables/CountsLine.h"
 #include "web/HufPart.h"
 #include "web/PageTable.h"
+
+using namespace vellicord;
 
 using namespace testing_support;
 
@@ -38,7 +40,7 @@ std::string textOf(const web::Converted& converted) {
 }
 
 std::string countsOf(const web::Converted& converted) {
-    return converted.counts ? tables::countsLine(*converted.counts) : "(none)";
+    return converted.counts ? vellicord::input::countsLine(*converted.counts) : "(none)";
 }
 
 std::string messageOf(const std::function<void()>& step) {
@@ -64,7 +66,7 @@ TEST(PageTable, ConvertsAsTheCommandLineDoes) {
     writeText(dir.file("translation.cvs"), kTranslation);
     web::PageTable sourceTable(bytesOf(kSource));
     const web::PageTable translationTable(bytesOf(kTranslation));
-    EXPECT_EQ(sourceTable.kind(), tables::InputKind::TextTable);
+    EXPECT_EQ(sourceTable.kind(), vellicord::input::InputKind::TextTable);
     EXPECT_EQ(sourceTable.entries().ids, (huf::LongwordArray{1, 7, 12, 40}));
 
     huf::THufFile packed;
@@ -76,7 +78,7 @@ TEST(PageTable, ConvertsAsTheCommandLineDoes) {
     EXPECT_EQ(sourceTable.entries().ids, (huf::LongwordArray{1, 7, 12, 40}));
 
     const web::PageTable sourceHuf(readBytes(dir.file("source.huf")));
-    EXPECT_EQ(sourceHuf.kind(), tables::InputKind::Huf);
+    EXPECT_EQ(sourceHuf.kind(), vellicord::input::InputKind::Huf);
     po::makePoFileOnDisk(dir.file("source.huf"), std::nullopt, dir.file("template.pot"));
     const web::Converted poTemplate = sourceHuf.toPo(nullptr);
     EXPECT_EQ(textOf(poTemplate), readText(dir.file("template.pot")));
@@ -85,15 +87,15 @@ TEST(PageTable, ConvertsAsTheCommandLineDoes) {
         po::makePoFileOnDisk(dir.file("source.huf"), dir.file("translation.cvs"), dir.file("paired.po"));
     const web::Converted paired = sourceHuf.toPo(&translationTable);
     EXPECT_EQ(textOf(paired), readText(dir.file("paired.po")));
-    EXPECT_EQ(countsOf(paired), tables::countsLine(pairedReport.counts));
+    EXPECT_EQ(countsOf(paired), vellicord::input::countsLine(pairedReport.counts));
     EXPECT_EQ(countsOf(paired), "1 translated, 0 fuzzy, 3 untranslated, 1 obsolete");
 
     web::PageTable poFile(readBytes(dir.file("paired.po")));
-    EXPECT_EQ(poFile.kind(), tables::InputKind::Po);
+    EXPECT_EQ(poFile.kind(), vellicord::input::InputKind::Po);
     const po::PackReport packReport = po::packPoFile(dir.file("paired.po"), dir.file("paired.huf"));
     const web::Converted packedPo = poFile.toHuf();
     EXPECT_EQ(fileOf(packedPo), readBytes(dir.file("paired.huf")));
-    EXPECT_EQ(countsOf(packedPo), tables::countsLine(packReport.counts));
+    EXPECT_EQ(countsOf(packedPo), vellicord::input::countsLine(packReport.counts));
     po::makePoFileOnDisk(dir.file("source.cvs"), dir.file("paired.po"), dir.file("updated.po"));
     EXPECT_EQ(textOf(sourceTable.toPo(&poFile)), readText(dir.file("updated.po")));
 }

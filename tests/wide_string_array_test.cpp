@@ -5,6 +5,8 @@
 #include "huf/container/MemoryStream.h"
 #include "huf/memory/WideStringArray.h"
 
+using namespace vellicord;
+
 namespace {
 
 std::u16string joinedOf(const huf::WideStringArray& texts) {

@@ -8,9 +8,9 @@
 
 #include "HufCsv/EntryLine.h"
 #include "HufCsv/HufCsv.h"
-#include "platform/FileSystem.h"
+#include "base/FileSystem.h"
 
-namespace HufCsv {
+namespace vellicord::HufCsv {
 namespace {
 
 constexpr std::size_t kBlockSize = std::size_t{1} << 20;
@@ -96,4 +96,4 @@ void HufToCsv(const huf::THufFile& table, const std::string& fileName) {
     lines.commit();
 }
 
-}  // namespace HufCsv
+}  // namespace vellicord::HufCsv

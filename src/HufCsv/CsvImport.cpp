@@ -12,11 +12,11 @@
 #include "HufCsv/EntryLine.h"
 #include "HufCsv/HufCsv.h"
 #include "HufCsv/TableLines.h"
-#include "huf/HufError.h"
-#include "platform/FileSystem.h"
-#include "platform/HugePages.h"
+#include "base/Error.h"
+#include "base/FileSystem.h"
+#include "base/HugePages.h"
 
-namespace HufCsv {
+namespace vellicord::HufCsv {
 
 TextTable parseTextTable(std::string_view content) {
     checkTableContent(content);
@@ -35,7 +35,7 @@ TextTable parseTextTable(std::string_view content) {
     std::string failure;
     for (std::size_t i = 0; lines.next(line); ++i) {
         const std::optional<std::uint32_t> id = readLineId(line, i, failure);
-        if (!id || !readLineText(line, i, parsed.texts.appendable(), failure)) throw huf::HufError(failure);
+        if (!id || !readLineText(line, i, parsed.texts.appendable(), failure)) throw Error(failure);
         parsed.ids.push_back(*id);
         parsed.texts.closeText();
     }
@@ -52,4 +52,4 @@ void CsvToHuf(huf::THufFile& table, const std::string& fileName) {
     table.setStringTable(std::move(parsed.ids), std::move(parsed.texts));
 }
 
-}  // namespace HufCsv
+}  // namespace vellicord::HufCsv

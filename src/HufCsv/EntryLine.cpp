@@ -6,7 +6,7 @@
 #include <array>
 #include <cstring>
 
-namespace HufCsv {
+namespace vellicord::HufCsv {
 namespace {
 
 // "00" "01" ... "99"
@@ -46,4 +46,4 @@ char* writeEntryLine(char* out, std::uint32_t id, std::u16string_view text) {
     return out;
 }
 
-}  // namespace HufCsv
+}  // namespace vellicord::HufCsv

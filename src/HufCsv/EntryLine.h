@@ -8,7 +8,7 @@
 
 #include "HufCsv/TextEscapes.h"
 
-namespace HufCsv {
+namespace vellicord::HufCsv {
 
 constexpr std::string_view kHeaderLine = "Do not remove first line\r\n";
 
@@ -31,4 +31,4 @@ char* writeIdField(char* out, std::uint32_t id);
 // bytes, and returns the end of what it wrote.
 char* writeEntryLine(char* out, std::uint32_t id, std::u16string_view text);
 
-}  // namespace HufCsv
+}  // namespace vellicord::HufCsv

@@ -6,7 +6,7 @@
 
 #include "huf/HufFile.h"
 
-namespace HufCsv {
+namespace vellicord::HufCsv {
 
 // The entries of a text table, in line order.
 struct TextTable {
@@ -32,4 +32,4 @@ void HufFileToCsv(huf::THufFile& table, const std::string& hufName, const std::s
 // Reads a text table file and hands its entries to setStringTable.
 void CsvToHuf(huf::THufFile& table, const std::string& fileName);
 
-}  // namespace HufCsv
+}  // namespace vellicord::HufCsv

@@ -4,7 +4,7 @@
 // locale, no inner blanks and nothing else the C library would let through.
 #include "HufCsv/IdField.h"
 
-namespace HufCsv {
+namespace vellicord::HufCsv {
 namespace {
 
 int hexDigit(char c) {
@@ -82,4 +82,4 @@ std::optional<std::uint32_t> parseId(std::string_view text) {
     return static_cast<std::uint32_t>(value);
 }
 
-}  // namespace HufCsv
+}  // namespace vellicord::HufCsv

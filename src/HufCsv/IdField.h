@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace HufCsv {
+namespace vellicord::HufCsv {
 
 // Cuts bytes 0x00 to 0x20 from both ends.
 std::string_view trimIdField(std::string_view field);
@@ -15,4 +15,4 @@ std::string_view trimIdField(std::string_view field);
 // The id of a trimmed field, or nothing when it is not a valid integer.
 std::optional<std::uint32_t> parseId(std::string_view trimmed);
 
-}  // namespace HufCsv
+}  // namespace vellicord::HufCsv

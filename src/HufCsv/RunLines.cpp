@@ -6,40 +6,10 @@
 
 #include "HufCsv/EntryLine.h"
 #include "HufCsv/TextEscapes.h"
-#include "huf/Utf16.h"
+#include "base/Utf16.h"
 
-namespace HufCsv {
-namespace {
-
-constexpr std::uint64_t kRunBits = std::uint64_t{1} << 20;
-constexpr std::size_t kRunEntries = 16384;
-
-}  // namespace
-
-// Any cut gives the same output; the bits only keep the runs of even size.
-std::vector<Run> splitIntoRuns(Run entries, const huf::THufFile* file) {
-    std::vector<Run> runs;
-    std::size_t first = entries.first;
-    for (std::size_t i = first + 1; i < entries.end; ++i) {
-        if (i - first >= kRunEntries ||
-            (file != nullptr && file->table[i].bitOffset - file->table[first].bitOffset >= kRunBits)) {
-            runs.push_back({first, i});
-            first = i;
-        }
-    }
-    if (entries.first < entries.end) runs.push_back({first, entries.end});
-    return runs;
-}
-
-void LineBlock::grow(std::size_t count) {
-    const std::size_t capacity = std::max(used_ + count, capacity_ + capacity_ / 2);
-    std::unique_ptr<char[]> grown(new char[capacity]);
-    std::copy_n(data_.get(), used_, grown.get());
-    data_ = std::move(grown);
-    capacity_ = capacity;
-}
-
-void RunLines::format(Run run) {
+namespace vellicord::HufCsv {
+void RunLines::format(huf::Run run) {
     readWindow(run);
     const std::uint8_t* stream = window_.data();
     const std::uint64_t wordEnd = huf::CodeDecoder::wordEnd(window_);
@@ -70,7 +40,7 @@ void RunLines::format(Run run) {
 // The bytes of the packed stream that the run's entries take, and the
 // entries' bits within them. Eight bytes more where the stream has them,
 // so that the fast path can load whole words up to the last entry's end.
-void RunLines::readWindow(Run run) {
+void RunLines::readWindow(huf::Run run) {
     runFirst_ = run.first;
     ranges_.clear();
     std::uint64_t low = UINT64_MAX;
@@ -152,4 +122,4 @@ bool RunLines::endText(Lane& lane) const {
     return startNextText(lane);
 }
 
-}  // namespace HufCsv
+}  // namespace vellicord::HufCsv

@@ -13,15 +13,15 @@
 
 #include <algorithm>
 
-#include "HufCsv/AsciiRuns.h"
 #include "HufCsv/EntryLine.h"
 #include "HufCsv/IdField.h"
 #include "HufCsv/TextEscapes.h"
-#include "huf/HufError.h"
-#include "huf/Messages.h"
-#include "platform/HugePages.h"
+#include "base/AsciiRuns.h"
+#include "base/Error.h"
+#include "base/HugePages.h"
+#include "base/Messages.h"
 
-namespace HufCsv {
+namespace vellicord::HufCsv {
 namespace {
 
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
@@ -36,10 +36,10 @@ std::string_view withoutBreak(std::string_view line) {
 // Before anything else: a file saved as UTF-16, and an empty one.
 void checkEncoding(std::string_view content) {
     if (content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF")) {
-        throw huf::HufError("The text table file is saved as UTF-16; save it as UTF-8");
+        throw Error("The text table file is saved as UTF-16; save it as UTF-8");
     }
     if (content.empty()) {
-        throw huf::HufError(huf::messages::kRangeCheckError);
+        throw Error(messages::kRangeCheckError);
     }
 }
 
@@ -55,9 +55,9 @@ void rejectNulBytes(std::string_view content) {
     std::size_t index = 0;
     for (lines.next(line); lines.position() <= nul; lines.next(line)) ++index;
     if (index == 0) {
-        throw huf::HufError("Error in the header line: the file holds a NUL byte; save it as UTF-8");
+        throw Error("Error in the header line: the file holds a NUL byte; save it as UTF-8");
     }
-    throw huf::HufError(lineFailure(index - 1, "NUL byte in the line; save the file as UTF-8"));
+    throw Error(lineFailure(index - 1, "NUL byte in the line; save the file as UTF-8"));
 }
 
 }  // namespace
@@ -148,7 +148,7 @@ TableLines::TableLines(const platform::InputFile& file) : file_(&file) {
             std::vector<std::uint8_t> whole(size);
             file.readAt(0, whole);
             checkTableContent({reinterpret_cast<const char*>(whole.data()), whole.size()});
-            throw huf::HufError(huf::messages::kStreamReadError);  // changed while it was read
+            throw Error(messages::kStreamReadError);  // changed while it was read
         }
         filled += more;
         const bool atEnd = offset + filled == size;
@@ -209,4 +209,4 @@ bool LineWindow::readText(std::size_t index, huf::CodeUnitBuffer& out, std::stri
     return readLineText(withoutBreak(line), index, out, failure);
 }
 
-}  // namespace HufCsv
+}  // namespace vellicord::HufCsv

@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/FileSystem.h"
 #include "huf/HufFile.h"
 #include "huf/memory/CodeUnitBuffer.h"
-#include "platform/FileSystem.h"
 
-namespace HufCsv {
+namespace vellicord::HufCsv {
 
 // CR LF, a lone CR and a lone LF each end a line; a break at the very end
 // does not start a further, empty line.
@@ -107,4 +107,4 @@ private:
     std::size_t end_ = 0;
 };
 
-}  // namespace HufCsv
+}  // namespace vellicord::HufCsv

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <iterator>
 
-#include "HufCsv/AsciiRuns.h"
-#include "huf/Utf16.h"
-#include "huf/Utf8Form.h"
+#include "base/AsciiRuns.h"
+#include "base/Utf16.h"
+#include "base/Utf8Form.h"
 
-namespace HufCsv {
+namespace vellicord::HufCsv {
 namespace {
 
 struct Escape {
@@ -175,4 +175,4 @@ TextFieldResult decodeTextField(std::string_view field, huf::CodeUnitBuffer& out
     return result;
 }
 
-}  // namespace HufCsv
+}  // namespace vellicord::HufCsv

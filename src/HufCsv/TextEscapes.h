@@ -12,7 +12,7 @@
 
 #include "huf/memory/CodeUnitBuffer.h"
 
-namespace HufCsv {
+namespace vellicord::HufCsv {
 
 // The most bytes the escaped UTF-8 form of a text of this many code units
 // can take: three per code unit, for an escape as for a UTF-8 sequence.
@@ -43,4 +43,4 @@ struct TextFieldResult {
 // on failure what was appended is unspecified.
 TextFieldResult decodeTextField(std::string_view field, huf::CodeUnitBuffer& out);
 
-}  // namespace HufCsv
+}  // namespace vellicord::HufCsv

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "base/FileSystem.h"
 #include "huf/container/MemoryStream.h"
 #include "huf/encode/HufCode.h"
 #include "huf/memory/WideStringArray.h"
-#include "platform/FileSystem.h"
 
-namespace huf {
+namespace vellicord::huf {
 
 constexpr std::uint32_t kFileMagic = 0x42464C43;     // "CLFB"
 constexpr std::uint32_t kArchiveMagic = 0x48554646;  // "FFUH"
@@ -151,4 +151,4 @@ private:
     void setTree(HufNodeTable&& built);
 };
 
-}  // namespace huf
+}  // namespace vellicord::huf

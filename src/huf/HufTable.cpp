@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <string>
 
-#include "huf/HufError.h"
+#include "base/Error.h"
+#include "base/FileSystem.h"
+#include "base/Messages.h"
 #include "huf/HufFile.h"
-#include "huf/Messages.h"
 #include "huf/Notice.h"
 #include "huf/encode/HufEncode.h"
 #include "huf/tree/HufTreeBuild.h"
-#include "platform/FileSystem.h"
 
-namespace huf {
+namespace vellicord::huf {
 namespace {
 
 bool isReserved(std::uint32_t id) {
@@ -32,11 +32,11 @@ void THufFile::setStringTable(LongwordArray&& newIds, WideStringArray&& newTexts
     // old table's: Save packs the old texts again.
     packedFromTexts_ = false;
     if (newIds.size() < newTexts.size()) {
-        throw HufError("Cannot set a table of " + std::to_string(newTexts.size()) + " texts with only " +
-                       std::to_string(newIds.size()) + " ids");
+        throw Error("Cannot set a table of " + std::to_string(newTexts.size()) + " texts with only " +
+                    std::to_string(newIds.size()) + " ids");
     }
     if (newTexts.size() > static_cast<std::size_t>(INT32_MAX)) {
-        throw HufError("Table too large: more than " + std::to_string(INT32_MAX) + " entries");
+        throw Error("Table too large: more than " + std::to_string(INT32_MAX) + " entries");
     }
     // Everything that can refuse the table runs on the new arrays, before
     // any member changes: a refused table leaves the object as it was.
@@ -48,7 +48,7 @@ void THufFile::setStringTable(LongwordArray&& newIds, WideStringArray&& newTexts
     if (std::find(joined.begin(), joined.end(), kUnpackableCodeUnit) != joined.end()) {
         for (std::size_t i = 0; i < n; ++i) {
             if (newTexts[i].find(kUnpackableCodeUnit) != std::u16string_view::npos) {
-                throw HufError(messages::textOfId(newIds[i], "the character U+FFFF, which cannot be packed"));
+                throw Error(messages::textOfId(newIds[i], "the character U+FFFF, which cannot be packed"));
             }
         }
     }
@@ -105,4 +105,4 @@ std::u16string THufFile::getStringByStrId(const std::string& key) const {
     return getStringByLngId(getLngIdByStrId(key));
 }
 
-}  // namespace huf
+}  // namespace vellicord::huf

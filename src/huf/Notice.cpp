@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace huf {
+namespace vellicord::huf {
 namespace {
 
 constexpr std::string_view kScrambledNotice = "Ujls!vdbmg#wbu#pbenee\"ey!Xhlmkfosf/ b\"wrbpvlbvloo\"fooxhrugu";
@@ -23,4 +23,4 @@ std::string getNoticeText() {
     return notice;
 }
 
-}  // namespace huf
+}  // namespace vellicord::huf

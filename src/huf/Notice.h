@@ -4,9 +4,9 @@
 
 #include <string>
 
-namespace huf {
+namespace vellicord::huf {
 
 // The notice as an 8-bit text that ends in one NUL character.
 std::string getNoticeText();
 
-}  // namespace huf
+}  // namespace vellicord::huf

@@ -13,16 +13,16 @@
 #include <optional>
 
 #include "HufCsv/HufCsv.h"
-#include "check/CharacterList.h"
-#include "check/CheckRun.h"
-#include "check/TableInput.h"
-#include "huf/HufError.h"
+#include "base/Error.h"
+#include "base/FileSystem.h"
 #include "huf/HufFile.h"
-#include "platform/FileSystem.h"
-#include "po/MakePo.h"
-#include "po/PackPo.h"
-#include "tables/CountsLine.h"
-#include "tables/MisplacedInput.h"
+#include "input/CountsLine.h"
+#include "input/MisplacedInput.h"
+#include "input/TableInput.h"
+#include "modes/CharsMode.h"
+#include "modes/CheckMode.h"
+#include "modes/PackPoMode.h"
+#include "modes/po/MakePo.h"
 
 namespace vellicord {
 namespace {
@@ -68,15 +68,14 @@ std::string stringsProcessed(std::size_t count) {
 }
 
 Outcome unpackToTextTable(const std::vector<std::string>& parameters, std::ostream&) {
-    tables::expectInputKind(parameters[1], tables::InputKind::Huf, "-txt translations.huf mytranslations.cvs");
+    input::expectInputKind(parameters[1], input::InputKind::Huf, "-txt translations.huf mytranslations.cvs");
     auto table = std::make_unique<huf::THufFile>();
     HufCsv::HufFileToCsv(*table, parameters[1], parameters[2]);
     return stringsProcessed(table->ids.size());
 }
 
 Outcome packTextTable(const std::vector<std::string>& parameters, std::ostream&) {
-    tables::expectInputKind(parameters[1], tables::InputKind::TextTable,
-                            "-packtxt mytranslations.cvs translations.huf");
+    input::expectInputKind(parameters[1], input::InputKind::TextTable, "-packtxt mytranslations.cvs translations.huf");
     auto table = std::make_unique<huf::THufFile>();
     HufCsv::CsvToHuf(*table, parameters[1]);
     table->SaveToFile(parameters[2]);
@@ -88,7 +87,7 @@ std::string exportPo(const std::vector<std::string>& parameters, bool paired) {
         po::makePoFileOnDisk(parameters[1], paired ? std::optional(parameters[2]) : std::nullopt, parameters.back());
     std::string summary = stringsProcessed(report.entries);
     if (!paired) return summary;
-    summary.append(kEol).append(tables::countsLine(report.counts));
+    summary.append(kEol).append(input::countsLine(report.counts));
     if (report.emptyUnpaired > 0) {
         summary.append(kEol).append(std::to_string(report.emptyUnpaired) +
                                     " empty translation entries without a source entry left out");
@@ -109,14 +108,14 @@ Outcome exportPoTemplate(const std::vector<std::string>& parameters, std::ostrea
 // as the other modes ignore theirs.
 Outcome exportPoPairs(const std::vector<std::string>& parameters, std::ostream&) {
     if (parameters.size() > 4) {
-        throw huf::HufError("-po takes a source, an optional translation and the output file: too many parameters");
+        throw Error("-po takes a source, an optional translation and the output file: too many parameters");
     }
     return exportPo(parameters, true);
 }
 
 Outcome packPo(const std::vector<std::string>& parameters, std::ostream&) {
     const po::PackReport report = po::packPoFile(parameters[1], parameters[2]);
-    return stringsProcessed(report.strings) + std::string(kEol) + tables::countsLine(report.counts);
+    return stringsProcessed(report.strings) + std::string(kEol) + input::countsLine(report.counts);
 }
 
 // The findings come before the summary; an error among them is exit code 1.
@@ -128,8 +127,8 @@ Outcome checkTranslation(const std::vector<std::string>& parameters, std::ostrea
         parameters[1], translationName, [&] { writeLine(out, "Checking " + fileNamePart(translationName) + "..."); },
         [&out](std::string_view line) { writeLine(out, line); });
     std::string summary = check::summaryLine(outcome.counts);
-    if (outcome.translationKind == tables::InputKind::Po) {
-        summary.append(kEol).append(tables::countsLine(outcome.poCounts));
+    if (outcome.translationKind == input::InputKind::Po) {
+        summary.append(kEol).append(input::countsLine(outcome.poCounts));
     }
     return {summary, outcome.counts.errors > 0 ? 1 : 0};
 }
@@ -178,8 +177,7 @@ void refuseOutputAmongInputs(const Mode& mode, const std::vector<std::string>& p
     const std::string& output = parameters[*mode.output];
     for (const std::size_t input : mode.inputs) {
         if (platform::sameFile(parameters[input], output)) {
-            throw huf::HufError("The output file \"" + output +
-                                "\" is the input file itself; give the output another name");
+            throw Error("The output file \"" + output + "\" is the input file itself; give the output another name");
         }
     }
 }

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-namespace po {
+namespace vellicord::po {
 
 struct Entry {
     // Each kind of comment's lines joined by LF, without their "#", "#."
@@ -108,4 +108,4 @@ Catalog readPo(std::string_view content);
 // The message of a fault in a PO file's line (counting from 1).
 std::string poLineError(std::size_t line, std::string_view what);
 
-}  // namespace po
+}  // namespace vellicord::po

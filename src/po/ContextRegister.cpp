@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <functional>
 
-#include "huf/HufError.h"
+#include "base/Error.h"
 #include "po/Catalog.h"
 
-namespace po {
+namespace vellicord::po {
 namespace {
 
 // A context is its id alone when it is all digits without a leading zero:
@@ -132,9 +132,9 @@ void ContextRegister::noteDuplicate(std::size_t earlier) {
 
 void ContextRegister::rejectDuplicate() const {
     if (duplicate_ == 0) return;
-    throw huf::HufError(poLineError(lines_[duplicate_ - 1],
-                                    "the context \"" + duplicateText_ + "\" was already used by the entry in line " +
-                                        std::to_string(lines_[earlier_ - 1]) + "; every entry needs its own"));
+    throw Error(poLineError(lines_[duplicate_ - 1],
+                            "the context \"" + duplicateText_ + "\" was already used by the entry in line " +
+                                std::to_string(lines_[earlier_ - 1]) + "; every entry needs its own"));
 }
 
-}  // namespace po
+}  // namespace vellicord::po

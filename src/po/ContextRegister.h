@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-namespace po {
+namespace vellicord::po {
 
 class ContextRegister {
 public:
@@ -76,4 +76,4 @@ private:
     std::string duplicateText_;
 };
 
-}  // namespace po
+}  // namespace vellicord::po

@@ -6,14 +6,14 @@
 
 #include <functional>
 
-#include "huf/HufError.h"
-#include "platform/HugePages.h"
+#include "base/Error.h"
+#include "base/HugePages.h"
 #include "po/ContextRegister.h"
 #include "po/PoFileBlocks.h"
 #include "po/TableText.h"
 #include "po/TextConverter.h"
 
-namespace po {
+namespace vellicord::po {
 namespace {
 
 // The shortest entry, "msgid \"\"\nmsgstr \"\"\n", takes 19 bytes.
@@ -23,7 +23,7 @@ constexpr std::size_t kShortestEntry = 19;
 constexpr std::size_t kBytesWorthAThread = std::size_t{1} << 20;
 
 [[noreturn]] void failLine(std::size_t line, std::string_view what) {
-    throw huf::HufError(poLineError(line, what));
+    throw Error(poLineError(line, what));
 }
 
 std::uint32_t requireContextId(const Entry& entry) {
@@ -129,7 +129,7 @@ PackTable packTableOfPo(std::string_view content) {
     PackTableBuilder builder(content.size());
     try {
         readPo(content, [&builder](const Entry& entry) { builder.add(entry); });
-    } catch (const huf::HufError&) {
+    } catch (const Error&) {
         builder.readingFailed();
         throw;
     }
@@ -142,11 +142,11 @@ PackTable packTableOfPoFile(platform::InputFile& file, std::size_t startBytes,
     PoPieceReader reader([&builder](const Entry& entry) { builder.add(entry); });
     try {
         readPoBlocks(file, startBytes, checkStart, reader);
-    } catch (const huf::HufError&) {
+    } catch (const Error&) {
         builder.readingFailed();
         throw;
     }
     return builder.finish();
 }
 
-}  // namespace po
+}  // namespace vellicord::po

@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/FileSystem.h"
 #include "huf/HufFile.h"
-#include "platform/FileSystem.h"
 #include "po/Catalog.h"
 
-namespace po {
+namespace vellicord::po {
 
 // The id a context begins with: decimal digits up to the first character
 // that is not one, within 0..4294967295. Vellicord writes the id alone, or
@@ -62,4 +62,4 @@ struct IdEntry {
 };
 std::vector<IdEntry> activeEntriesWithIds(const Catalog& catalog);
 
-}  // namespace po
+}  // namespace vellicord::po

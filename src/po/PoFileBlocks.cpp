@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-namespace po {
+namespace vellicord::po {
 namespace {
 
 // Large enough that reads cost little each, small enough to stay in cache.
@@ -43,4 +43,4 @@ void readPoBlocks(platform::InputFile& file, std::size_t startBytes,
     }
 }
 
-}  // namespace po
+}  // namespace vellicord::po

@@ -10,10 +10,10 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/FileSystem.h"
+#include "base/FileSystem.h"
 #include "po/Catalog.h"
 
-namespace po {
+namespace vellicord::po {
 
 // Reads the file on from its current position to its end through reader.
 // First checkStart sees its first startBytes bytes (fewer only in a shorter
@@ -21,4 +21,4 @@ namespace po {
 void readPoBlocks(platform::InputFile& file, std::size_t startBytes,
                   const std::function<void(std::string_view)>& checkStart, PoPieceReader& reader);
 
-}  // namespace po
+}  // namespace vellicord::po

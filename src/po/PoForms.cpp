@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "huf/Utf16.h"
-#include "huf/Utf8Form.h"
-#include "po/PlainRuns.h"
+#include "base/PlainRuns.h"
+#include "base/Utf16.h"
+#include "base/Utf8Form.h"
 
-namespace po {
+namespace vellicord::po {
 namespace {
 
 using huf::isHighSurrogate;
@@ -97,4 +97,4 @@ char* writePoUnits(char* out, std::u16string_view units, bool atStart, TextShape
     return out;
 }
 
-}  // namespace po
+}  // namespace vellicord::po

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-namespace po {
+namespace vellicord::po {
 
 // Writes the form of a unit that does not depend on the units around it
 // (every unit but "#" and the surrogates) at out, which has room for three
@@ -56,4 +56,4 @@ inline bool hashNeedsEscape(std::u16string_view units, std::size_t at) {
            (at + 2 < units.size() && units[at + 1] == u'3' && units[at + 2] == u'5');
 }
 
-}  // namespace po
+}  // namespace vellicord::po

@@ -9,12 +9,12 @@
 #include <string>
 #include <utility>
 
-#include "huf/HufError.h"
+#include "base/Error.h"
+#include "base/PlainRuns.h"
+#include "base/Utf8.h"
 #include "po/Catalog.h"
-#include "po/PlainRuns.h"
-#include "po/Utf8.h"
 
-namespace po {
+namespace vellicord::po {
 namespace {
 
 constexpr std::size_t kBlockSize = std::size_t{1} << 20;
@@ -74,7 +74,7 @@ public:
     void finish() { finishEntry(true); }
 
 private:
-    [[noreturn]] void fail(std::string_view what) const { throw huf::HufError(poLineError(lineNumber_, what)); }
+    [[noreturn]] void fail(std::string_view what) const { throw Error(poLineError(lineNumber_, what)); }
 
     void readLine(std::string_view line) {
         line = trimFront(line);
@@ -392,8 +392,8 @@ private:
             lower.empty()) {
             return;
         }
-        throw huf::HufError(poLineError(header.msgstrLine, "the file declares the charset " + std::string(charset) +
-                                                               "; convert it to UTF-8 first (msgconv -t UTF-8)"));
+        throw Error(poLineError(header.msgstrLine, "the file declares the charset " + std::string(charset) +
+                                                       "; convert it to UTF-8 first (msgconv -t UTF-8)"));
     }
 
     const EntryHandler& onEntry_;
@@ -496,4 +496,4 @@ std::string poLineError(std::size_t line, std::string_view what) {
     return "Error in line " + std::to_string(line) + " of the PO file: " + std::string(what);
 }
 
-}  // namespace po
+}  // namespace vellicord::po

@@ -9,12 +9,12 @@
 #include <array>
 #include <cstring>
 
-#include "platform/HugePages.h"
+#include "base/HugePages.h"
+#include "base/PlainRuns.h"
 #include "po/Catalog.h"
-#include "po/PlainRuns.h"
 #include "po/PoForms.h"
 
-namespace po {
+namespace vellicord::po {
 namespace {
 
 constexpr std::size_t kFlushBytes = std::size_t{4} << 20;
@@ -204,4 +204,4 @@ std::string writeCatalog(const Catalog& catalog) {
     return std::string(writer.written());
 }
 
-}  // namespace po
+}  // namespace vellicord::po

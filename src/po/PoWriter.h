@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-namespace po {
+namespace vellicord::po {
 
 struct Entry;
 class Catalog;
@@ -91,4 +91,4 @@ private:
 // with --no-wrap.
 std::string writeCatalog(const Catalog& catalog);
 
-}  // namespace po
+}  // namespace vellicord::po

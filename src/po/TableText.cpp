@@ -3,10 +3,10 @@
 // growth checks; runs of plain ASCII are widened a block at a time.
 #include "po/TableText.h"
 
-#include "HufCsv/AsciiRuns.h"
-#include "huf/Utf16.h"
+#include "base/AsciiRuns.h"
+#include "base/Utf16.h"
 
-namespace po {
+namespace vellicord::po {
 std::size_t findLoneSurrogate(std::u16string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
@@ -76,4 +76,4 @@ std::string loneSurrogateMessage(std::uint32_t id, char16_t unit) {
            "), which a PO file cannot carry; fix the text in the text table first";
 }
 
-}  // namespace po
+}  // namespace vellicord::po

@@ -19,7 +19,7 @@
 
 #include "huf/memory/CodeUnitBuffer.h"
 
-namespace po {
+namespace vellicord::po {
 
 // The index of text's first lone surrogate, or npos.
 std::size_t findLoneSurrogate(std::u16string_view text);
@@ -40,4 +40,4 @@ std::u16string toTableText(std::string_view poText);
 // The message for a text that a PO file cannot hold.
 std::string loneSurrogateMessage(std::uint32_t id, char16_t unit);
 
-}  // namespace po
+}  // namespace vellicord::po

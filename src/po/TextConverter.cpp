@@ -2,12 +2,12 @@
 
 #include <utility>
 
-#include "huf/HufError.h"
-#include "platform/Threads.h"
+#include "base/Error.h"
+#include "base/Threads.h"
 #include "po/Catalog.h"
 #include "po/TableText.h"
 
-namespace po {
+namespace vellicord::po {
 namespace {
 
 // Large enough that handing a batch over costs little per text, small
@@ -17,7 +17,7 @@ constexpr std::size_t kBatchBytes = std::size_t{256} << 10;
 constexpr std::size_t kBatchesInFlight = 4;
 
 [[noreturn]] void failUFFFF(std::size_t line) {
-    throw huf::HufError(poLineError(line, "the character U+FFFF cannot be packed"));
+    throw Error(poLineError(line, "the character U+FFFF cannot be packed"));
 }
 
 }  // namespace
@@ -113,4 +113,4 @@ void TextConverter::run() {
     }
 }
 
-}  // namespace po
+}  // namespace vellicord::po

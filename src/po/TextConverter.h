@@ -22,7 +22,7 @@
 
 #include "huf/memory/WideStringArray.h"
 
-namespace po {
+namespace vellicord::po {
 
 class TextConverter {
 public:
@@ -71,4 +71,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace po
+}  // namespace vellicord::po

@@ -14,7 +14,7 @@
 #include "HufCsv/TextEscapes.h"
 #include "huf/container/ByteOrder.h"
 
-namespace web {
+namespace vellicord::web {
 namespace {
 
 // A whole part's chunks, for formatHufPart.
@@ -83,8 +83,8 @@ HufPartLines::HufPartLines(std::span<const std::uint8_t> hufFile, std::size_t pa
     const std::vector<std::size_t> starts = partStarts(file_, std::max<std::size_t>(parts, 1));
     first_ = starts[std::min(part, parts)];
     end_ = part < parts ? starts[part + 1] : first_;
-    runs_ = HufCsv::splitIntoRuns({first_, end_}, &file_);
-    packed_ = HufCsv::PackedStream{
+    runs_ = huf::splitIntoRuns({first_, end_}, &file_);
+    packed_ = huf::PackedStream{
         nullptr, 0, hufFile.subspan(static_cast<std::size_t>(streamStart_), static_cast<std::size_t>(streamBytes)),
         streamBytes};
     lines_ = std::make_unique<HufCsv::RunLines>(file_, *decoder_, packed_);
@@ -135,7 +135,7 @@ HufPartLines::Step HufPartLines::next(std::size_t bytes, std::uint64_t readTo) {
     }
     // At least one run, whatever the size asked for.
     for (; nextRun_ < runs_.size() && (chunkRuns_ == 0 || chunk_.lines.size() < bytes); ++chunkRuns_) {
-        const HufCsv::Run run = runs_[nextRun_];
+        const huf::Run run = runs_[nextRun_];
         if (bytesOf(run.first, run.end).to > readTo) return Step::more;
         lines_->format(run);
         lines_->writeOut([this](std::span<const std::uint8_t> written) {
@@ -167,4 +167,4 @@ HufPart formatHufPart(std::span<const std::uint8_t> hufFile, std::size_t part, s
     return {lines.first(), lines.end(), {ids.begin(), ids.end()}, lines.chunk().lines, lines.chunk().starts};
 }
 
-}  // namespace web
+}  // namespace vellicord::web

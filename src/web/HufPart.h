@@ -28,8 +28,9 @@
 #include "HufCsv/RunLines.h"
 #include "huf/HufFile.h"
 #include "huf/decode/EntryDecoder.h"
+#include "huf/stream/EntryRuns.h"
 
-namespace web {
+namespace vellicord::web {
 
 // Lines of whole entries, from entry `first` on: the first part's first
 // chunk begins with the header line.
@@ -103,14 +104,14 @@ private:
 
     huf::THufFile file_;
     std::uint64_t streamStart_ = 0;
-    HufCsv::PackedStream packed_;
+    huf::PackedStream packed_;
     std::unique_ptr<huf::EntryDecoder> decoder_;
     std::unique_ptr<HufCsv::RunLines> lines_;
     std::size_t part_ = 0;
     std::size_t first_ = 0;
     std::size_t end_ = 0;
     // The part's runs, as the exports cut them, and the next to format.
-    std::vector<HufCsv::Run> runs_;
+    std::vector<huf::Run> runs_;
     std::size_t nextRun_ = 0;
     bool started_ = false;
     // A chunk is under way: begun, not yet handed out.
@@ -130,4 +131,4 @@ struct HufPart {
 
 HufPart formatHufPart(std::span<const std::uint8_t> hufFile, std::size_t part, std::size_t parts);
 
-}  // namespace web
+}  // namespace vellicord::web

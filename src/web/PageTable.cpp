@@ -6,18 +6,18 @@
 
 #include "HufCsv/TableLines.h"
 #include "huf/HufFile.h"
-#include "po/MakePo.h"
-#include "po/PackPo.h"
-#include "tables/InputKind.h"
+#include "input/InputKind.h"
+#include "modes/PackPoMode.h"
+#include "modes/po/MakePo.h"
 
-namespace web {
+namespace vellicord::web {
 
 PageTable::PageTable(std::vector<std::uint8_t>&& bytes)
     : bytes_(std::move(bytes)),
-      kind_(tables::detectInputKind(std::span(bytes_).first(std::min(bytes_.size(), tables::kKindProbeBytes)))) {}
+      kind_(input::detectInputKind(std::span(bytes_).first(std::min(bytes_.size(), input::kKindProbeBytes)))) {}
 
-const tables::LoadedTable& PageTable::entries() {
-    if (!entries_) entries_ = tables::loadTable(bytes_);
+const input::LoadedTable& PageTable::entries() {
+    if (!entries_) entries_ = input::loadTable(bytes_);
     return *entries_;
 }
 
@@ -37,7 +37,7 @@ std::vector<std::uint32_t> PageTable::lineStarts() const {
 }
 
 Converted PageTable::toHuf() {
-    if (kind_ == tables::InputKind::Po) {
+    if (kind_ == input::InputKind::Po) {
         po::PackedPo packed = po::packPo(bytes_);
         return {std::move(packed.huf), packed.report.counts};
     }
@@ -59,4 +59,4 @@ Converted PageTable::toPo(const PageTable* translation) const {
     return {std::move(made.text), counts};
 }
 
-}  // namespace web
+}  // namespace vellicord::web

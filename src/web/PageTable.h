@@ -17,10 +17,10 @@
 #include <variant>
 #include <vector>
 
+#include "input/LoadedTable.h"
 #include "po/PackTable.h"
-#include "tables/LoadedTable.h"
 
-namespace web {
+namespace vellicord::web {
 
 // A conversion's file, and the PO counts the command line prints after it,
 // where it prints them.
@@ -35,13 +35,13 @@ public:
     // Keeps the file and tells its kind from its content; reads nothing more.
     explicit PageTable(std::vector<std::uint8_t>&& bytes);
 
-    tables::InputKind kind() const { return kind_; }
+    input::InputKind kind() const { return kind_; }
 
     // The entries (a PO file's as they would be packed), read on first use.
     // Fails with the message the command line gives for the same file.
-    const tables::LoadedTable& entries();
+    const input::LoadedTable& entries();
     // The entries if they have been read, else null.
-    const tables::LoadedTable* readEntries() const { return entries_ ? &*entries_ : nullptr; }
+    const input::LoadedTable* readEntries() const { return entries_ ? &*entries_ : nullptr; }
     // Where each data line of a text table starts, and where the last one
     // ends, its line break included (one position more than the lines),
     // for the preview, which shows the lines as the file holds them. The
@@ -59,8 +59,8 @@ public:
 private:
     // The PO routines read files' contents themselves.
     std::vector<std::uint8_t> bytes_;
-    tables::InputKind kind_;
-    std::optional<tables::LoadedTable> entries_;
+    input::InputKind kind_;
+    std::optional<input::LoadedTable> entries_;
 };
 
-}  // namespace web
+}  // namespace vellicord::web

@@ -18,8 +18,8 @@
 #include <variant>
 #include <vector>
 
-#include "huf/HufError.h"
-#include "tables/CountsLine.h"
+#include "base/Error.h"
+#include "input/CountsLine.h"
 #include "web/HufPart.h"
 #include "web/PageTable.h"
 
@@ -71,7 +71,7 @@ web::PageTable* table(int slot) {
     return session().tables[static_cast<std::size_t>(slot)].get();
 }
 
-const tables::LoadedTable* readEntries(int slot) {
+const input::LoadedTable* readEntries(int slot) {
     const web::PageTable* opened = table(slot);
     return opened == nullptr ? nullptr : opened->readEntries();
 }
@@ -106,13 +106,13 @@ EMSCRIPTEN_KEEPALIVE std::uint8_t* vellicord_input(std::size_t size) {
     return room;
 }
 
-// The kind of file whose first bytes (tables::kKindProbeBytes, or the whole
+// The kind of file whose first bytes (input::kKindProbeBytes, or the whole
 // file when shorter) were written into the input: 0 HUF file, 1 text table,
 // 2 PO file. The page asks before opening, so that a PO file among two is
 // opened as the translation.
 EMSCRIPTEN_KEEPALIVE int vellicord_kind() {
     const Session& s = session();
-    return static_cast<int>(tables::detectInputKind(s.input));
+    return static_cast<int>(input::detectInputKind(s.input));
 }
 
 // Opens the bytes written into the input in the slot: 0 for the source, 1
@@ -126,7 +126,7 @@ EMSCRIPTEN_KEEPALIVE int vellicord_open(int slot) {
         auto& held = s.tables[static_cast<std::size_t>(slot)];
         held.reset();
         auto opened = std::make_unique<web::PageTable>(std::move(s.input));
-        if (opened->kind() != tables::InputKind::Huf) opened->entries();
+        if (opened->kind() != input::InputKind::Huf) opened->entries();
         held = std::move(opened);
         kind = static_cast<int>(held->kind());
     });
@@ -145,7 +145,7 @@ EMSCRIPTEN_KEEPALIVE int vellicord_convert(int conversion) {
         s.result = {};
         s.countsLine.clear();
         web::PageTable* source = table(0);
-        if (source == nullptr) throw huf::HufError("Choose a file to convert first");
+        if (source == nullptr) throw Error("Choose a file to convert first");
         switch (static_cast<Conversion>(conversion)) {
             case Conversion::Huf:
                 s.result = source->toHuf();
@@ -157,7 +157,7 @@ EMSCRIPTEN_KEEPALIVE int vellicord_convert(int conversion) {
                 s.result = source->toPo(table(1));
                 break;
         }
-        if (s.result.counts) s.countsLine = tables::countsLine(*s.result.counts);
+        if (s.result.counts) s.countsLine = input::countsLine(*s.result.counts);
     });
 }
 
@@ -305,22 +305,22 @@ EMSCRIPTEN_KEEPALIVE const char* vellicord_message() {
 // The entries a slot has read, for the preview: the ids, and the texts as
 // one block of UTF-16 code units with the end of each text.
 EMSCRIPTEN_KEEPALIVE std::size_t vellicord_entry_count(int slot) {
-    const tables::LoadedTable* opened = readEntries(slot);
+    const input::LoadedTable* opened = readEntries(slot);
     return opened == nullptr ? 0 : opened->ids.size();
 }
 
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* vellicord_ids(int slot) {
-    const tables::LoadedTable* opened = readEntries(slot);
+    const input::LoadedTable* opened = readEntries(slot);
     return opened == nullptr ? nullptr : opened->ids.data();
 }
 
 EMSCRIPTEN_KEEPALIVE std::size_t vellicord_text_units(int slot) {
-    const tables::LoadedTable* opened = readEntries(slot);
+    const input::LoadedTable* opened = readEntries(slot);
     return opened == nullptr ? 0 : opened->texts.totalUnits();
 }
 
 EMSCRIPTEN_KEEPALIVE const char16_t* vellicord_text_block(int slot) {
-    const tables::LoadedTable* opened = readEntries(slot);
+    const input::LoadedTable* opened = readEntries(slot);
     return opened == nullptr ? nullptr : opened->texts.joined()->data();
 }
 
@@ -328,7 +328,7 @@ EMSCRIPTEN_KEEPALIVE const char16_t* vellicord_text_block(int slot) {
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* vellicord_text_ends(int slot) {
     std::vector<std::uint32_t>& ends = session().textEnds;
     ends.clear();
-    const tables::LoadedTable* opened = readEntries(slot);
+    const input::LoadedTable* opened = readEntries(slot);
     if (opened == nullptr) return nullptr;
     std::size_t end = 0;
     attempt([&](Session&) {
@@ -348,7 +348,7 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* vellicord_line_starts(int slot) {
     std::vector<std::uint32_t>& starts = session().lineStarts;
     starts = {};
     const web::PageTable* opened = table(slot);
-    if (opened == nullptr || opened->kind() != tables::InputKind::TextTable) return nullptr;
+    if (opened == nullptr || opened->kind() != input::InputKind::TextTable) return nullptr;
     return attempt([&](Session&) { starts = opened->lineStarts(); }) ? starts.data() : nullptr;
 }
 

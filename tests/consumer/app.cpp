@@ -11,14 +11,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        huf::THufFile packed;
-        huf::WideStringArray texts;
+        vellicord::huf::THufFile packed;
+        vellicord::huf::WideStringArray texts;
         texts.push_back(u"Hello");
         texts.push_back(u"World");
-        packed.setStringTable(huf::LongwordArray{1, 2}, texts);
+        packed.setStringTable(vellicord::huf::LongwordArray{1, 2}, texts);
         packed.SaveToFile(argv[1]);
 
-        huf::THufFile opened;
+        vellicord::huf::THufFile opened;
         opened.OpenFromFile(argv[1]);
         // The last text may gain code units from the bits that pad the
         // stream to a whole byte, so it is compared by its beginning.

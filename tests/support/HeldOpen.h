@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "platform/WindowsHandle.h"
+#include "base/WindowsHandle.h"
 
 namespace testing_support {
 
-inline platform::WindowsHandle heldOpen(const std::string& fileName, DWORD access, DWORD sharing) {
-    return platform::WindowsHandle(
+inline vellicord::platform::WindowsHandle heldOpen(const std::string& fileName, DWORD access, DWORD sharing) {
+    return vellicord::platform::WindowsHandle(
         ::CreateFileA(fileName.c_str(), access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 

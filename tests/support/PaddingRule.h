@@ -14,7 +14,7 @@ namespace testing_support {
 
 // Code lengths are counted from the tree's parent links, independently of
 // the encoder's own code table.
-inline bool finalPaddingIsDropped(const huf::THufFile& packed) {
+inline bool finalPaddingIsDropped(const vellicord::huf::THufFile& packed) {
     if (packed.nodes.empty()) {
         return true;
     }

@@ -8,7 +8,7 @@
 
 namespace testing_support {
 
-inline void setPlain(huf::MemoryStream& plain, std::u16string_view text) {
+inline void setPlain(vellicord::huf::MemoryStream& plain, std::u16string_view text) {
     plain.clear();
     for (const char16_t unit : text) {
         const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(unit), static_cast<std::uint8_t>(unit >> 8)};

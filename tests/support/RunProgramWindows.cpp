@@ -10,7 +10,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/WindowsHandle.h"
+#include "base/WindowsHandle.h"
+
+using namespace vellicord;
 
 using platform::WindowsHandle;
 

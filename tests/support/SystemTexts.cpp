@@ -5,7 +5,9 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "platform/FileSystem.h"
+#include "base/FileSystem.h"
+
+using namespace vellicord;
 #endif
 
 namespace testing_support {

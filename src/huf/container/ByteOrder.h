@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace huf {
+namespace vellicord::huf {
 
 inline std::uint16_t loadLe16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
@@ -43,4 +43,4 @@ inline void storeLe64(std::uint8_t* p, std::uint64_t v) {
     std::memcpy(p, &v, sizeof v);
 }
 
-}  // namespace huf
+}  // namespace vellicord::huf

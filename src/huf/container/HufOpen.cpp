@@ -11,14 +11,14 @@
 #include <array>
 #include <string>
 
-#include "huf/HufError.h"
+#include "base/Error.h"
+#include "base/FileSystem.h"
+#include "base/HugePages.h"
+#include "base/Messages.h"
 #include "huf/HufFile.h"
-#include "huf/Messages.h"
 #include "huf/container/ByteOrder.h"
-#include "platform/FileSystem.h"
-#include "platform/HugePages.h"
 
-namespace huf {
+namespace vellicord::huf {
 
 // The bytes of a container, wherever they are.
 class THufFile::Source {
@@ -106,11 +106,11 @@ void validateEntryOffsets(const HufTable& table, std::int32_t dataSize) {
     const std::uint64_t streamBits = static_cast<std::uint64_t>(dataSize) * 8;
     for (std::size_t i = 1; i < table.size(); ++i) {
         if (table[i].bitOffset < table[i - 1].bitOffset) {
-            throw HufError(messages::kInvalidEntryOffset);
+            throw Error(messages::kInvalidEntryOffset);
         }
     }
     if (!table.empty() && table.back().bitOffset > streamBits) {
-        throw HufError(messages::kInvalidEntryOffset);
+        throw Error(messages::kInvalidEntryOffset);
     }
 }
 
@@ -126,7 +126,7 @@ std::uint64_t THufFile::readContainer(const Source& source) {
     headerValue2 = loadLe32(&fileHeader[8]);
     headerValue3 = loadLe32(&fileHeader[12]);
     if (fileMagic != kFileMagic) {
-        throw HufError("Not a huf file: invalid header");
+        throw Error("Not a huf file: invalid header");
     }
 
     const auto archiveHeader = in.block<kArchiveHeaderSize>();
@@ -135,14 +135,14 @@ std::uint64_t THufFile::readContainer(const Source& source) {
     rootIndex = loadLe16(&archiveHeader[6]);
     node2Count = loadLe16(&archiveHeader[8]);
     if (archiveMagic != kArchiveMagic) {
-        throw HufError("Not a huf file: invalid archive header");
+        throw Error("Not a huf file: invalid archive header");
     }
 
     // A file that ends before the data magic reads zeros there, which can
     // never match it; say so before sizing the tables from the counts.
     const std::size_t treeBytes = nodeCount * kNodeRecordSize + node2Count * kNode2RecordSize;
     if (in.remaining() < treeBytes + sizeof kDataMagic) {
-        throw HufError(messages::kInvalidDataHeader);
+        throw Error(messages::kInvalidDataHeader);
     }
     const std::vector<std::uint8_t> tree = in.bytes(treeBytes);
     nodes.resize(nodeCount);
@@ -160,29 +160,29 @@ std::uint64_t THufFile::readContainer(const Source& source) {
     dataReserved = loadLe32(&dataHeader[4]);
     dataSize = static_cast<std::int32_t>(loadLe32(&dataHeader[8]));
     if (dataMagic != kDataMagic) {
-        throw HufError(messages::kInvalidDataHeader);
+        throw Error(messages::kInvalidDataHeader);
     }
     if (dataSize < 0) {
-        throw HufError("Not a huf file: invalid data size");
+        throw Error("Not a huf file: invalid data size");
     }
     const auto packedSize = static_cast<std::size_t>(dataSize);
     if (in.remaining() < packedSize) {
-        throw HufError(messages::kStreamReadError);
+        throw Error(messages::kStreamReadError);
     }
     const std::uint64_t packedStart = in.position();
     in.skip(packedSize);
 
     if (in.remaining() < kStringCountSize) {
-        throw HufError(messages::kTruncatedEntryTable);
+        throw Error(messages::kTruncatedEntryTable);
     }
     const auto countBytes = in.block<kStringCountSize>();
     stringCount = static_cast<std::int32_t>(loadLe32(countBytes.data()));
     if (stringCount < 0 || stringCount >= kMaxStringCount) {
-        throw HufError(messages::kRangeCheckError);
+        throw Error(messages::kRangeCheckError);
     }
     const auto entries = static_cast<std::size_t>(stringCount);
     if (in.remaining() / kEntryRecordSize < entries) {
-        throw HufError(messages::kTruncatedEntryTable);
+        throw Error(messages::kTruncatedEntryTable);
     }
     platform::reserveLarge(table, entries);
     platform::reserveLarge(ids, entries);
@@ -255,4 +255,4 @@ void THufFile::OpenFromFile(const std::string& fileName) {
     decodeTextsAndStream();
 }
 
-}  // namespace huf
+}  // namespace vellicord::huf

@@ -5,12 +5,12 @@
 // is, so a large table is never held twice.
 #include <vector>
 
-#include "huf/HufError.h"
+#include "base/Error.h"
+#include "base/FileSystem.h"
 #include "huf/HufFile.h"
 #include "huf/container/ByteOrder.h"
-#include "platform/FileSystem.h"
 
-namespace huf {
+namespace vellicord::huf {
 namespace {
 
 // Entry records are converted this many at a time.
@@ -108,4 +108,4 @@ void THufFile::SaveToFile(const std::string& fileName) {
     file.commit();
 }
 
-}  // namespace huf
+}  // namespace vellicord::huf

@@ -2,13 +2,13 @@
 // reservation, so that saving a large table moves it a few times at most.
 #include "huf/container/MemoryStream.h"
 
-#include "platform/HugePages.h"
+#include "base/HugePages.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-namespace huf {
+namespace vellicord::huf {
 
 void MemoryStream::write(const void* source, std::size_t count) {
     if (count == 0) {
@@ -78,4 +78,4 @@ void MemoryStream::ownBytes() {
     }
 }
 
-}  // namespace huf
+}  // namespace vellicord::huf

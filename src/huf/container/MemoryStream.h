@@ -14,7 +14,7 @@
 
 #include "huf/memory/CodeUnitBuffer.h"
 
-namespace huf {
+namespace vellicord::huf {
 
 class MemoryStream {
 public:
@@ -45,4 +45,4 @@ private:
     std::size_t position_ = 0;
 };
 
-}  // namespace huf
+}  // namespace vellicord::huf

@@ -7,15 +7,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "huf/HufError.h"
-#include "huf/Messages.h"
+#include "base/Error.h"
+#include "base/Messages.h"
 #include "huf/container/ByteOrder.h"
 
-namespace huf {
+namespace vellicord::huf {
 namespace {
 
 [[noreturn]] void failTree() {
-    throw HufError(messages::kInvalidHuffmanTree);
+    throw Error(messages::kInvalidHuffmanTree);
 }
 
 // The stream's bits from position on, at least 57 of them, in the low bits.
@@ -265,4 +265,4 @@ bool CodeDecoder::start(BitRange range, Cursor& cursor) const {
     return true;
 }
 
-}  // namespace huf
+}  // namespace vellicord::huf

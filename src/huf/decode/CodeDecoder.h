@@ -21,7 +21,7 @@
 #include "huf/HufFile.h"
 #include "huf/memory/CodeUnitBuffer.h"
 
-namespace huf {
+namespace vellicord::huf {
 
 // Whether a child link names a node of the table (not -1, not past it).
 inline bool validLink(const HufNodeTable& nodes, std::int16_t link) {
@@ -277,4 +277,4 @@ private:
     std::vector<FormEnds> formEnds_;
 };
 
-}  // namespace huf
+}  // namespace vellicord::huf

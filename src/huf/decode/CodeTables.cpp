@@ -10,7 +10,7 @@
 #include <array>
 #include <cstring>
 
-namespace huf {
+namespace vellicord::huf {
 namespace {
 
 // The depth of the shallowest leaf reachable from the root: no code is
@@ -193,4 +193,4 @@ void CodeDecoder::buildForms(FormFunction formOf, const std::vector<CodeEnds>& c
     }
 }
 
-}  // namespace huf
+}  // namespace vellicord::huf

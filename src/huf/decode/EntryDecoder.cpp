@@ -4,10 +4,10 @@
 // cannot make the decoder read outside the stream.
 #include "huf/decode/EntryDecoder.h"
 
-#include "huf/HufError.h"
-#include "huf/Messages.h"
+#include "base/Error.h"
+#include "base/Messages.h"
 
-namespace huf {
+namespace vellicord::huf {
 
 EntryDecoder::EntryDecoder(const THufFile& file)
     : file_(file), streamBits_(file.packedData.size() * 8), decoder_(file.nodes, file.rootIndex) {}
@@ -20,12 +20,12 @@ CodeDecoder::BitRange EntryDecoder::entryRange(std::size_t index) const {
     const bool last = index + 1 == static_cast<std::size_t>(file_.stringCount);
     const std::uint64_t end = last ? static_cast<std::uint64_t>(file_.dataSize) * 8 : file_.table[index + 1].bitOffset;
     if (end < offset) {
-        throw HufError(messages::kInvalidEntryOffset);
+        throw Error(messages::kInvalidEntryOffset);
     }
     const std::uint64_t start = index == 0 ? 0 : offset;
     const std::uint64_t count = end - offset;
     if (start + count > streamBits_) {
-        throw HufError(messages::kInvalidEntryOffset);
+        throw Error(messages::kInvalidEntryOffset);
     }
     return {start, count};
 }
@@ -34,9 +34,9 @@ bool EntryDecoder::decodeEntry(std::size_t index, CodeUnitBuffer& out) const {
     const CodeDecoder::BitRange range = entryRange(index);
     const std::span<const std::uint8_t> stream = file_.packedData.bytes();
     if (range.start + range.count > stream.size() * 8) {
-        throw HufError(messages::kInvalidEntryOffset);
+        throw Error(messages::kInvalidEntryOffset);
     }
     return decoder_.decode(stream, range.start, range.count, out);
 }
 
-}  // namespace huf
+}  // namespace vellicord::huf

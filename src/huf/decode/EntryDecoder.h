@@ -10,7 +10,7 @@
 #include "huf/decode/CodeDecoder.h"
 #include "huf/memory/CodeUnitBuffer.h"
 
-namespace huf {
+namespace vellicord::huf {
 
 class EntryDecoder {
 public:
@@ -42,4 +42,4 @@ private:
     CodeDecoder decoder_;
 };
 
-}  // namespace huf
+}  // namespace vellicord::huf

@@ -13,7 +13,7 @@
 #include "huf/decode/CodeDecoder.h"
 #include "huf/decode/EntryDecoder.h"
 
-namespace huf {
+namespace vellicord::huf {
 namespace {
 
 constexpr std::uint64_t kMaxReservedUnits = std::uint64_t{1} << 30;
@@ -63,4 +63,4 @@ void THufFile::decodeTextsAndStream() {
     }
 }
 
-}  // namespace huf
+}  // namespace vellicord::huf

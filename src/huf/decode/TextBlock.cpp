@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace huf {
+namespace vellicord::huf {
 
 void TextBlock::decode(const CodeDecoder& codes, std::span<const std::uint8_t> window,
                        std::span<const CodeDecoder::BitRange> ranges) {
@@ -77,4 +77,4 @@ bool TextBlock::afterRounds(Lane& lane) const {
     return true;
 }
 
-}  // namespace huf
+}  // namespace vellicord::huf

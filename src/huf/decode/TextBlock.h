@@ -15,7 +15,7 @@
 #include "huf/decode/CodeDecoder.h"
 #include "huf/memory/CodeUnitBuffer.h"
 
-namespace huf {
+namespace vellicord::huf {
 
 class TextBlock {
 public:
@@ -51,4 +51,4 @@ private:
     Lane lanes_[kLanes];
 };
 
-}  // namespace huf
+}  // namespace vellicord::huf

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace huf {
+namespace vellicord::huf {
 
 struct HufCode {
     std::uint64_t value = 0;
@@ -13,4 +13,4 @@ struct HufCode {
     friend bool operator==(const HufCode&, const HufCode&) = default;
 };
 
-}  // namespace huf
+}  // namespace vellicord::huf

@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <string>
 
-#include "huf/HufError.h"
-#include "huf/Messages.h"
+#include "base/Error.h"
+#include "base/HugePages.h"
+#include "base/Messages.h"
 #include "huf/container/ByteOrder.h"
 #include "huf/tree/CodeUnitCounts.h"
-#include "platform/HugePages.h"
 
-namespace huf {
+namespace vellicord::huf {
 namespace {
 
 // Bit offsets are 32-bit, and readers compute dataSize * 8 in 32 bits.
@@ -28,7 +28,7 @@ constexpr unsigned kMaxPendingBits = 7;
 static_assert(kMaxPendingBits + kMaxCodeLength < 64);
 
 [[noreturn]] void failPackedTooLarge() {
-    throw HufError("Table too large: the packed texts would exceed " + std::to_string(kMaxPackedBytes) + " bytes");
+    throw Error("Table too large: the packed texts would exceed " + std::to_string(kMaxPackedBytes) + " bytes");
 }
 
 HufCode codeFromLeaf(const HufNodeTable& nodes, std::size_t leaf) {
@@ -36,11 +36,11 @@ HufCode codeFromLeaf(const HufNodeTable& nodes, std::size_t leaf) {
     std::size_t node = leaf;
     while (nodes[node].parent != -1) {
         if (code.length == kMaxCodeLength) {
-            throw HufError("Table too large: a code is longer than " + std::to_string(kMaxCodeLength) + " bits");
+            throw Error("Table too large: a code is longer than " + std::to_string(kMaxCodeLength) + " bits");
         }
         const auto parent = static_cast<std::size_t>(nodes[node].parent);
         if (parent >= nodes.size()) {
-            throw HufError(messages::kInvalidHuffmanTree);
+            throw Error(messages::kInvalidHuffmanTree);
         }
         code.value = (code.value << 1) | (nodes[parent].child1 == static_cast<std::int16_t>(node) ? 1 : 0);
         ++code.length;
@@ -147,7 +147,7 @@ void THufFile::encodeStrings() {
         for (const char16_t unit : text) {
             const HufCode code = codes[unit];
             if (code.length == 0) {
-                throw HufError(messages::textOfId(table[i].id, "a character that has no code in the tree"));
+                throw Error(messages::textOfId(table[i].id, "a character that has no code in the tree"));
             }
             // pending <= kMaxPendingBits: the buffer holds both, and at
             // most 7 of its 8 bytes are whole.
@@ -168,4 +168,4 @@ void THufFile::encodeStrings() {
     packedData.assign(std::move(packed));
 }
 
-}  // namespace huf
+}  // namespace vellicord::huf

@@ -4,11 +4,11 @@
 
 #include "huf/HufFile.h"
 
-namespace huf {
+namespace vellicord::huf {
 
 // Refuses a tree with a code too long to pack, or whose texts (exactly the
 // code units counted in its leaves) would pack to more bytes than a HUF file
 // can address. Packing such texts with a tree that passes cannot fail.
 void checkPackable(const HufNodeTable& nodes);
 
-}  // namespace huf
+}  // namespace vellicord::huf

@@ -3,7 +3,7 @@
 // reserved but never written is never touched.
 #include "huf/memory/CodeUnitBuffer.h"
 
-#include "platform/HugePages.h"
+#include "base/HugePages.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,7 +11,7 @@
 #include <new>
 #include <utility>
 
-namespace huf {
+namespace vellicord::huf {
 
 CodeUnitBuffer::CodeUnitBuffer(const CodeUnitBuffer& other) {
     append({other.data_, other.size_});
@@ -69,4 +69,4 @@ void CodeUnitBuffer::reallocate(std::size_t capacity) {
     platform::preferHugePages(data_, capacity_ * sizeof(char16_t));
 }
 
-}  // namespace huf
+}  // namespace vellicord::huf

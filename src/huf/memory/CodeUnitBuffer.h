@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-namespace huf {
+namespace vellicord::huf {
 
 class CodeUnitBuffer {
 public:
@@ -45,4 +45,4 @@ private:
     std::size_t capacity_ = 0;
 };
 
-}  // namespace huf
+}  // namespace vellicord::huf

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/HugePages.h"
+#include "base/HugePages.h"
 
-namespace huf {
+namespace vellicord::huf {
 
 WideStringArray::WideStringArray(std::initializer_list<std::u16string_view> texts) {
     for (const std::u16string_view text : texts) push_back(text);
@@ -70,4 +70,4 @@ bool operator==(const WideStringArray& a, const WideStringArray& b) {
     return a.ends_ == b.ends_ && std::equal(a.units_->data(), a.units_->data() + a.units_->size(), b.units_->data());
 }
 
-}  // namespace huf
+}  // namespace vellicord::huf

@@ -16,7 +16,7 @@
 
 #include "huf/memory/CodeUnitBuffer.h"
 
-namespace huf {
+namespace vellicord::huf {
 
 class WideStringArray {
 public:
@@ -129,4 +129,4 @@ private:
     std::vector<std::size_t> ends_;
 };
 
-}  // namespace huf
+}  // namespace vellicord::huf

@@ -12,10 +12,10 @@
 #include <string>
 #include <thread>
 
-#include "huf/HufError.h"
-#include "platform/Threads.h"
+#include "base/Error.h"
+#include "base/Threads.h"
 
-namespace huf {
+namespace vellicord::huf {
 namespace {
 
 constexpr std::size_t kCounterSets = 4;
@@ -45,7 +45,7 @@ CodeUnitCounts countCodeUnits(const MemoryStream& plainData) {
     const auto bytes = plainData.bytes();
     // Weights are signed 32-bit and the root's weight is the total.
     if (bytes.size() / 2 > static_cast<std::size_t>(INT32_MAX)) {
-        throw HufError("Table too large: more than " + std::to_string(INT32_MAX) + " characters");
+        throw Error("Table too large: more than " + std::to_string(INT32_MAX) + " characters");
     }
     // One counter more than the packable units: U+FFFF is counted, and
     // left out below.
@@ -70,13 +70,13 @@ CodeUnitCounts countCodeUnits(const MemoryStream& plainData) {
         }
     }
     if (result.distinct == 1) {
-        throw HufError("Cannot pack a table whose texts use only one distinct character");
+        throw Error("Cannot pack a table whose texts use only one distinct character");
     }
     if (result.distinct > kMaxDistinctCodeUnits) {
-        throw HufError("Too many distinct characters: " + std::to_string(result.distinct) + " (the limit is " +
-                       std::to_string(kMaxDistinctCodeUnits) + ")");
+        throw Error("Too many distinct characters: " + std::to_string(result.distinct) + " (the limit is " +
+                    std::to_string(kMaxDistinctCodeUnits) + ")");
     }
     return result;
 }
 
-}  // namespace huf
+}  // namespace vellicord::huf

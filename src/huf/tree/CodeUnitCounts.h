@@ -7,7 +7,7 @@
 
 #include "huf/container/MemoryStream.h"
 
-namespace huf {
+namespace vellicord::huf {
 
 // A link is a signed 16-bit node index, so 32767 nodes at most.
 constexpr std::size_t kMaxDistinctCodeUnits = 16384;
@@ -23,4 +23,4 @@ struct CodeUnitCounts {
 // Counts the whole of plainData and refuses what no valid tree can hold.
 CodeUnitCounts countCodeUnits(const MemoryStream& plainData);
 
-}  // namespace huf
+}  // namespace vellicord::huf

@@ -9,7 +9,7 @@
 // an inner node because its index is lower.
 #include "huf/tree/HufTreeBuild.h"
 
-namespace huf {
+namespace vellicord::huf {
 namespace {
 
 HufNode makeLeaf(std::int32_t weight, std::uint16_t symbol) {
@@ -87,4 +87,4 @@ void THufFile::setTree(HufNodeTable&& built) {
     rootIndex = static_cast<std::uint16_t>(nodes.empty() ? 0 : nodes.size() - 1);
 }
 
-}  // namespace huf
+}  // namespace vellicord::huf

@@ -7,7 +7,7 @@
 #include "huf/HufFile.h"
 #include "huf/tree/CodeUnitCounts.h"
 
-namespace huf {
+namespace vellicord::huf {
 
 // One leaf per counted code unit, in ascending order of code unit.
 HufNodeTable leavesInSymbolOrder(const CodeUnitCounts& counted);
@@ -19,4 +19,4 @@ void orderLeaves(HufNodeTable& leaves);
 HufNodeTable buildNodeTable(const CodeUnitCounts& counted);
 HufNodeTable buildNodeTableLiteral(const CodeUnitCounts& counted);
 
-}  // namespace huf
+}  // namespace vellicord::huf

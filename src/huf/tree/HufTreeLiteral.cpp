@@ -4,7 +4,7 @@
 // build must match node for node.
 #include "huf/tree/HufTreeBuild.h"
 
-namespace huf {
+namespace vellicord::huf {
 namespace {
 
 // Lowest weight among nodes without a parent; of equal weights the lowest
@@ -58,4 +58,4 @@ void THufFile::buildTreeLiteral() {
     setTree(buildNodeTableLiteral(countCodeUnits(plainData)));
 }
 
-}  // namespace huf
+}  // namespace vellicord::huf

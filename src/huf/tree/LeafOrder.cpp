@@ -17,7 +17,7 @@
 
 #include "huf/tree/HufTreeBuild.h"
 
-namespace huf {
+namespace vellicord::huf {
 namespace {
 
 // How many rounds so far took a leaf heavier than a given weight: a Fenwick
@@ -126,4 +126,4 @@ void orderLeaves(HufNodeTable& leaves) {
     leaves = std::move(ordered);
 }
 
-}  // namespace huf
+}  // namespace vellicord::huf

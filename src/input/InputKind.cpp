@@ -1,0 +1,79 @@
+// Detection looks at lines, not at a full parse: it must decide from a
+// prefix of the file, and a file that is damaged further on should still be
+// read as what it is, so that its own reader reports the damage.
+#include "input/InputKind.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "base/FileSystem.h"
+#include "huf/HufFile.h"
+
+namespace vellicord::input {
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+bool beginsWithKeyword(std::string_view line) {
+    for (const std::string_view keyword : {"msgctxt", "msgid", "msgstr"}) {
+        if (line.starts_with(keyword) && line.size() > keyword.size()) {
+            const char next = line[keyword.size()];
+            if (isBlank(next) || next == '"') return true;
+        }
+    }
+    return false;
+}
+
+bool looksLikePo(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    while (!text.empty()) {
+        const std::size_t end = text.find_first_of("\r\n");
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
+        if (line.empty() || line.front() == '#') continue;
+        return beginsWithKeyword(line);
+    }
+    return false;
+}
+
+}  // namespace
+
+InputKind detectInputKind(std::span<const std::uint8_t> head) {
+    if (head.size() >= 4) {
+        const std::uint32_t magic = static_cast<std::uint32_t>(head[0]) | static_cast<std::uint32_t>(head[1]) << 8 |
+                                    static_cast<std::uint32_t>(head[2]) << 16 |
+                                    static_cast<std::uint32_t>(head[3]) << 24;
+        if (magic == huf::kFileMagic) return InputKind::Huf;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(head.data()), head.size());
+    return looksLikePo(text) ? InputKind::Po : InputKind::TextTable;
+}
+
+InputKind detectFileKind(const std::string& fileName) {
+    platform::InputFile file(fileName);
+    std::vector<std::uint8_t> head;
+    if (file.positional()) {
+        head.resize(static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), kKindProbeBytes)));
+        file.readAt(0, head);
+    } else {
+        head = file.readAll();
+    }
+    return detectInputKind(head);
+}
+
+std::string_view describeInputKind(InputKind kind) {
+    switch (kind) {
+        case InputKind::Huf:
+            return "a HUF file";
+        case InputKind::Po:
+            return "a PO file";
+        case InputKind::TextTable:
+            break;
+    }
+    return "a text table";
+}
+
+}  // namespace vellicord::input

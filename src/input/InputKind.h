@@ -1,0 +1,40 @@
+// What kind of table a file holds, told from its first bytes alone and
+// never from its name: translators rename files freely, and a tool that
+// trusted ".po" or ".huf" would misread the file that was given by mistake.
+//
+// The rule, in order:
+//   - a HUF file begins with its magic word "CLFB";
+//   - a PO file, after an optional UTF-8 byte-order mark, has as its first
+//     line that is neither blank nor a comment ("#...") a line that begins
+//     with a PO keyword (msgctxt, msgid, msgstr) followed by a blank or a
+//     quote;
+//   - anything else is a text table (whose first line is a header that is
+//     never read, and whose data lines begin with an id and ";").
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vellicord::input {
+
+enum class InputKind { Huf, TextTable, Po };
+
+// How many leading bytes detectInputKind needs at most to decide; a caller
+// that reads a file in pieces gives it this many (or the whole file when
+// shorter). Longer comment blocks before the first keyword are read as a
+// text table.
+constexpr std::size_t kKindProbeBytes = 64 * 1024;
+
+InputKind detectInputKind(std::span<const std::uint8_t> head);
+
+// Reads the first kKindProbeBytes of the file and detects its kind. Fails
+// as opening the file does. A pipe cannot be read twice, so it is read whole
+// here; a reader of pipes detects from the bytes it has read instead.
+InputKind detectFileKind(const std::string& fileName);
+
+// "a HUF file", "a text table", "a PO file": for messages.
+std::string_view describeInputKind(InputKind kind);
+
+}  // namespace vellicord::input

@@ -1,0 +1,54 @@
+// Reads only the first bytes of a file on disk; the full check of the
+// file's content stays with the mode's own reader.
+#include "input/MisplacedInput.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "base/Error.h"
+#include "base/FileSystem.h"
+
+namespace vellicord::input {
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// What kind of file this plainly is, when it is not the expected one.
+std::optional<InputKind> otherKind(std::span<const std::uint8_t> head, InputKind expected) {
+    const InputKind detected = detectInputKind(head);
+    if (expected == InputKind::TextTable && detected == InputKind::Huf) return InputKind::Huf;
+    if (expected == InputKind::Huf && plainlyTextTable(head)) return InputKind::TextTable;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool plainlyTextTable(std::span<const std::uint8_t> head) {
+    if (detectInputKind(head) != InputKind::TextTable) return false;
+    const std::string_view text(reinterpret_cast<const char*>(head.data()), head.size());
+    if (text.find('\0') != std::string_view::npos) return false;
+    const std::size_t headerEnd = text.find_first_of("\r\n");
+    if (headerEnd == std::string_view::npos) return false;
+    std::string_view line = text.substr(headerEnd + (text.substr(headerEnd).starts_with("\r\n") ? 2 : 1));
+    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    const std::size_t digits =
+        static_cast<std::size_t>(std::find_if_not(line.begin(), line.end(), isDigit) - line.begin());
+    return digits > 0 && line.substr(digits).starts_with(';');
+}
+
+void expectInputKind(const std::string& fileName, InputKind expected, std::string_view usage) {
+    const platform::InputFile file(fileName);
+    if (!file.positional()) return;
+    std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), kKindProbeBytes)));
+    file.readAt(0, head);
+    const std::optional<InputKind> other = otherKind(head, expected);
+    if (!other) return;
+    throw Error("\"" + fileName + "\" is " + std::string(describeInputKind(*other)) + ", not " +
+                std::string(describeInputKind(expected)) + "; the parameters may be swapped (" + std::string(usage) +
+                ")");
+}
+
+}  // namespace vellicord::input

@@ -1,0 +1,30 @@
+// Recognises the commonest slip on the command line, the two file names
+// given the other way round, before the mode's own reader meets the file
+// and reports a fault of the file (a NUL byte, a bad header) that would send
+// the translator off to repair a file that is fine.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "input/InputKind.h"
+
+namespace vellicord::input {
+
+// Whether the bytes plainly are a text table: no HUF magic word, no NUL
+// byte, and a second line that begins with an id (blanks, then digits) and
+// ";". A damaged HUF file fails this test, since its header holds NUL
+// bytes, and keeps its own message.
+bool plainlyTextTable(std::span<const std::uint8_t> head);
+
+// Fails with a message that says what the file is and that the parameters
+// may be swapped, shown with the mode's usage, when the file plainly is not
+// of the expected kind (a HUF file where a text table is expected, a plain
+// text table where a HUF file is). A file that cannot be read twice (a pipe)
+// is left to the mode's reader; one that cannot be opened fails as the
+// reader would.
+void expectInputKind(const std::string& fileName, InputKind expected, std::string_view usage);
+
+}  // namespace vellicord::input

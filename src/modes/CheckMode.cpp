@@ -1,0 +1,243 @@
+// Findings are formatted here and nowhere else, so that every line keeps
+// the one form that editors and scripts parse. The translation's entries
+// are checked in blocks on a few threads, which decode the texts of both
+// inputs as they go (see TableInput.h); each block keeps its lines, and they
+// are written in entry order once all are checked and both inputs have
+// proved readable. A source text no pair needs is still read, for the
+// failure it may raise.
+#include "modes/CheckMode.h"
+
+#include <algorithm>
+#include <exception>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "base/Error.h"
+#include "input/Pairing.h"
+#include "input/TableInput.h"
+#include "modes/check/Blocks.h"
+#include "modes/check/MessageText.h"
+#include "modes/check/PairCheck.h"
+
+namespace vellicord::check {
+namespace {
+
+// Formats findings into lines and counts them; one per block of entries,
+// so that blocks can be checked on several threads and written in order.
+class Reporter {
+public:
+    Reporter(const TableInput& translation, const std::string& translationName)
+        : translation_(&translation), name_(&translationName) {}
+
+    // at: the translation entry the finding is about, or kNoPartner.
+    void report(std::size_t at, std::uint32_t id, const Finding& finding) {
+        std::string line = *name_;
+        const std::size_t fileLine = at == kNoPartner ? 0 : translation_->lineOf(at);
+        if (fileLine != 0) {
+            line += ':';
+            line += std::to_string(fileLine);
+        }
+        const bool error = ruleSeverity(finding.rule) == Severity::Error;
+        line += error ? ": error: id " : ": warning: id ";
+        line += std::to_string(id);
+        line += ": ";
+        line += finding.message;
+        line += " [";
+        line += ruleName(finding.rule);
+        line += ']';
+        lines.push_back(std::move(line));
+        ++(error ? counts.errors : counts.warnings);
+    }
+
+    std::vector<std::string> lines;
+    CheckCounts counts;
+
+private:
+    const TableInput* translation_;
+    const std::string* name_;
+};
+
+// The failure of an input's first bad entry in file order, which is the one
+// reading the file whole raises; the threads meet failures in any order.
+class FirstFailure {
+public:
+    explicit FirstFailure(const TableInput& input) : input_(input) {
+        if (input.idFailure()) {
+            at_ = input.ids.size();
+            message_ = *input.idFailure();
+        }
+    }
+
+    // Entry index's text, or nothing when it cannot be read.
+    std::optional<std::u16string_view> textOf(std::size_t index, TextReader& reader) {
+        try {
+            return input_.textOf(index, reader);
+        } catch (const Error& error) {
+            std::lock_guard lock(mutex_);
+            if (index < at_) {
+                at_ = index;
+                message_ = error.what();
+            }
+            return std::nullopt;
+        }
+    }
+
+    void raise() const {
+        if (message_) throw Error(*message_);
+    }
+
+private:
+    const TableInput& input_;
+    std::mutex mutex_;
+    std::size_t at_ = kNoPartner;
+    std::optional<std::string> message_;
+};
+
+// Reads the texts of the entries listed (all when entries is null), for
+// their failures alone.
+void readTexts(const TableInput& input, const std::vector<std::size_t>* entries, FirstFailure& failure) {
+    if (!input.textsCanFail()) return;
+    const std::size_t count = entries ? entries->size() : input.ids.size();
+    std::vector<TextReader> readers(workersFor(blocksOf(count)));
+    forEachBlock(blocksOf(count), [&](std::size_t block, unsigned worker) {
+        const std::size_t begin = block * kBlockEntries;
+        const std::size_t end = std::min(begin + kBlockEntries, count);
+        if (!entries) input.readAhead(readers[worker], begin, end);
+        for (std::size_t k = begin; k < end; ++k) failure.textOf(entries ? (*entries)[k] : k, readers[worker]);
+    });
+}
+
+// Where the source entries that a block of translation entries pairs with
+// lie, when they lie near each other, as they do in a translation that
+// keeps the source's order: then they are read at once.
+struct Spread {
+    std::size_t first = kNoPartner;
+    std::size_t end = 0;
+};
+constexpr std::size_t kMaxSpread = 4 * kBlockEntries;
+
+std::string counted(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// "the source has 2 entries with this id, the translation 1"
+std::string idCounts(const Unpaired& entry) {
+    if (entry.inTranslation == 0) return "the translation has no entry with this id";
+    if (entry.inSource == 0) return "the source has no entry with this id";
+    return "the source has " + counted(entry.inSource, "entry", "entries") + " with this id, the translation " +
+           std::to_string(entry.inTranslation);
+}
+
+}  // namespace
+
+CheckOutcome checkFiles(const std::string& sourceName, const std::string& translationName,
+                        const std::function<void()>& sourceRead, const LineWriter& writeLine) {
+    auto pending = std::async(std::launch::async, [&translationName] { return readTranslation(translationName); });
+    const TableInput source = readSource(sourceName);
+    FirstFailure sourceFailure(source);
+    TableInput translation;
+    try {
+        translation = pending.get();
+    } catch (...) {
+        // Which failure comes first depends on whether every source text
+        // can be read.
+        const std::exception_ptr translationUnread = std::current_exception();
+        readTexts(source, nullptr, sourceFailure);
+        sourceFailure.raise();
+        sourceRead();
+        std::rethrow_exception(translationUnread);
+    }
+    FirstFailure translationFailure(translation);
+
+    const Pairing pairing = pairById(source.ids, translation.ids);
+    const bool fromPo = translation.kind == input::InputKind::Po;
+    const auto checked = [&](std::size_t t) { return !fromPo || translation.finished[t]; };
+    const auto leftAt = [&pairing](std::size_t t) -> const Unpaired& {
+        return *std::lower_bound(pairing.translationLeft.begin(), pairing.translationLeft.end(), t,
+                                 [](const Unpaired& entry, std::size_t index) { return entry.index < index; });
+    };
+    struct Scratch {
+        TextReader source;
+        TextReader translation;
+        Findings findings;
+    };
+    const std::size_t blocks = blocksOf(translation.ids.size());
+    std::vector<Scratch> scratches(workersFor(blocks));
+    std::vector<Reporter> reporters(blocks, Reporter(translation, translationName));
+    forEachBlock(blocks, [&](std::size_t block, unsigned worker) {
+        Scratch& scratch = scratches[worker];
+        Reporter& reporter = reporters[block];
+        const std::size_t begin = block * kBlockEntries;
+        const std::size_t end = std::min(begin + kBlockEntries, translation.ids.size());
+        translation.readAhead(scratch.translation, begin, end);
+        Spread spread;
+        for (std::size_t t = begin; t < end; ++t) {
+            const std::size_t s = pairing.sourceOf(t);
+            if (!checked(t) || s == kNoPartner) continue;
+            spread.first = std::min(spread.first, s);
+            spread.end = std::max(spread.end, s + 1);
+        }
+        if (spread.first < spread.end && spread.end - spread.first <= kMaxSpread) {
+            source.readAhead(scratch.source, spread.first, spread.end);
+        }
+        for (std::size_t t = begin; t < end; ++t) {
+            if (!checked(t)) continue;
+            const std::optional<std::u16string_view> text = translationFailure.textOf(t, scratch.translation);
+            const std::size_t s = pairing.sourceOf(t);
+            if (s == kNoPartner) {
+                reporter.report(t, translation.ids[t], {Rule::Ids, idCounts(leftAt(t))});
+                continue;
+            }
+            const std::optional<std::u16string_view> sourceText = sourceFailure.textOf(s, scratch.source);
+            if (!text || !sourceText) continue;
+            scratch.findings.clear();
+            checkPair(*sourceText, *text, scratch.findings);
+            if (fromPo && translation.msgids[t] != *sourceText) {
+                scratch.findings.push_back({Rule::Stale, "the translation was made for another source text, " +
+                                                             quoted(translation.msgids[t])});
+            }
+            ++reporter.counts.checked;
+            for (const Finding& finding : scratch.findings) reporter.report(t, translation.ids[t], finding);
+        }
+    });
+    if (source.textsCanFail()) {
+        std::vector<bool> paired(source.ids.size());
+        for (std::size_t t = 0; t < translation.ids.size(); ++t) {
+            if (checked(t) && pairing.sourceOf(t) != kNoPartner) paired[pairing.sourceOf(t)] = true;
+        }
+        std::vector<std::size_t> unpaired;
+        for (std::size_t s = 0; s < paired.size(); ++s) {
+            if (!paired[s]) unpaired.push_back(s);
+        }
+        readTexts(source, &unpaired, sourceFailure);
+    }
+    sourceFailure.raise();
+    sourceRead();
+    translationFailure.raise();
+
+    Reporter last(translation, translationName);
+    for (const Unpaired& entry : pairing.sourceLeft) {
+        last.report(kNoPartner, source.ids[entry.index], {Rule::Ids, idCounts(entry)});
+    }
+    reporters.push_back(std::move(last));
+    CheckOutcome outcome;
+    outcome.translationKind = translation.kind;
+    outcome.poCounts = translation.counts;
+    for (const Reporter& reporter : reporters) {
+        for (const std::string& line : reporter.lines) writeLine(line);
+        outcome.counts.checked += reporter.counts.checked;
+        outcome.counts.errors += reporter.counts.errors;
+        outcome.counts.warnings += reporter.counts.warnings;
+    }
+    return outcome;
+}
+
+std::string summaryLine(const CheckCounts& counts) {
+    return "Done, " + std::to_string(counts.checked) +
+           " strings checked: " + counted(counts.errors, "error", "errors") + ", " +
+           counted(counts.warnings, "warning", "warnings");
+}
+
+}  // namespace vellicord::check

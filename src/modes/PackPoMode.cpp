@@ -1,0 +1,59 @@
+// The PO file goes straight into the table to pack, with no catalog
+// between; a file on disk is read a block at a time (po/PoFileBlocks.h),
+// never held whole.
+#include "modes/PackPoMode.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "base/Error.h"
+#include "base/FileSystem.h"
+#include "huf/HufFile.h"
+#include "input/InputKind.h"
+
+namespace vellicord::po {
+namespace {
+
+void requirePo(std::span<const std::uint8_t> content) {
+    const input::InputKind kind =
+        input::detectInputKind(content.first(std::min(content.size(), input::kKindProbeBytes)));
+    if (kind == input::InputKind::Po) return;
+    throw Error(std::string("The input is ") + std::string(input::describeInputKind(kind)) + ", not a PO file" +
+                (kind == input::InputKind::TextTable ? "; pack a text table with -packtxt" : ""));
+}
+
+PackTable readPackTable(std::span<const std::uint8_t> content) {
+    requirePo(content);
+    return packTableOfPo(std::string_view(reinterpret_cast<const char*>(content.data()), content.size()));
+}
+
+PackReport setTable(huf::THufFile& file, PackTable&& table) {
+    PackReport report{table.ids.size(), table.counts};
+    file.setStringTable(std::move(table.ids), std::move(table.texts));
+    return report;
+}
+
+}  // namespace
+
+PackedPo packPo(std::span<const std::uint8_t> content) {
+    huf::THufFile file;
+    PackedPo packed;
+    packed.report = setTable(file, readPackTable(content));
+    huf::MemoryStream stream;
+    file.Save(stream);
+    packed.huf = stream.takeBytes();
+    return packed;
+}
+
+PackReport packPoFile(const std::string& poFile, const std::string& hufFile) {
+    platform::InputFile input(poFile);
+    PackTable table = packTableOfPoFile(input, input::kKindProbeBytes, [](std::string_view start) {
+        requirePo({reinterpret_cast<const std::uint8_t*>(start.data()), start.size()});
+    });
+    huf::THufFile file;
+    const PackReport report = setTable(file, std::move(table));
+    file.SaveToFile(hufFile);
+    return report;
+}
+
+}  // namespace vellicord::po

@@ -1,0 +1,20 @@
+// UTF-8 writing for messages and character lists.
+#include "modes/check/CodePoints.h"
+
+#include "base/Utf8Form.h"
+
+namespace vellicord::check {
+
+void appendUtf8(std::string& out, char32_t codePoint) {
+    char bytes[4];
+    out.append(bytes, huf::writeUtf8(bytes, codePoint));
+}
+
+std::string toUtf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) appendUtf8(out, nextCodePoint(text, i));
+    return out;
+}
+
+}  // namespace vellicord::check

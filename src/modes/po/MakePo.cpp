@@ -1,0 +1,450 @@
+// Pairing rules. A table as the translation: the k-th entry with an id in
+// the source gets the k-th entry with that id in the translation as its
+// msgstr; translation entries left over become obsolete entries, so nothing
+// is lost. An older PO file as the translation (the game was updated):
+// entries pair the same way by the ids in their contexts; an unchanged
+// source text keeps its translation, flags and translator comments; a
+// changed one keeps its translation marked fuzzy, with the text it was made
+// for as the previous msgid (as `msgmerge --previous` writes it); entries
+// the new source lacks stay as obsolete entries when they hold a
+// translation; obsolete entries of the old file stay obsolete, or come back
+// when the source has their entry again. Unlike msgmerge, which pairs by
+// source text, no translation is lost when a source text is rewritten.
+//
+// For a file on disk, the active entries, most of the work, are written in
+// runs on worker threads (ActiveEntries.h): a HUF source and a HUF
+// translation stay in their files, read run by run (the partners of a run's
+// entries where they lie) and decoded straight into PO strings. What else
+// the file holds (header, obsolete entries, an update from an older PO
+// file) goes through the writer (PoWriter.h) with the texts in UTF-16, a
+// HUF file's decoded entry by entry where it is used; an entry's context is
+// built in a scratch string that every entry reuses.
+#include "modes/po/MakePo.h"
+
+#include <algorithm>
+#include <charconv>
+#include <future>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "base/Error.h"
+#include "base/FileSystem.h"
+#include "huf/decode/EntryDecoder.h"
+#include "input/IdPairing.h"
+#include "input/LoadedTable.h"
+#include "modes/po/ActiveEntries.h"
+#include "po/Catalog.h"
+#include "po/PoForms.h"
+#include "po/PoWriter.h"
+#include "po/TableText.h"
+
+namespace vellicord::po {
+namespace {
+
+constexpr std::string_view kHeaderComment =
+    "The game's text table for translation, made by Vellicord.\n"
+    "Each msgctxt holds its entry's id: leave it as it is, translate msgstr.";
+constexpr std::string_view kHeader =
+    "Project-Id-Version: game text table\n"
+    "MIME-Version: 1.0\n"
+    "Content-Type: text/plain; charset=UTF-8\n"
+    "Content-Transfer-Encoding: 8bit\n"
+    "X-Generator: Vellicord " VELLICORD_VERSION "\n";
+// What a source must be: a PO file's msgids are no table of source texts.
+void requireTableSource(input::InputKind kind) {
+    if (kind == input::InputKind::Po) {
+        throw Error("The source is a PO file; give the game's HUF file or a text table as the source");
+    }
+}
+
+// The texts of the inputs as the runs of active entries read them, and
+// where the runs write to: for a file on disk.
+struct Runs {
+    TableTexts source;
+    std::optional<TableTexts> translation;
+    std::function<void(std::string_view)> write;
+    // A translation entry's text, where the table itself holds no texts.
+    std::function<std::u16string_view(std::size_t, huf::CodeUnitBuffer&)> translationText;
+    // The pairing of both sides by id, made as they were read.
+    std::optional<IdPairing> pairing;
+};
+
+class PoMaker {
+public:
+    PoMaker(const input::LoadedTable& source, PoWriter& writer, Runs* runs)
+        : source_(source), writer_(writer), runs_(runs) {
+        report.entries = source.ids.size();
+    }
+
+    void writeTemplate() {
+        writeHeader(nullptr);
+        const std::vector<std::uint32_t> ranks = idRanks(source_.ids);
+        if (runs_ != nullptr) {
+            writer_.finish();
+            writeActiveEntries({source_.ids, ranks, runs_->source, nullptr, {}}, runs_->write, report);
+            return;
+        }
+        for (std::size_t i = 0; i < source_.ids.size(); ++i) writeActive(sourceEntry(i, ranks[i]), source_.ids[i]);
+    }
+
+    void writePairs(const input::LoadedTable& translation) {
+        writeHeader(nullptr);
+        const IdPairing pairing =
+            runs_ != nullptr && runs_->pairing ? std::move(*runs_->pairing) : pairById(source_.ids, translation.ids);
+        if (runs_ != nullptr) {
+            writer_.finish();
+            writeActiveEntries(
+                {source_.ids, pairing.firstRank, runs_->source, &*runs_->translation, pairing.partnerOfFirst},
+                runs_->write, report);
+        } else {
+            for (std::size_t i = 0; i < source_.ids.size(); ++i) {
+                OutEntry entry = sourceEntry(i, pairing.firstRank[i]);
+                const std::uint32_t partner = pairing.partnerOf(i);
+                if (partner != kNoPartner) entry.msgstr = translation.textOf(partner, translationText_);
+                writeActive(entry, source_.ids[i]);
+            }
+        }
+        for (std::size_t j = 0; j < translation.ids.size(); ++j) {
+            if (pairing.paired(j)) continue;
+            const std::u16string_view text = runs_ != nullptr && runs_->translationText
+                                                 ? runs_->translationText(j, translationText_)
+                                                 : translation.textOf(j, translationText_);
+            if (text.empty()) {
+                ++report.emptyUnpaired;
+                continue;
+            }
+            OutEntry entry;
+            entry.obsolete = true;
+            entry.msgctxt = context(translation.ids[j], pairing.rankOfSecond(j));
+            entry.msgstr = text;
+            writeObsolete(entry, translation.ids[j]);
+        }
+    }
+
+    void writeUpdate(const Catalog& old) {
+        writeHeader(old.header());
+        const std::vector<IdEntry> active = activeEntriesWithIds(old);
+        std::vector<std::uint32_t> oldIds(active.size());
+        for (std::size_t j = 0; j < active.size(); ++j) oldIds[j] = active[j].id;
+        const IdPairing pairing = pairById(source_.ids, oldIds);
+
+        // Obsolete entries by context, for a source entry that has one again.
+        std::unordered_map<std::string_view, const Entry*> obsolete;
+        for (const Entry& entry : old.entries) {
+            if (entry.obsolete && entry.msgctxt) obsolete.emplace(*entry.msgctxt, &entry);
+        }
+        std::unordered_set<const Entry*> revived;
+
+        for (std::size_t i = 0; i < source_.ids.size(); ++i) {
+            OutEntry entry = sourceEntry(i, pairing.firstRank[i]);
+            const Entry* previous = nullptr;
+            if (pairing.partnerOf(i) != kNoPartner) {
+                previous = active[pairing.partnerOf(i)].entry;
+            } else if (const auto found = obsolete.find(*entry.msgctxt); found != obsolete.end()) {
+                previous = found->second;
+                revived.insert(previous);
+            }
+            if (previous != nullptr) carryOver(*previous, entry.msgid.table, entry);
+            writeActive(entry, source_.ids[i]);
+        }
+
+        // What the new source lacks, and what was obsolete before, in the
+        // old file's order.
+        std::vector<bool> activePaired(old.entries.size(), false);
+        for (std::size_t j = 0; j < active.size(); ++j) {
+            if (pairing.paired(j)) activePaired[static_cast<std::size_t>(active[j].entry - old.entries.data())] = true;
+        }
+        const Entry* const header = old.header();
+        for (std::size_t k = 0; k < old.entries.size(); ++k) {
+            const Entry& entry = old.entries[k];
+            if (&entry == header || activePaired[k] || revived.contains(&entry)) continue;
+            if (!entry.obsolete && entry.msgstr.empty()) continue;
+            writeObsolete(asWritten(entry), 0);
+        }
+    }
+
+    PoReport report;
+
+private:
+    std::string_view context(std::uint32_t id, std::uint32_t rank) {
+        char digits[32];
+        context_.assign(digits, std::to_chars(digits, digits + sizeof digits, id).ptr);
+        if (rank > 1) {
+            context_ += " (";
+            context_.append(digits, std::to_chars(digits, digits + sizeof digits, rank).ptr);
+            context_ += ')';
+        }
+        return context_;
+    }
+
+    OutEntry sourceEntry(std::size_t i, std::uint32_t rank) {
+        const std::uint32_t id = source_.ids[i];
+        OutEntry entry;
+        entry.msgctxt = context(id, rank);
+        entry.msgid = source_.textOf(i, sourceText_);
+        if (isReserved(id)) entry.extractedComments = kReservedComment;
+        return entry;
+    }
+
+    // The old entry's translation on a source entry.
+    void carryOver(const Entry& old, std::u16string_view sourceText, OutEntry& entry) {
+        entry.translatorComments = old.translatorComments;
+        entry.flags = old.flags;
+        entry.msgstr = old.msgstr;
+        if (old.msgstr.empty()) return;  // never fuzzy without a translation
+        oldText_.resize(0);
+        appendTableText(old.msgid, oldText_);
+        if (std::u16string_view(oldText_.data(), oldText_.size()) == sourceText) {
+            entry.fuzzy = old.fuzzy;
+            if (old.fuzzy) entry.previousMsgid = old.previousMsgid;
+            return;
+        }
+        entry.fuzzy = true;
+        // A translation already fuzzy was made for its previous msgid.
+        entry.previousMsgid = old.fuzzy && old.previousMsgid ? old.previousMsgid : old.msgid;
+    }
+
+    static OutEntry asWritten(const Entry& old) {
+        OutEntry entry = asOutEntry(old);
+        entry.obsolete = true;
+        return entry;
+    }
+
+    void writeHeader(const Entry* old) {
+        OutEntry header;
+        if (old != nullptr) {
+            header = asWritten(*old);
+            header.obsolete = false;
+        } else {
+            header.translatorComments = kHeaderComment;
+            header.msgstr = kHeader;
+        }
+        write(header, 0);
+    }
+
+    void writeActive(const OutEntry& entry, std::uint32_t id) {
+        if (entry.msgstr.empty()) {
+            ++report.counts.untranslated;
+        } else if (entry.fuzzy) {
+            ++report.counts.fuzzy;
+        } else {
+            ++report.counts.translated;
+            if (entry.msgid.startsWithBreak() != entry.msgstr.startsWithBreak() ||
+                entry.msgid.endsWithBreak() != entry.msgstr.endsWithBreak()) {
+                ++report.lineBreakMismatches;
+            }
+        }
+        write(entry, id);
+    }
+
+    void writeObsolete(const OutEntry& entry, std::uint32_t id) {
+        ++report.counts.obsolete;
+        write(entry, id);
+    }
+
+    // Only a table's text can hold a lone surrogate; a PO string is UTF-8.
+    void write(const OutEntry& entry, std::uint32_t id) {
+        if (writer_.write(entry)) return;
+        for (const OutText* text : {&entry.msgid, &entry.msgstr}) {
+            const std::size_t lone = findLoneSurrogate(text->table);
+            if (lone != std::u16string_view::npos) throw Error(loneSurrogateMessage(id, text->table[lone]));
+        }
+    }
+
+    const input::LoadedTable& source_;
+    PoWriter& writer_;
+    Runs* runs_;
+    std::string context_;
+    // Where an entry's texts are decoded when the table keeps them packed.
+    huf::CodeUnitBuffer sourceText_;
+    huf::CodeUnitBuffer translationText_;
+    huf::CodeUnitBuffer oldText_;
+};
+
+bool isPo(std::span<const std::uint8_t> content) {
+    return input::detectInputKind(content.first(std::min(content.size(), input::kKindProbeBytes))) ==
+           input::InputKind::Po;
+}
+
+std::string_view asText(std::span<const std::uint8_t> content) {
+    return {reinterpret_cast<const char*>(content.data()), content.size()};
+}
+
+PoReport write(const input::LoadedTable& source, std::optional<std::span<const std::uint8_t>> translation,
+               const input::LoadedTable* translationTable, PoWriter& writer, Runs* runs) {
+    requireTableSource(source.kind);
+    PoMaker maker(source, writer, runs);
+    if (translationTable != nullptr) {
+        maker.writePairs(*translationTable);
+    } else if (translation) {
+        if (isPo(*translation)) {
+            maker.writeUpdate(readPo(asText(*translation)));
+        } else {
+            maker.writePairs(input::loadTable(*translation));
+        }
+    } else {
+        maker.writeTemplate();
+    }
+    writer.finish();
+    return maker.report;
+}
+
+// A HUF file on disk, opened for the runs: its packed stream stays in the
+// file, read run by run.
+class HufOnDisk {
+public:
+    explicit HufOnDisk(const std::string& fileName) : input_(fileName) {}
+
+    // Opens the container; false when a damaged tree could fail on some
+    // entry, which must then be found before any output is written, as the
+    // table's loader does by decoding every text first.
+    bool open() {
+        offset_ = file_.OpenContainer(input_, false).value_or(0);
+        decoder_ =
+            std::make_unique<huf::EntryDecoder>(file_, static_cast<std::uint64_t>(file_.dataSize), writePoCodeForm);
+        return decoder_->cannotFail();
+    }
+    // The table with its ids only, which it takes over: its texts are the
+    // runs' to read.
+    input::LoadedTable takeTable() {
+        input::LoadedTable table;
+        table.kind = input::InputKind::Huf;
+        table.ids = std::move(file_.ids);
+        return table;
+    }
+    TableTexts texts() const {
+        return {&file_, decoder_.get(), {&input_, offset_, {}, static_cast<std::uint64_t>(file_.dataSize)}, nullptr};
+    }
+    // One entry's text, read from the file on its own: for the few entries
+    // the runs do not write (a translation's entries without a partner).
+    std::u16string_view textOf(std::size_t index, huf::CodeUnitBuffer& scratch) {
+        const huf::CodeDecoder::BitRange range = decoder_->entryRange(index);
+        const std::uint64_t first = range.start / 8;
+        const std::uint64_t end =
+            std::min((range.start + range.count + 7) / 8 + 8, static_cast<std::uint64_t>(file_.dataSize));
+        bytes_.resize(static_cast<std::size_t>(end - first));
+        input_.readAt(offset_ + first, bytes_);
+        scratch.resize(0);
+        decoder_->codes().decode(bytes_, range.start - first * 8, range.count, scratch);
+        return {scratch.data(), scratch.size()};
+    }
+
+private:
+    platform::InputFile input_;
+    huf::THufFile file_;
+    std::uint64_t offset_ = 0;
+    std::unique_ptr<huf::EntryDecoder> decoder_;
+    std::vector<std::uint8_t> bytes_;
+};
+
+std::unique_ptr<HufOnDisk> openHufOnDisk(const std::string& fileName) {
+    if (!platform::InputFile(fileName).positional() || input::detectFileKind(fileName) != input::InputKind::Huf) {
+        return nullptr;
+    }
+    auto huf = std::make_unique<HufOnDisk>(fileName);
+    if (!huf->open()) return nullptr;
+    return huf;
+}
+
+// A table's texts for the runs, which it holds as code units: the runs
+// never get a table that keeps them packed in memory.
+TableTexts unitsOf(const input::LoadedTable& table) {
+    TableTexts texts;
+    texts.units = &table.texts;
+    return texts;
+}
+
+// Two tables paired by id, with both sides sorted side by side on two
+// threads where they hold different ids.
+IdPairing pairTables(std::span<const std::uint32_t> source, std::span<const std::uint32_t> translation) {
+    if (sameIds(source, translation)) return pairSameIds(source);
+    std::future<SortedIds> translationSorted =
+        std::async(std::launch::async, [translation] { return sortById(translation); });
+    SortedIds sourceSorted = sortById(source);
+    return pairSorted(source, std::move(sourceSorted), translation, translationSorted.get());
+}
+
+}  // namespace
+
+PoFile makePoFile(std::span<const std::uint8_t> source, std::optional<std::span<const std::uint8_t>> translation) {
+    requireTableSource(input::detectInputKind(source.first(std::min(source.size(), input::kKindProbeBytes))));
+    const input::LoadedTable sourceTable = input::loadTable(source);
+    PoWriter writer;
+    PoFile file;
+    file.report = write(sourceTable, translation, nullptr, writer, nullptr);
+    file.text = writer.written();
+    return file;
+}
+
+PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std::string>& translationFile,
+                          const std::string& outputFile) {
+    if (platform::InputFile(sourceFile).positional()) requireTableSource(input::detectFileKind(sourceFile));
+    // A HUF translation is opened on a thread of its own while the source
+    // is; any other translation is read whole, as its reader needs it.
+    struct Opened {
+        std::unique_ptr<HufOnDisk> onDisk;
+        input::LoadedTable table;
+    };
+    std::future<Opened> table;
+    std::vector<std::uint8_t> content;
+    if (translationFile) {
+        platform::InputFile file(*translationFile);
+        if (!file.positional()) {
+            content = file.readAll();  // a pipe is read once, whole
+        } else if (input::detectFileKind(*translationFile) == input::InputKind::Huf) {
+            table = std::async(std::launch::async, [&translationFile] {
+                Opened opened{openHufOnDisk(*translationFile), {}};
+                opened.table =
+                    opened.onDisk ? opened.onDisk->takeTable() : input::loadTableFile(*translationFile, true);
+                return opened;
+            });
+        } else {
+            content = file.readAll();
+        }
+    }
+    // An older PO file's update decodes the source entry by entry where it
+    // uses it; the runs read a HUF source from its file.
+    const bool update = translationFile && !table.valid() && isPo(content);
+    const std::unique_ptr<HufOnDisk> onDisk = update ? nullptr : openHufOnDisk(sourceFile);
+    const input::LoadedTable source = onDisk ? onDisk->takeTable() : input::loadTableFile(sourceFile, update);
+    requireTableSource(source.kind);
+    std::optional<input::LoadedTable> translationTable;
+    std::unique_ptr<HufOnDisk> translationOnDisk;
+    std::optional<IdPairing> pairing;
+    if (table.valid()) {
+        Opened opened = table.get();
+        translationOnDisk = std::move(opened.onDisk);
+        translationTable = std::move(opened.table);
+        pairing = pairTables(source.ids, translationTable->ids);
+    } else if (translationFile && !update) {
+        translationTable = input::loadTable(content);
+    }
+
+    platform::ReplacementFile output(outputFile);
+    const auto writeOut = [&output](std::string_view bytes) {
+        output.write({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    };
+    PoWriter writer(writeOut);
+    std::optional<std::span<const std::uint8_t>> translation;
+    std::optional<Runs> runs;
+    if (update) {
+        translation = std::span<const std::uint8_t>(content);
+    } else {
+        runs = Runs{onDisk ? onDisk->texts() : unitsOf(source), std::nullopt, writeOut, nullptr, std::move(pairing)};
+        if (translationOnDisk) {
+            runs->translation = translationOnDisk->texts();
+            runs->translationText = [&translationOnDisk](std::size_t index, huf::CodeUnitBuffer& scratch) {
+                return translationOnDisk->textOf(index, scratch);
+            };
+        } else if (translationTable) {
+            runs->translation = unitsOf(*translationTable);
+        }
+    }
+    const PoReport report =
+        write(source, translation, translationTable ? &*translationTable : nullptr, writer, runs ? &*runs : nullptr);
+    output.commit();
+    return report;
+}
+
+}  // namespace vellicord::po

@@ -1,0 +1,360 @@
+// Reading the entries' bytes, the frame of each entry, starting and ending
+// each string, and the detours from the fast path; the fast path itself is
+// the decoders'.
+#include "modes/po/RunEntries.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "base/Error.h"
+#include "base/Utf16.h"
+#include "input/IdPairing.h"
+#include "modes/po/ActiveEntries.h"
+#include "po/TableText.h"
+
+namespace vellicord::po {
+namespace {
+
+// The frame of an entry beside its strings and id: a blank line, the
+// comment, "msgctxt", the rank, "msgid" and "msgstr".
+constexpr std::size_t kFrameRoom = 160;
+
+char* put(char* out, std::string_view bytes) {
+    std::memcpy(out, bytes.data(), bytes.size());
+    return out + bytes.size();
+}
+
+char* putNumber(char* out, std::uint32_t number) {
+    return std::to_chars(out, out + 10, number).ptr;
+}
+
+}  // namespace
+
+RunEntries::RunEntries(const ActiveEntries& entries) : entries_(entries) {
+    windows_[kSource].texts = entries.source;
+    if (entries.translation != nullptr) windows_[kTranslation].texts = *entries.translation;
+}
+
+void RunEntries::addCounts(PoReport& report) const {
+    for (const Lane& lane : lanes_) {
+        report.counts.translated += lane.report.counts.translated;
+        report.counts.untranslated += lane.report.counts.untranslated;
+        report.lineBreakMismatches += lane.report.lineBreakMismatches;
+    }
+}
+
+void RunEntries::write(std::size_t first, std::size_t end) {
+    first_ = first;
+    const std::size_t count = end - first;
+    indices_.resize(count);
+    for (std::size_t k = 0; k < count; ++k) indices_[k] = static_cast<std::uint32_t>(first + k);
+    windows_[kSource].read(indices_);
+    if (entries_.translation != nullptr) {
+        windows_[kTranslation].read(entries_.partners.empty() ? std::span<const std::uint32_t>(indices_)
+                                                              : entries_.partners.subspan(first, count));
+    }
+    // The lanes take halves of the run's source bits where the source is a
+    // HUF file, so that neither goes on alone for long at the end.
+    std::size_t middle = count / 2;
+    if (const huf::THufFile* const file = entries_.source.file; file != nullptr && count > 1) {
+        const auto entries = std::span(file->table).subspan(first, count);
+        const std::uint64_t half =
+            (std::uint64_t{entries.front().bitOffset} + std::uint64_t{entries.back().bitOffset}) / 2;
+        middle = static_cast<std::size_t>(
+            std::partition_point(entries.begin(), entries.end(),
+                                 [half](const huf::HufEntry& entry) { return entry.bitOffset < half; }) -
+            entries.begin());
+    }
+    const std::size_t bounds[kLanes + 1] = {0, middle, count};
+    for (std::size_t k = 0; k < kLanes; ++k) {
+        Lane& lane = lanes_[k];
+        lane.next = bounds[k];
+        lane.end = bounds[k + 1];
+        lane.stage = Stage::between;
+        lane.bytes.clear();
+        lane.report = PoReport{};
+        lane.failure.reset();
+    }
+    bool active[kLanes];
+    huf::CodeDecoder::FormLane* forms[kLanes];
+    for (std::size_t k = 0; k < kLanes; ++k) {
+        active[k] = goOn(lanes_[k]);
+        forms[k] = &lanes_[k].form;
+    }
+    while (std::all_of(active, active + kLanes, [](bool a) { return a; })) {
+        for (Lane& lane : lanes_) lane.form.out = lane.bytes.room(kRoundsRoom);
+        // Each lane through the tree of the table whose text it stands at.
+        const Window& one = windows_[lanes_[0].side];
+        const Window& other = windows_[lanes_[1].side];
+        huf::CodeDecoder::mixedFormRounds({{&one.codes(), one.bytes.data(), one.wordEnd, forms[0]},
+                                           {&other.codes(), other.bytes.data(), other.wordEnd, forms[1]}},
+                                          kRounds);
+        for (std::size_t k = 0; k < kLanes; ++k) active[k] = afterRounds(lanes_[k]);
+    }
+    // The lanes left, one by one.
+    for (std::size_t k = 0; k < kLanes; ++k) {
+        huf::CodeDecoder::FormLane* const form[1] = {forms[k]};
+        while (active[k]) {
+            const Window& window = windows_[lanes_[k].side];
+            lanes_[k].form.out = lanes_[k].bytes.room(kRoundsRoom);
+            window.codes().formRounds(window.bytes.data(), window.wordEnd, form, kRounds);
+            active[k] = afterRounds(lanes_[k]);
+        }
+    }
+    for (const Lane& lane : lanes_) {
+        if (lane.failure) throw Error(*lane.failure);
+    }
+}
+
+// The bytes of the packed stream that the entries take, and the entries'
+// bits within them. Entries in the order of their bits that lie close
+// together (a stretch of the source, or partners in the same order) take
+// the one stretch from the first to the last, read at once from a file.
+// Entries that lie apart (a translation's partners, in an order of their
+// own) are read from a file in clusters of neighbours, one after another
+// into the window, and their bits moved with them. Eight bytes more where
+// the stream has them, so that the fast path can load whole words up to an
+// entry's end. The window's buffer only grows: its bytes are read over,
+// never cleared first.
+void RunEntries::Window::read(std::span<const std::uint32_t> entries) {
+    ranges.clear();
+    if (texts.units != nullptr) return;
+    const huf::PackedStream& packed = texts.packed;
+    std::uint64_t low = UINT64_MAX;
+    std::uint64_t high = 0;
+    // Bytes, as a cluster's: where the last entry's read would end.
+    std::uint64_t end = 0;
+    bool inOrder = true;
+    bool oneStretch = true;
+    // The table's bits never go back from one entry to the next, so those
+    // of entries that follow one another run from the first one's start to
+    // the last one's end.
+    consecutive = !entries.empty() && entries.front() != kNoPartner && entries.front() + entries.size() <= kNoPartner;
+    for (std::size_t k = 1; consecutive && k < entries.size(); ++k) consecutive = entries[k] == entries.front() + k;
+    if (consecutive) {
+        firstEntry = entries.front();
+        const huf::CodeDecoder::BitRange first = texts.decoder->entryRange(firstEntry);
+        const huf::CodeDecoder::BitRange last = texts.decoder->entryRange(entries.back());
+        low = first.start;
+        high = std::max(first.start + first.count, last.start + last.count);
+        end = std::min((high + 7) / 8 + 8, packed.size);
+    }
+    for (const std::uint32_t entry : consecutive ? std::span<const std::uint32_t>() : entries) {
+        const huf::CodeDecoder::BitRange range =
+            entry == kNoPartner ? huf::CodeDecoder::BitRange{} : texts.decoder->entryRange(entry);
+        ranges.push_back(range);
+        if (range.count == 0) continue;
+        if (low != UINT64_MAX) {
+            inOrder = inOrder && range.start >= high;
+            oneStretch = oneStretch && inOrder && range.start / 8 <= end + kClusterGap;
+        }
+        low = std::min(low, range.start);
+        high = std::max(high, range.start + range.count);
+        end = std::min((high + 7) / 8 + 8, packed.size);
+    }
+    if (packed.file == nullptr || oneStretch) {
+        const std::uint64_t first = low == UINT64_MAX ? 0 : low / 8;
+        const auto size = static_cast<std::size_t>(low == UINT64_MAX ? 0 : end - first);
+        start = first * 8;
+        if (packed.file == nullptr) {
+            bytes = packed.inMemory.subspan(static_cast<std::size_t>(first), size);
+        } else {
+            if (buffer.size() < size) buffer.resize(size);
+            const std::span<std::uint8_t> read = std::span(buffer).first(size);
+            packed.file->readAt(packed.offsetInFile + first, read);
+            bytes = read;
+        }
+        wordEnd = huf::CodeDecoder::wordEnd(bytes);
+        return;
+    }
+    byStart.clear();
+    for (std::size_t k = 0; k < ranges.size(); ++k) {
+        if (ranges[k].count != 0) byStart.push_back(static_cast<std::uint32_t>(k));
+    }
+    if (!inOrder) {
+        std::sort(byStart.begin(), byStart.end(),
+                  [this](std::uint32_t a, std::uint32_t b) { return ranges[a].start < ranges[b].start; });
+    }
+    start = 0;
+    std::size_t used = 0;
+    std::size_t clusterFirst = 0;
+    std::uint64_t first = 0;
+    const auto readCluster = [&](std::size_t clusterEnd) {
+        const std::size_t at = used;
+        used += static_cast<std::size_t>(end - first);
+        if (buffer.size() < used) buffer.resize(std::max(used, 2 * buffer.size()));
+        packed.file->readAt(packed.offsetInFile + first, std::span(buffer).subspan(at, used - at));
+        for (std::size_t m = clusterFirst; m < clusterEnd; ++m) ranges[byStart[m]].start -= (first - at) * 8;
+    };
+    for (std::size_t m = 0; m < byStart.size(); ++m) {
+        const huf::CodeDecoder::BitRange range = ranges[byStart[m]];
+        const std::uint64_t rangeFirst = range.start / 8;
+        const std::uint64_t rangeEnd = std::min((range.start + range.count + 7) / 8 + 8, packed.size);
+        if (m > 0 && rangeFirst <= end + kClusterGap) {
+            end = std::max(end, rangeEnd);
+            continue;
+        }
+        if (m > 0) readCluster(m);
+        clusterFirst = m;
+        first = rangeFirst;
+        end = rangeEnd;
+    }
+    if (!byStart.empty()) readCluster(byStart.size());
+    bytes = std::span(buffer).first(used);
+    wordEnd = huf::CodeDecoder::wordEnd(bytes);
+}
+
+huf::CodeDecoder::BitRange RunEntries::Window::rangeOf(std::size_t k) const {
+    huf::CodeDecoder::BitRange range = consecutive ? texts.decoder->entryRange(firstEntry + k) : ranges[k];
+    range.start -= start;
+    return range;
+}
+
+std::uint32_t RunEntries::partnerOf(std::size_t k) const {
+    return entries_.partners.empty() ? indices_[k] : entries_.partners[first_ + k];
+}
+
+// Writes the lane's entries on from where it stands until a text needs
+// decoding, and starts that one; false when the lane is done.
+bool RunEntries::goOn(Lane& lane) {
+    for (;;) {
+        switch (lane.stage) {
+            case Stage::between:
+                if (lane.next == lane.end) return false;
+                lane.current = lane.next++;
+                writeFrame(lane);
+                lane.stage = Stage::source;
+                if (openText(lane, kSource)) return true;
+                break;
+            case Stage::source: {
+                closeText(lane);
+                lane.sourceShape = lane.shape;
+                const bool paired = entries_.translation != nullptr && partnerOf(lane.current) != kNoPartner;
+                char* out = put(lane.bytes.room(16), "msgstr ");
+                if (!paired) {
+                    lane.bytes.advance(put(out, "\"\"\n"));
+                    ++lane.report.counts.untranslated;
+                    lane.stage = Stage::between;
+                    break;
+                }
+                lane.bytes.advance(out);
+                lane.stage = Stage::translation;
+                if (openText(lane, kTranslation)) return true;
+                break;
+            }
+            case Stage::translation: {
+                const bool empty = lane.bytes.bytes().size() == lane.body;
+                closeText(lane);
+                if (empty) {
+                    ++lane.report.counts.untranslated;
+                } else {
+                    ++lane.report.counts.translated;
+                    if (lane.sourceShape.startsWithBreak != lane.shape.startsWithBreak ||
+                        lane.sourceShape.endsWithBreak != lane.shape.endsWithBreak) {
+                        ++lane.report.lineBreakMismatches;
+                    }
+                }
+                lane.stage = Stage::between;
+                break;
+            }
+        }
+    }
+}
+
+void RunEntries::writeFrame(Lane& lane) {
+    const std::size_t i = first_ + lane.current;
+    const std::uint32_t id = entries_.ids[i];
+    char* out = lane.bytes.room(kFrameRoom);
+    *out++ = '\n';
+    if (isReserved(id)) out = put(put(put(out, "#. "), kReservedComment), "\n");
+    out = putNumber(put(out, "msgctxt \""), id);
+    const std::uint32_t rank = entries_.ranks[i];
+    if (rank > 1) out = put(putNumber(put(out, " ("), rank), ")");
+    out = put(out, "\"\n");
+    lane.bytes.advance(put(out, "msgid "));
+}
+
+// Opens the string of the entry's text on this side and writes what needs
+// no decoding: true when the rest is for the decoder.
+bool RunEntries::openText(Lane& lane, Side side) {
+    lane.side = side;
+    lane.shape = TextShape{};
+    lane.stringStart = lane.bytes.bytes().size();
+    char* const out = lane.bytes.room(1);
+    *out = '"';
+    lane.bytes.advance(out + 1);
+    lane.body = lane.stringStart + 1;
+    const Window& window = windows_[side];
+    if (window.texts.units != nullptr) {
+        const std::uint32_t entry = side == kSource ? indices_[lane.current] : partnerOf(lane.current);
+        writeUnits(lane, (*window.texts.units)[entry], true);
+        return false;
+    }
+    const huf::CodeDecoder::BitRange range = window.rangeOf(lane.current);
+    return range.count != 0 && window.codes().start(range, lane.form.cursor);
+}
+
+// Ends the string; the first text a PO file cannot carry is kept to fail
+// with once the run is written.
+void RunEntries::closeText(Lane& lane) {
+    char* out = lane.bytes.room(2);
+    *out++ = '"';
+    *out++ = '\n';
+    lane.bytes.advance(out);
+    if (lane.shape.loneSurrogate && !lane.failure) {
+        lane.failure = loneSurrogateMessage(entries_.ids[first_ + lane.current], *lane.shape.loneSurrogate);
+    }
+}
+
+// Puts the "" line in front of the string under way, which was just found
+// to span lines.
+void RunEntries::putLinesStart(Lane& lane) {
+    const std::size_t written = lane.bytes.bytes().size() - lane.stringStart;
+    char* const end = lane.bytes.room(kLinesStart.size());
+    char* const start = end - written;
+    std::memmove(start + kLinesStart.size(), start, written);
+    std::memcpy(start, kLinesStart.data(), kLinesStart.size());
+    lane.bytes.advance(end + kLinesStart.size());
+    lane.body += kLinesStart.size();
+}
+
+void RunEntries::writeUnits(Lane& lane, std::u16string_view units, bool atStart) {
+    const bool spanned = lane.shape.spansLines;
+    char* const out = lane.bytes.room(maxPoUnitsSize(units.size()));
+    lane.bytes.advance(writePoUnits(out, units, atStart, lane.shape));
+    if (!spanned && lane.shape.spansLines) putLinesStart(lane);
+}
+
+// Takes what the rounds wrote; at the end of a text, or where the fast
+// path cannot go on, finishes the text or steps past the obstacle.
+// Returns whether the lane has a text under way.
+bool RunEntries::afterRounds(Lane& lane) {
+    const Window& window = windows_[lane.side];
+    const huf::CodeDecoder& codes = window.codes();
+    lane.bytes.advance(lane.form.out);
+    if (codes.canTakeForm(window.bytes.data(), window.wordEnd, lane.form.cursor)) return true;
+    char* out = lane.bytes.room(huf::CodeDecoder::kFormRoom);
+    if (codes.finishForms(window.bytes, lane.form.cursor, out)) {
+        lane.bytes.advance(out);
+        return goOn(lane);
+    }
+    return stepSlowly(lane) || goOn(lane);
+}
+
+// Code units are decoded one step at a time until those the forms depend
+// on have followed (or the text ends), and written together. A low
+// surrogate met first is a lone one: its high half would have been met
+// here, with it. Returns whether the text goes on.
+bool RunEntries::stepSlowly(Lane& lane) {
+    const Window& window = windows_[lane.side];
+    const huf::CodeDecoder& codes = window.codes();
+    const bool goesOn = codes.stepUntilSettled(window.bytes, lane.form.cursor, lane.rest, [](char16_t unit) {
+        return unit == u'#' ? 2 : unit == u'\n' || huf::isHighSurrogate(unit) ? 1 : 0;
+    });
+    const bool atStart = lane.bytes.bytes().size() == lane.body;
+    writeUnits(lane, {lane.rest.data(), lane.rest.size()}, atStart);
+    return goesOn;
+}
+
+}  // namespace vellicord::po
