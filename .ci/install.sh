@@ -9,6 +9,9 @@ prefix="$PWD/build/install"
 rm -rf "$prefix" build/consumer
 cmake --install build/release --prefix "$prefix"
 test -x "$prefix/bin/vellicord"
+# The documents a translator reads, the guide in its folder beside the README.
+test -f "$prefix/share/doc/vellicord/README.md"
+test -f "$prefix/share/doc/vellicord/docs/guide.md"
 # The browser page, which the web leg has built by now.
 test -f "$prefix/share/vellicord/web/index.html"
 test -f "$prefix/share/vellicord/web/engine.js"

@@ -28,5 +28,8 @@ cmake --workflow --preset windows
 
 echo "== Windows release zip"
 (cd build/windows && cpack -C Release)
-# The zip carries the browser page, which the web leg has built by now.
-cmake -E tar tf build/windows/vellicord-*-Windows.zip | grep -q '/web/index.html$'
+# The zip carries the guide beside the README, and the browser page, which
+# the web leg has built by now.
+zip_files=$(cmake -E tar tf build/windows/vellicord-*-Windows.zip)
+grep -q '/docs/guide.md$' <<<"$zip_files"
+grep -q '/web/index.html$' <<<"$zip_files"

@@ -1,6 +1,7 @@
 # What `cmake --install` and `cpack` deliver: the program, the library with
 # its headers and a CMake package (find_package(Vellicord) gives
-# Vellicord::core), the README and the example files.
+# Vellicord::core), the README, the translators' guide, the changelog and
+# the example files.
 include(CMakePackageConfigHelpers)
 
 set(VELLICORD_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Vellicord)
@@ -12,7 +13,10 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/VellicordConfigVersion.cmak
 install(FILES ${CMAKE_BINARY_DIR}/VellicordConfig.cmake ${CMAKE_BINARY_DIR}/VellicordConfigVersion.cmake
   DESTINATION ${VELLICORD_CMAKE_DIR} COMPONENT development)
 
-install(FILES README.md DESTINATION ${VELLICORD_DOC_DIR} COMPONENT runtime)
+# The guide keeps its folder, so that the links between it and the README
+# still lead somewhere once installed.
+install(FILES README.md CHANGELOG.md DESTINATION ${VELLICORD_DOC_DIR} COMPONENT runtime)
+install(FILES docs/guide.md DESTINATION ${VELLICORD_DOC_DIR}/docs COMPONENT runtime)
 install(FILES examples/translations.huf examples/translations.cvs
   DESTINATION ${VELLICORD_DOC_DIR}/examples COMPONENT runtime)
 
