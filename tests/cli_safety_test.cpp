@@ -57,7 +57,7 @@ TEST_F(CliSafety, OutputThatIsTheInputIsRefusedBeforeAnythingIsWritten) {
     for (const auto& c : cases) {
         const RunResult result = run(c);
         const std::string progress =
-            (c[0] == "-txt" ? "Unpacking " : "Packing ") + vellicord::fileNamePart(c[1]) + "...";
+            (c[0] == "-txt" ? "Unpacking " : "Packing ") + vellicord::platform::fileNamePart(c[1]) + "...";
         EXPECT_EQ(result.output, failed(progress, "The output file \"" + c[2] +
                                                       "\" is the input file itself; give the output another name"));
         EXPECT_EQ(result.exitCode, 1);
@@ -67,12 +67,16 @@ TEST_F(CliSafety, OutputThatIsTheInputIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.cvs", "a.huf", "sub"}));
 }
 
+// The same bytes under another name are another file: updating a PO file
+// into an equal copy of it replaces the copy.
 TEST_F(CliSafety, AnEqualCopyIsNotTheInput) {
     writeBytes(dir.file("a.huf"), smallHufFile());
-    writeBytes(dir.file("copy.huf"), smallHufFile());
-    const RunResult result = run({"-txt", "a.huf", "copy.huf"});
-    EXPECT_EQ(result.output, done("Unpacking a.huf...", 2));
-    EXPECT_EQ(readText(dir.file("copy.huf")), kSmallTable);
+    ASSERT_EQ(run({"-po", "a.huf", "a.po"}).exitCode, 0);
+    const std::string po = readText(dir.file("a.po"));
+    writeText(dir.file("copy.po"), po);
+    const RunResult result = run({"-po", "a.huf", "a.po", "copy.po"});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(readText(dir.file("copy.po")), po);
 }
 
 TEST_F(CliSafety, SwappedParametersAreNamedAsSuch) {

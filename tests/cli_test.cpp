@@ -42,12 +42,6 @@ TEST_F(Cli, TooFewParameters) {
     EXPECT_EQ(dir.entries(), std::vector<std::string>{});
 }
 
-TEST_F(Cli, UnknownModeRunsNothing) {
-    const RunResult result = run({"-TXT", "a.huf", "b.cvs"});
-    EXPECT_EQ(result.output, kBanner + "\r\n");
-    EXPECT_EQ(result.exitCode, 0);
-}
-
 TEST_F(Cli, UnpacksAGoodFile) {
     writeBytes(dir.file("translations.huf"), baCaFile({{42, 0}, {4294967295u, 5}}));
     const RunResult result = run({"-txt", "translations.huf", "out.cvs", "extra"});

@@ -15,6 +15,7 @@
 #include "HufCsv/HufCsv.h"
 #include "base/Error.h"
 #include "huf/HufFile.h"
+#include "modes/TxtMode.h"
 #include "support/TempDir.h"
 #include "testing/DamagedFiles.h"
 #include "testing/HufImage.h"
@@ -40,7 +41,7 @@ std::string exportOutcome(Path path, const std::vector<std::uint8_t>& hufBytes) 
             table.OpenFromFile(dir.file("in.huf"));
             HufCsv::HufToCsv(table, dir.file("out.cvs"));
         } else {
-            HufCsv::HufFileToCsv(table, dir.file("in.huf"), dir.file("out.cvs"));
+            modes::HufFileToCsv(table, dir.file("in.huf"), dir.file("out.cvs"));
         }
         outcome = readText(dir.file("out.cvs"));
         EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.huf", "out.cvs"}));
@@ -157,7 +158,7 @@ TEST(HufFileExport, FromAPipeAsFromAFile) {
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     std::thread writer([&] { writeBytes(pipe, bytes); });
     huf::THufFile table;
-    HufCsv::HufFileToCsv(table, pipe, dir.file("out.cvs"));
+    modes::HufFileToCsv(table, pipe, dir.file("out.cvs"));
     writer.join();
     EXPECT_EQ(readText(dir.file("out.cvs")), exportOutcome(Path::openThenExport, bytes));
 }

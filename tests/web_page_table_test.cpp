@@ -16,6 +16,7 @@
 #include "huf/HufFile.h"
 #include "input/CountsLine.h"
 #include "modes/PackPoMode.h"
+#include "modes/TxtMode.h"
 #include "modes/po/MakePo.h"
 #include "support/TempDir.h"
 #include "web/HufPart.h"
@@ -136,7 +137,7 @@ TEST(HufPart, PartsJoinedAreTheTextTable) {
         HufCsv::CsvToHuf(packed, dir.file("large.cvs"));
         packed.SaveToFile(dir.file("large.huf"));
         huf::THufFile unpacked;
-        HufCsv::HufFileToCsv(unpacked, dir.file("large.huf"), dir.file("unpacked.cvs"));
+        modes::HufFileToCsv(unpacked, dir.file("large.huf"), dir.file("unpacked.cvs"));
         const std::string expected = readText(dir.file("unpacked.cvs"));
         const std::vector<std::uint8_t> huf = readBytes(dir.file("large.huf"));
         for (const std::size_t parts : {1u, 2u, 3u, 4u, 7u}) {
@@ -322,7 +323,7 @@ TEST(HufPart, PartsReadOnlyTheBytesTheyNeed) {
         writeBytes(dir.file("damaged.huf"), file.bytes);
         const std::string expected = messageOf([&] {
             huf::THufFile unpacked;
-            HufCsv::HufFileToCsv(unpacked, dir.file("damaged.huf"), dir.file("damaged.cvs"));
+            modes::HufFileToCsv(unpacked, dir.file("damaged.huf"), dir.file("damaged.cvs"));
         });
         ASSERT_NE(expected, "(no failure)") << file.name;
         for (std::size_t part = 0; part < 2; ++part) {
@@ -348,7 +349,7 @@ TEST(PageTable, FailsWithTheCommandLinesMessages) {
     };
     const auto unpack = [&dir](const std::string& file) {
         huf::THufFile table;
-        HufCsv::HufFileToCsv(table, file, dir.file("out.cvs"));
+        modes::HufFileToCsv(table, file, dir.file("out.cvs"));
     };
     const auto pack = [](const std::string& file) {
         huf::THufFile table;

@@ -24,11 +24,6 @@ TextTable parseTextTable(std::string_view content);
 // Writes the table's entries as a text table file.
 void HufToCsv(const huf::THufFile& table, const std::string& fileName);
 
-// Opens a HUF file into table without its texts and writes its text table,
-// decoding the entries run by run as the lines go out: the file HufToCsv
-// writes after OpenFromFile, without ever holding every text.
-void HufFileToCsv(huf::THufFile& table, const std::string& hufName, const std::string& csvName);
-
 // Reads a text table file and hands its entries to setStringTable.
 void CsvToHuf(huf::THufFile& table, const std::string& fileName);
 

@@ -88,6 +88,10 @@ std::string executablePath();
 // Characters that end the directory part of a path on this platform.
 std::string_view directorySeparators();
 
+// The part of a path after its last directory separator: what the console
+// names a file by.
+std::string fileNamePart(std::string_view path);
+
 // Widens an 8-bit text through the platform's ANSI code page.
 std::u16string widenAnsi(std::string_view text);
 

@@ -23,3 +23,19 @@ inline std::string textOfId(std::uint32_t id, std::string_view whatItHolds) {
 }
 
 }  // namespace vellicord::messages
+
+namespace vellicord::messages {
+
+inline constexpr const char* kOutOfMemory = "Out of memory";
+
+// "1 entry", "2 entries": a count with its noun in agreement.
+inline std::string counted(std::size_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+// The summary every conversion ends with: "Done, 12034 strings processed".
+inline std::string stringsProcessed(std::size_t count) {
+    return "Done, " + std::to_string(count) + " strings processed";
+}
+
+}  // namespace vellicord::messages

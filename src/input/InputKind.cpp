@@ -76,4 +76,25 @@ std::string_view describeInputKind(InputKind kind) {
     return "a text table";
 }
 
+bool isMoFile(std::span<const std::uint8_t> head) {
+    constexpr std::uint32_t kMoMagic = 0x950412DE;
+    if (head.size() < 4) return false;
+    const std::uint32_t little = static_cast<std::uint32_t>(head[0]) | static_cast<std::uint32_t>(head[1]) << 8 |
+                                 static_cast<std::uint32_t>(head[2]) << 16 | static_cast<std::uint32_t>(head[3]) << 24;
+    const std::uint32_t big = static_cast<std::uint32_t>(head[3]) | static_cast<std::uint32_t>(head[2]) << 8 |
+                              static_cast<std::uint32_t>(head[1]) << 16 | static_cast<std::uint32_t>(head[0]) << 24;
+    return little == kMoMagic || big == kMoMagic;
+}
+
+bool isZipFile(std::span<const std::uint8_t> head) {
+    return head.size() >= 4 && head[0] == 'P' && head[1] == 'K' && head[2] == 3 && head[3] == 4;
+}
+
+std::string_view describeContent(std::span<const std::uint8_t> head) {
+    if (head.empty()) return "an empty file";
+    if (isMoFile(head)) return "a compiled MO file";
+    if (isZipFile(head)) return "a workbook or another zip archive";
+    return describeInputKind(detectInputKind(head));
+}
+
 }  // namespace vellicord::input

@@ -37,4 +37,11 @@ InputKind detectFileKind(const std::string& fileName);
 // "a HUF file", "a text table", "a PO file": for messages.
 std::string_view describeInputKind(InputKind kind);
 
+// What the bytes are, for a message about a file that is not what was
+// expected: the kinds above, and the files most often taken for them ("an
+// empty file", "a compiled MO file", "a workbook or another zip archive").
+std::string_view describeContent(std::span<const std::uint8_t> head);
+bool isMoFile(std::span<const std::uint8_t> head);
+bool isZipFile(std::span<const std::uint8_t> head);
+
 }  // namespace vellicord::input

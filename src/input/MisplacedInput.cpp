@@ -21,6 +21,7 @@ std::optional<InputKind> otherKind(std::span<const std::uint8_t> head, InputKind
     const InputKind detected = detectInputKind(head);
     if (expected == InputKind::TextTable && detected == InputKind::Huf) return InputKind::Huf;
     if (expected == InputKind::Huf && plainlyTextTable(head)) return InputKind::TextTable;
+    if (expected == InputKind::Po && detected == InputKind::Huf) return InputKind::Huf;
     return std::nullopt;
 }
 

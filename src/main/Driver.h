@@ -9,9 +9,6 @@
 
 namespace vellicord {
 
-// The part of a path after its last directory separator.
-std::string fileNamePart(std::string_view path);
-
 // Runs one conversion; parameters exclude the program's own name. Returns the
 // process exit code.
 int runDriver(const std::vector<std::string>& parameters, std::string_view executablePath, std::ostream& out);

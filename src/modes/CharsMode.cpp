@@ -8,6 +8,9 @@
 
 #include "base/Error.h"
 #include "base/FileSystem.h"
+#include "base/Messages.h"
+#include "input/CountsLine.h"
+#include "modes/ModeList.h"
 #include "modes/check/Blocks.h"
 #include "modes/check/CodePoints.h"
 
@@ -123,3 +126,29 @@ std::string charactersSummary(std::size_t strings, const CharacterList& list) {
 }
 
 }  // namespace vellicord::check
+
+namespace vellicord::modes {
+namespace {
+
+Outcome listCharacters(const Parameters& parameters, const LineWriter&) {
+    const check::TableInput table = check::readTable(parameters[1]);
+    const check::CharacterList characters = check::listCharacters(table);
+    check::writeCharacterList(characters, parameters[2]);
+    return check::charactersSummary(table.ids.size(), characters);
+}
+
+}  // namespace
+
+std::vector<Mode> charsModes() {
+    return {{.name = "-chars",
+             .purpose = "the characters a table uses, as the list a font generator takes",
+             .usage = "-chars mytranslations.cvs characters.txt",
+             .progress = "Listing the characters of ",
+             .inputs = {1},
+             .reads = {input::InputKind::Huf, input::InputKind::TextTable, input::InputKind::Po},
+             .output = 2,
+             .writes = input::OutputKind::CharacterList,
+             .run = listCharacters}};
+}
+
+}  // namespace vellicord::modes

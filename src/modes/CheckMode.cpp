@@ -15,8 +15,12 @@
 #include <vector>
 
 #include "base/Error.h"
+#include "base/FileSystem.h"
+#include "base/Messages.h"
+#include "input/CountsLine.h"
 #include "input/Pairing.h"
 #include "input/TableInput.h"
+#include "modes/ModeList.h"
 #include "modes/check/Blocks.h"
 #include "modes/check/MessageText.h"
 #include "modes/check/PairCheck.h"
@@ -241,3 +245,46 @@ std::string summaryLine(const CheckCounts& counts) {
 }
 
 }  // namespace vellicord::check
+
+namespace vellicord::modes {
+namespace {
+
+// Each translation is checked against the source in turn, its findings
+// named by its file; the summary counts them all, and an error in any of
+// them is exit code 1. Its progress line comes once the source is read, so
+// that a failure to read follows the name of the file it is about.
+Outcome checkTranslations(const Parameters& parameters, const LineWriter& writeLine) {
+    check::CheckCounts total;
+    std::vector<std::string> poLines;
+    const bool several = parameters.size() > 3;
+    for (std::size_t t = 2; t < parameters.size(); ++t) {
+        const std::string& translationName = parameters[t];
+        const check::CheckOutcome outcome = check::checkFiles(
+            parameters[1], translationName,
+            [&] { writeLine("Checking " + platform::fileNamePart(translationName) + "..."); }, writeLine);
+        total.checked += outcome.counts.checked;
+        total.errors += outcome.counts.errors;
+        total.warnings += outcome.counts.warnings;
+        if (outcome.translationKind == input::InputKind::Po) {
+            poLines.push_back((several ? platform::fileNamePart(translationName) + ": " : std::string()) +
+                              input::countsLine(outcome.poCounts));
+        }
+    }
+    std::string summary = check::summaryLine(total);
+    for (const std::string& line : poLines) summary.append("\r\n").append(line);
+    return {summary, total.errors > 0 ? 1 : 0};
+}
+
+}  // namespace
+
+std::vector<Mode> checkModes() {
+    return {{.name = "-check",
+             .purpose = "what in translations would break the game: placeholders, markup, line breaks",
+             .usage = "-check translations.huf mytranslations.cvs [more translations]",
+             .progress = "Reading ",
+             .inputs = {1, 2},
+             .reads = {input::InputKind::Huf, input::InputKind::TextTable, input::InputKind::Po},
+             .run = checkTranslations}};
+}
+
+}  // namespace vellicord::modes

@@ -8,18 +8,26 @@
 
 #include "base/Error.h"
 #include "base/FileSystem.h"
+#include "base/Messages.h"
 #include "huf/HufFile.h"
+#include "input/CountsLine.h"
 #include "input/InputKind.h"
+#include "modes/ModeList.h"
 
 namespace vellicord::po {
 namespace {
 
 void requirePo(std::span<const std::uint8_t> content) {
-    const input::InputKind kind =
-        input::detectInputKind(content.first(std::min(content.size(), input::kKindProbeBytes)));
+    const auto head = content.first(std::min(content.size(), input::kKindProbeBytes));
+    const input::InputKind kind = input::detectInputKind(head);
     if (kind == input::InputKind::Po) return;
-    throw Error(std::string("The input is ") + std::string(input::describeInputKind(kind)) + ", not a PO file" +
-                (kind == input::InputKind::TextTable ? "; pack a text table with -packtxt" : ""));
+    std::string message = "The input is " + std::string(input::describeContent(head)) + ", not a PO file";
+    if (input::isMoFile(head)) {
+        message += "; msgunfmt turns an MO file back into a PO file (msgunfmt de.mo -o de.po)";
+    } else if (!content.empty() && kind == input::InputKind::TextTable && !input::isZipFile(head)) {
+        message += "; pack a text table with -packtxt";
+    }
+    throw Error(message);
 }
 
 PackTable readPackTable(std::span<const std::uint8_t> content) {
@@ -57,3 +65,27 @@ PackReport packPoFile(const std::string& poFile, const std::string& hufFile) {
 }
 
 }  // namespace vellicord::po
+
+namespace vellicord::modes {
+namespace {
+
+Outcome pack(const Parameters& parameters, const LineWriter&) {
+    const po::PackReport report = po::packPoFile(parameters[1], parameters[2]);
+    return messages::stringsProcessed(report.strings) + "\r\n" + input::countsLine(report.counts);
+}
+
+}  // namespace
+
+std::vector<Mode> packPoModes() {
+    return {{.name = "-packpo",
+             .purpose = "a translated PO file into a HUF file for the game",
+             .usage = "-packpo mytranslations.po translations.huf",
+             .progress = "Packing ",
+             .inputs = {1},
+             .reads = {input::InputKind::Po},
+             .output = 2,
+             .writes = input::OutputKind::Huf,
+             .run = pack}};
+}
+
+}  // namespace vellicord::modes

@@ -5,6 +5,9 @@
 // into a few reused slots (RunLines), and the lines are written in order as
 // each run is ready (platform/OrderedWork.h). The file that comes out is
 // the one HufToCsv writes for the same table, byte for byte.
+#include "modes/TxtMode.h"
+
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -12,10 +15,12 @@
 #include "HufCsv/HufCsv.h"
 #include "HufCsv/RunLines.h"
 #include "base/FileSystem.h"
+#include "base/Messages.h"
 #include "base/OrderedWork.h"
 #include "huf/decode/EntryDecoder.h"
+#include "modes/ModeList.h"
 
-namespace vellicord::HufCsv {
+namespace vellicord::modes {
 namespace {
 
 // A tree with bad links may still decode every entry of its file; whether
@@ -35,7 +40,7 @@ void HufFileToCsv(huf::THufFile& table, const std::string& hufName, const std::s
     platform::InputFile input(hufName);
     std::optional<std::uint64_t> offsetInFile = table.OpenContainer(input, false);
     const auto streamBytes = static_cast<std::uint64_t>(table.dataSize);
-    const huf::EntryDecoder decoder(table, streamBytes, writeFixedForm);
+    const huf::EntryDecoder decoder(table, streamBytes, HufCsv::writeFixedForm);
     if (!decoder.cannotFail()) {
         // Rare enough to read the whole stream for.
         if (offsetInFile) {
@@ -47,15 +52,39 @@ void HufFileToCsv(huf::THufFile& table, const std::string& hufName, const std::s
     const huf::PackedStream packed{offsetInFile ? &input : nullptr, offsetInFile.value_or(0), table.packedData.bytes(),
                                    streamBytes};
     platform::ReplacementFile file(csvName);
-    file.write({reinterpret_cast<const std::uint8_t*>(kHeaderLine.data()), kHeaderLine.size()});
+    file.write({reinterpret_cast<const std::uint8_t*>(HufCsv::kHeaderLine.data()), HufCsv::kHeaderLine.size()});
     const std::vector<huf::Run> runs = huf::splitIntoRuns({0, table.ids.size()}, &table);
     platform::makeInOrder(
-        runs.size(), huf::kRunSlots, huf::kRunWorkers, [&] { return RunLines(table, decoder, packed); },
-        [&runs](RunLines& lines, std::size_t k) { lines.format(runs[k]); },
-        [&file](const RunLines& lines, std::size_t) {
+        runs.size(), huf::kRunSlots, huf::kRunWorkers, [&] { return HufCsv::RunLines(table, decoder, packed); },
+        [&runs](HufCsv::RunLines& lines, std::size_t k) { lines.format(runs[k]); },
+        [&file](const HufCsv::RunLines& lines, std::size_t) {
             lines.writeOut([&file](std::span<const std::uint8_t> bytes) { file.write(bytes); });
         });
     file.commit();
 }
 
-}  // namespace vellicord::HufCsv
+namespace {
+
+constexpr std::string_view kUsage = "-txt translations.huf mytranslations.cvs";
+
+Outcome unpack(const Parameters& parameters, const LineWriter&) {
+    auto table = std::make_unique<huf::THufFile>();
+    HufFileToCsv(*table, parameters[1], parameters[2]);
+    return messages::stringsProcessed(table->ids.size());
+}
+
+}  // namespace
+
+std::vector<Mode> txtModes() {
+    return {{.name = "-txt",
+             .purpose = "a HUF file into a text table to edit",
+             .usage = kUsage,
+             .progress = "Unpacking ",
+             .inputs = {1},
+             .reads = {input::InputKind::Huf},
+             .output = 2,
+             .writes = input::OutputKind::TextTable,
+             .run = unpack}};
+}
+
+}  // namespace vellicord::modes

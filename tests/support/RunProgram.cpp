@@ -33,7 +33,7 @@ std::string expectedBanner() {
            "  " VELLICORD_BINARY_NAME
            " -packpo mytranslations.po translations.huf\r\n"
            "  " VELLICORD_BINARY_NAME
-           " -check translations.huf mytranslations.cvs\r\n"
+           " -check translations.huf mytranslations.cvs [more translations]\r\n"
            "  " VELLICORD_BINARY_NAME
            " -chars mytranslations.cvs characters.txt\r\n"
            "\r\n"

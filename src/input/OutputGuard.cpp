@@ -1,0 +1,189 @@
+#include "input/OutputGuard.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "HufCsv/IdField.h"
+#include "base/Error.h"
+#include "base/FileSystem.h"
+#include "base/Messages.h"
+#include "huf/HufFile.h"
+#include "input/InputKind.h"
+#include "po/Catalog.h"
+
+namespace vellicord::input {
+namespace {
+
+// Lines after the header line that read as entries: an id that converts,
+// then ";".
+std::size_t textTableEntries(std::string_view text) {
+    std::size_t entries = 0;
+    bool header = true;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (std::exchange(header, false)) continue;
+        const std::size_t semicolon = line.find(';');
+        if (semicolon != std::string_view::npos &&
+            HufCsv::parseId(HufCsv::trimIdField(line.substr(0, semicolon))).has_value()) {
+            ++entries;
+        }
+    }
+    return entries;
+}
+
+Holding poHolding(std::string_view text) {
+    Holding holding{Holding::Kind::Po, std::nullopt, 0};
+    try {
+        std::size_t entries = 0;
+        po::readPo(text, [&](const po::Entry& entry) {
+            if (entry.obsolete || entry.isHeader()) return;
+            ++entries;
+            if (entry.translated()) ++holding.translations;
+        });
+        holding.entries = entries;
+    } catch (const Error&) {
+        // A damaged PO file is still somebody's work.
+    }
+    return holding;
+}
+
+Holding hufHolding(std::span<const std::uint8_t> content) {
+    Holding holding{Holding::Kind::Huf, std::nullopt, 0};
+    try {
+        huf::THufFile table;
+        table.OpenContainer(content);
+        holding.entries = table.ids.size();
+    } catch (const Error&) {
+        // Damaged, but a HUF file all the same.
+    }
+    return holding;
+}
+
+std::string describe(const Holding& holding) {
+    const auto ofEntries = [&](std::string_view kind) {
+        std::string text(kind);
+        if (holding.entries) text += " of " + messages::counted(*holding.entries, "entry", "entries");
+        return text;
+    };
+    switch (holding.kind) {
+        case Holding::Kind::Huf:
+            return ofEntries("a HUF file");
+        case Holding::Kind::TextTable:
+            return ofEntries("a text table");
+        case Holding::Kind::Po:
+            return ofEntries("a PO file") + (holding.translations > 0
+                                                 ? ", " + std::to_string(holding.translations) + " of them translated"
+                                                 : "");
+        case Holding::Kind::Workbook:
+            return "a workbook or another zip archive";
+        case Holding::Kind::Mo:
+            return "a compiled MO file";
+        case Holding::Kind::Nothing:
+            break;
+    }
+    return "nothing";
+}
+
+std::string_view describe(OutputKind kind) {
+    switch (kind) {
+        case OutputKind::TextTable:
+            return "a text table";
+        case OutputKind::Huf:
+            return "a HUF file";
+        case OutputKind::Po:
+            return "a PO file";
+        case OutputKind::PoTemplate:
+            return "a PO template";
+        case OutputKind::CharacterList:
+            break;
+    }
+    return "a character list";
+}
+
+bool holdsWork(const Holding& holding) {
+    return holding.kind != Holding::Kind::Nothing && holding.entries.value_or(1) > 0;
+}
+
+bool sameKind(const Holding& holding, OutputKind writes) {
+    switch (writes) {
+        case OutputKind::TextTable:
+            return holding.kind == Holding::Kind::TextTable;
+        case OutputKind::Huf:
+            return holding.kind == Holding::Kind::Huf;
+        case OutputKind::Po:
+            return holding.kind == Holding::Kind::Po;
+        case OutputKind::PoTemplate:
+            return holding.kind == Holding::Kind::Po && holding.entries && holding.translations == 0;
+        case OutputKind::CharacterList:
+            break;
+    }
+    return false;
+}
+
+// "german.po" -> "german-new.po"
+std::string newName(std::string_view name) {
+    const std::size_t dot = name.find_last_of('.');
+    const std::size_t separator = name.find_last_of(platform::directorySeparators());
+    if (dot == std::string_view::npos || dot == 0 || (separator != std::string_view::npos && dot < separator)) {
+        return std::string(name) + "-new";
+    }
+    return std::string(name.substr(0, dot)) + "-new" + std::string(name.substr(dot));
+}
+
+}  // namespace
+
+Holding holdingOfFile(const std::string& fileName) {
+    std::vector<std::uint8_t> content;
+    try {
+        // A device or pipe (the console, /dev/null) holds no file to lose,
+        // and reading it could wait for ever.
+        const platform::InputFile file(fileName);
+        if (!file.positional()) return {};
+        content.resize(static_cast<std::size_t>(file.size()));
+        file.readAt(0, content);
+    } catch (const Error&) {
+        return {};
+    }
+    if (content.empty()) return {};
+    if (isZipFile(content)) return {Holding::Kind::Workbook, std::nullopt, 0};
+    if (isMoFile(content)) return {Holding::Kind::Mo, std::nullopt, 0};
+    const std::string_view text(reinterpret_cast<const char*>(content.data()), content.size());
+    switch (detectInputKind(content)) {
+        case InputKind::Huf:
+            return hufHolding(content);
+        case InputKind::Po:
+            return poHolding(text);
+        case InputKind::TextTable:
+            break;
+    }
+    const std::size_t entries = textTableEntries(text);
+    if (entries == 0) return {};
+    return {Holding::Kind::TextTable, entries, 0};
+}
+
+void refuseReplacingOtherKind(const std::string& outputName, OutputKind writes, std::span<const InputKind> reads,
+                              std::string_view modeUsage, const std::vector<std::string>& parameters) {
+    const Holding holding = holdingOfFile(outputName);
+    if (!holdsWork(holding) || sameKind(holding, writes)) return;
+    const bool readable = std::any_of(reads.begin(), reads.end(), [&](InputKind kind) {
+        return (kind == InputKind::Huf && holding.kind == Holding::Kind::Huf) ||
+               (kind == InputKind::TextTable && holding.kind == Holding::Kind::TextTable) ||
+               (kind == InputKind::Po && holding.kind == Holding::Kind::Po);
+    });
+    if (writes == OutputKind::PoTemplate && holding.kind == Holding::Kind::Po && holding.translations > 0) {
+        throw Error(outputName + " holds " + messages::counted(holding.translations, "translation", "translations") +
+                    "; a PO template would replace them. To carry them over to the new source, give the new file "
+                    "another name: vellicord " +
+                    parameters[0] + " " + parameters[1] + " " + outputName + " " + newName(outputName));
+    }
+    const std::string held = outputName + " holds " + describe(holding) + "; " + std::string(describe(writes)) +
+                             " would replace it. Nothing was written: ";
+    if (readable) {
+        throw Error(held + "the parameters may be swapped (" + std::string(modeUsage) + ")");
+    }
+    throw Error(held + "give the output file's name last (" + std::string(modeUsage) + ") or another name");
+}
+
+}  // namespace vellicord::input

@@ -1,0 +1,49 @@
+// A mode's output never replaces a file of another kind that holds work: a
+// name given in the wrong place (`-packtxt a.cvs b.cvs out.huf`, what a
+// wildcard expands to) or forgotten (`-po en-v2.huf german.po`, the update
+// without its last name) would otherwise destroy that work without a word.
+// The output name's present content is told apart as inputs are, by
+// content; a file of the kind the mode writes is replaced as always, and
+// so is one that holds nothing to lose (empty, prose, a header line alone).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "input/InputKind.h"
+
+namespace vellicord::input {
+
+// What a mode writes.
+enum class OutputKind { TextTable, Huf, Po, PoTemplate, CharacterList };
+
+// What a file holds, as far as the guard needs to know.
+struct Holding {
+    enum class Kind { Nothing, Huf, TextTable, Po, Workbook, Mo };
+    Kind kind = Kind::Nothing;
+    // Entries, where they could be counted (a damaged file is still
+    // refused, with what its kind is).
+    std::optional<std::size_t> entries;
+    // A PO file's finished translations.
+    std::size_t translations = 0;
+};
+
+// Reads the file whole only when its first bytes say it may hold entries
+// of another kind; a file that cannot be opened holds nothing to lose here
+// (writing it reports why, if it fails).
+Holding holdingOfFile(const std::string& fileName);
+
+// Fails, with nothing written, when outputName holds work that a file of
+// kind `writes` would replace; where it holds a kind the mode reads, the
+// message says the parameters may be swapped. modeUsage is the mode's
+// usage, for the advice; parameters are the command line's, for the
+// corrected command.
+void refuseReplacingOtherKind(const std::string& outputName, OutputKind writes, std::span<const InputKind> reads,
+                              std::string_view modeUsage, const std::vector<std::string>& parameters);
+
+}  // namespace vellicord::input

@@ -1,0 +1,70 @@
+// -po: the PO file of a table, a template or with a translation carried
+// over by id (modes/po/MakePo.h has the rules).
+#include "base/Error.h"
+#include "base/Messages.h"
+#include "input/CountsLine.h"
+#include "modes/ModeList.h"
+#include "modes/po/MakePo.h"
+
+namespace vellicord::modes {
+namespace {
+
+constexpr std::string_view kEol = "\r\n";
+
+std::string exportPo(const Parameters& parameters, bool paired) {
+    const po::PoReport report =
+        po::makePoFileOnDisk(parameters[1], paired ? std::optional(parameters[2]) : std::nullopt, parameters.back());
+    std::string summary = messages::stringsProcessed(report.entries);
+    if (!paired) return summary;
+    summary.append(kEol).append(input::countsLine(report.counts));
+    if (report.emptyUnpaired > 0) {
+        summary.append(kEol).append(std::to_string(report.emptyUnpaired) +
+                                    " empty translation entries without a source entry left out");
+    }
+    if (report.lineBreakMismatches > 0) {
+        summary.append(kEol).append(std::to_string(report.lineBreakMismatches) +
+                                    " translations differ from their source in a leading or trailing line break;"
+                                    " msgfmt -c reports them, see the README");
+    }
+    return summary;
+}
+
+Outcome exportTemplate(const Parameters& parameters, const LineWriter&) {
+    return exportPo(parameters, false);
+}
+
+// The last parameter is always the output, so a fifth one cannot be ignored
+// as the other modes ignore theirs.
+Outcome exportPairs(const Parameters& parameters, const LineWriter&) {
+    if (parameters.size() > 4) {
+        throw Error("-po takes a source, an optional translation and the output file: too many parameters");
+    }
+    return exportPo(parameters, true);
+}
+
+}  // namespace
+
+std::vector<Mode> poModes() {
+    const std::vector<input::InputKind> kSources = {input::InputKind::Huf, input::InputKind::TextTable};
+    return {
+        {.name = "-po",
+         .purpose = "a PO file to translate in a PO editor, with a translation carried over by id",
+         .usage = "-po translations.huf [mytranslations.huf] mytranslations.po",
+         .progress = "Exporting ",
+         .inputs = {1, 2},
+         .reads = kSources,
+         .output = 3,
+         .writes = input::OutputKind::Po,
+         .run = exportPairs,
+         .fewestParameters = 4},
+        {.name = "-po",
+         .progress = "Exporting ",
+         .inputs = {1},
+         .reads = kSources,
+         .output = 2,
+         .writes = input::OutputKind::PoTemplate,
+         .run = exportTemplate},
+    };
+}
+
+}  // namespace vellicord::modes
