@@ -23,6 +23,8 @@
 #include "web/HufPart.h"
 #include "web/PageTable.h"
 
+using namespace vellicord;
+
 namespace {
 
 // The page's source file and its translation, each opened on its own.
