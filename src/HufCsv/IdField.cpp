@@ -82,4 +82,16 @@ std::optional<std::uint32_t> parseId(std::string_view text) {
     return static_cast<std::uint32_t>(value);
 }
 
+bool readsAsEntry(std::string_view line) {
+    const std::size_t semicolon = line.find(';');
+    return semicolon != std::string_view::npos && parseId(trimIdField(line.substr(0, semicolon))).has_value();
+}
+
+std::optional<std::string> firstLineAsEntry(std::string_view content) {
+    if (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);
+    const std::string_view line = content.substr(0, content.find_first_of("\r\n"));
+    if (!readsAsEntry(line)) return std::nullopt;
+    return std::string(line);
+}
+
 }  // namespace vellicord::HufCsv

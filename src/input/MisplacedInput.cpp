@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "HufCsv/IdField.h"
 #include "base/Error.h"
 #include "base/FileSystem.h"
 
@@ -50,6 +51,30 @@ void expectInputKind(const std::string& fileName, InputKind expected, std::strin
     throw Error("\"" + fileName + "\" is " + std::string(describeInputKind(*other)) + ", not " +
                 std::string(describeInputKind(expected)) + "; the parameters may be swapped (" + std::string(usage) +
                 ")");
+}
+
+std::optional<std::string> headerLineAsEntry(const std::string& fileName) {
+    constexpr std::size_t kShownBytes = 60;
+    const platform::InputFile file(fileName);
+    if (!file.positional()) return std::nullopt;
+    std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), kKindProbeBytes)));
+    file.readAt(0, head);
+    if (detectInputKind(head) != InputKind::TextTable) return std::nullopt;
+    std::optional<std::string> line =
+        HufCsv::firstLineAsEntry({reinterpret_cast<const char*>(head.data()), head.size()});
+    if (line && line->size() > kShownBytes) {
+        // Cut on a character's first byte, so that the quote stays UTF-8.
+        std::size_t cut = kShownBytes;
+        while (cut > 0 && (static_cast<unsigned char>((*line)[cut]) & 0xC0) == 0x80) --cut;
+        line = line->substr(0, cut) + "...";
+    }
+    return line;
+}
+
+std::string headerLineWarning(std::string_view line) {
+    return "Warning: the first line \"" + std::string(line) +
+           "\" reads as an entry, but a text table's first line is always skipped as its header; to keep that "
+           "entry, put a header line such as \"Do not remove first line\" above it";
 }
 
 }  // namespace vellicord::input

@@ -4,6 +4,10 @@
 // the translator off to repair a file that is fine.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -26,5 +30,12 @@ bool plainlyTextTable(std::span<const std::uint8_t> head);
 // is left to the mode's reader; one that cannot be opened fails as the
 // reader would.
 void expectInputKind(const std::string& fileName, InputKind expected, std::string_view usage);
+
+// The first line of a text table on disk when it reads as an entry (see
+// HufCsv::firstLineAsEntry), cut to a length a console line can show.
+std::optional<std::string> headerLineAsEntry(const std::string& fileName);
+
+// The warning -packtxt gives for it.
+std::string headerLineWarning(std::string_view line);
 
 }  // namespace vellicord::input

@@ -24,11 +24,7 @@ std::size_t textTableEntries(std::string_view text) {
         const std::string_view line = text.substr(0, end);
         text.remove_prefix(std::min(end + 1, text.size()));
         if (std::exchange(header, false)) continue;
-        const std::size_t semicolon = line.find(';');
-        if (semicolon != std::string_view::npos &&
-            HufCsv::parseId(HufCsv::trimIdField(line.substr(0, semicolon))).has_value()) {
-            ++entries;
-        }
+        if (HufCsv::readsAsEntry(line)) ++entries;
     }
     return entries;
 }

@@ -18,6 +18,7 @@
 #include "base/FileSystem.h"
 #include "base/Messages.h"
 #include "input/CountsLine.h"
+#include "input/MisplacedInput.h"
 #include "input/Pairing.h"
 #include "input/TableInput.h"
 #include "modes/ModeList.h"
@@ -259,9 +260,20 @@ Outcome checkTranslations(const Parameters& parameters, const LineWriter& writeL
     const bool several = parameters.size() > 3;
     for (std::size_t t = 2; t < parameters.size(); ++t) {
         const std::string& translationName = parameters[t];
+        std::size_t headerWarnings = 0;
         const check::CheckOutcome outcome = check::checkFiles(
             parameters[1], translationName,
-            [&] { writeLine("Checking " + platform::fileNamePart(translationName) + "..."); }, writeLine);
+            [&] {
+                writeLine("Checking " + platform::fileNamePart(translationName) + "...");
+                if (const auto header = input::headerLineAsEntry(translationName)) {
+                    writeLine(translationName + ":1: warning: the first line \"" + *header +
+                              "\" reads as an entry, but a text table's first line is always skipped as its header "
+                              "[header]");
+                    ++headerWarnings;
+                }
+            },
+            writeLine);
+        total.warnings += headerWarnings;
         total.checked += outcome.counts.checked;
         total.errors += outcome.counts.errors;
         total.warnings += outcome.counts.warnings;

@@ -5,6 +5,7 @@
 #include "HufCsv/HufCsv.h"
 #include "base/Messages.h"
 #include "huf/HufFile.h"
+#include "input/MisplacedInput.h"
 #include "modes/ModeList.h"
 
 namespace vellicord::modes {
@@ -12,10 +13,11 @@ namespace {
 
 constexpr std::string_view kUsage = "-packtxt mytranslations.cvs translations.huf";
 
-Outcome pack(const Parameters& parameters, const LineWriter&) {
+Outcome pack(const Parameters& parameters, const LineWriter& writeLine) {
     auto table = std::make_unique<huf::THufFile>();
     HufCsv::CsvToHuf(*table, parameters[1]);
     table->SaveToFile(parameters[2]);
+    if (const auto header = input::headerLineAsEntry(parameters[1])) writeLine(input::headerLineWarning(*header));
     return messages::stringsProcessed(table->ids.size());
 }
 
