@@ -111,8 +111,8 @@ TEST_F(OutputGuard, MisplacedInputsSayWhatTheyAre) {
     const std::vector<Slip> slips = {
         {{"-packpo", "de.mo", "out.huf"},
          "Packing de.mo...",
-         "The input is a compiled MO file, not a PO file; msgunfmt turns an MO file back into a PO file (msgunfmt "
-         "de.mo -o de.po)"},
+         "de.mo is a compiled MO file, not a PO file or a table: gettext's msgunfmt turns it back into a PO file "
+         "(msgunfmt de.mo -o de.po)"},
         {{"-packpo", "empty.po", "out.huf"}, "Packing empty.po...", "The input is an empty file, not a PO file"},
         {{"-packpo", "de.huf", "german.po"},
          "Packing de.huf...",

@@ -13,8 +13,10 @@
 
 #include "HufCsv/EntryLine.h"
 #include "HufCsv/HufCsv.h"
+#include "base/Messages.h"
 #include "huf/HufFile.h"
 #include "input/CountsLine.h"
+#include "input/InputKind.h"
 #include "modes/PackPoMode.h"
 #include "modes/TxtMode.h"
 #include "modes/po/MakePo.h"
@@ -119,6 +121,67 @@ TEST(PageTable, LineStartsCutTheFileAsItsEntriesWereRead) {
         EXPECT_EQ(table.entries().ids.size() + 1, c.starts.size()) << c.file;
         EXPECT_EQ(table.lineStarts(), c.starts) << c.file;
     }
+}
+
+// The preview shows a PO file's strings as the file holds them, in the
+// order of the entries it packs into, each with its state: a fuzzy
+// entry's msgstr is not replaced by its msgid as in the packed table.
+TEST(PageTable, PoColumnsHoldWhatTheFileHolds) {
+    web::PageTable table(
+        bytesOf("msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                "msgctxt \"1\"\nmsgid \"New Game\"\nmsgstr \"Neues Spiel\"\n\n"
+                "#, fuzzy\nmsgctxt \"7\"\nmsgid \"Load\"\nmsgstr \"Laden#0\"\n\n"
+                "#~ msgctxt \"9\"\n#~ msgid \"Gone\"\n#~ msgstr \"Weg\"\n\n"
+                "#, fuzzy\nmsgctxt \"12\"\nmsgid \"Save\"\nmsgstr \"\"\n\n"
+                "msgctxt \"40\"\nmsgid \"Quit #35\"\nmsgstr \"\"\n"));
+    const input::LoadedTable& entries = table.entries();
+    const web::PoColumns& columns = table.poColumns();
+    const struct {
+        std::uint32_t id;
+        std::u16string_view msgid;
+        std::u16string_view msgstr;
+        po::EntryState state;
+        std::u16string_view packed;
+    } expected[] = {
+        {1, u"New Game", u"Neues Spiel", po::EntryState::Translated, u"Neues Spiel"},
+        {7, u"Load", std::u16string_view(u"Laden\0", 6), po::EntryState::Fuzzy, u"Load"},
+        {12, u"Save", u"", po::EntryState::Untranslated, u"Save"},
+        {40, u"Quit #", u"", po::EntryState::Untranslated, u"Quit #"},
+    };
+    ASSERT_EQ(entries.ids.size(), std::size(expected));
+    ASSERT_EQ(columns.states.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(entries.ids[i], expected[i].id);
+        EXPECT_EQ(entries.texts[i], expected[i].packed) << expected[i].id;
+        EXPECT_EQ(columns.msgids[i], expected[i].msgid) << expected[i].id;
+        EXPECT_EQ(columns.msgstrs[i], expected[i].msgstr) << expected[i].id;
+        EXPECT_EQ(columns.states[i], expected[i].state) << expected[i].id;
+    }
+}
+
+// A compiled MO file is told by its magic in either byte order, and by
+// nothing less.
+TEST(MoFile, ToldByItsMagicInEitherByteOrder) {
+    const struct {
+        std::vector<std::uint8_t> head;
+        bool mo;
+    } cases[] = {
+        {{0xde, 0x12, 0x04, 0x95, 0, 0, 0, 0}, true},
+        {{0x95, 0x04, 0x12, 0xde, 0, 0, 0, 0}, true},
+        {{0xde, 0x12, 0x04, 0x95}, true},
+        {{0xde, 0x12, 0x04}, false},
+        {{0x12, 0xde, 0x95, 0x04}, false},
+        {bytesOf("CLFB"), false},
+        {bytesOf("msgid \"\""), false},
+        {{}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(input::isMoFile(c.head), c.mo) << c.head.size();
+    EXPECT_EQ(messages::moFile("de.mo"),
+              "de.mo is a compiled MO file, not a PO file or a table: gettext's msgunfmt turns it back into a PO "
+              "file (msgunfmt de.mo -o de.po)");
+    EXPECT_EQ(messages::moFile("po.d/messages"),
+              "po.d/messages is a compiled MO file, not a PO file or a table: gettext's msgunfmt turns it back into "
+              "a PO file (msgunfmt po.d/messages -o po.d/messages.po)");
 }
 
 // However many parts the page's workers cut a HUF file into, the parts

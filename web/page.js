@@ -12,15 +12,19 @@
 // format, and a table opened for its PO file needs none.
 'use strict';
 
-const Kind = {huf: 0, textTable: 1, po: 2};
-const kindNames = ['HUF file', 'text table', 'PO file'];
-// What the worker's convert request is asked for.
-const Conversion = {huf: 0, poTemplate: 1, po: 2};
+// What the page shares with the engine, as the engine defines it (its
+// vellicord_constants), set when the first worker is ready: the file
+// kinds by name and each kind's description, the conversions the worker's
+// convert request is asked for, a PO entry's states, and how many leading
+// bytes telling a file's kind needs.
+let Kind = null;
+let kindDescriptions = null;
+let Conversion = null;
+let EntryState = null;
+let kindProbeBytes = 0;
 // Workers that format the parts of a HUF file, the first worker among
 // them: one per core, as the command line's threads.
 const PART_WORKERS = Math.max(1, Math.min(navigator.hardwareConcurrency || 2, 4));
-// As many leading bytes as telling a file's kind needs.
-const KIND_PROBE_BYTES = 64 * 1024;
 
 // The worker runs the converter; requests are answered in order.
 class Converter {
@@ -34,7 +38,7 @@ class Converter {
         this.ready = new Promise((resolve, reject) => {
             this.worker.onmessage = ({data}) => {
                 if ('ready' in data) {
-                    if (data.ready) resolve();
+                    if (data.ready) resolve(data.constants);
                     else reject(new Error(data.error));
                     return;
                 }
@@ -98,7 +102,12 @@ const entryList = new EntryList(document.getElementById('list'), document.getEle
 let chosen = [];
 
 // The other workers need not be ready yet: requests wait in their queues.
-converter.ready.then(() => {
+converter.ready.then((constants) => {
+    Kind = constants.kinds;
+    kindDescriptions = constants.kindDescriptions;
+    Conversion = constants.conversions;
+    EntryState = constants.entryStates;
+    kindProbeBytes = constants.kindProbeBytes;
     window.vellicordReadyAt = performance.now();
     document.documentElement.dataset.ready = 'true';
 }, (error) => showError(`The converter could not start: ${error.message}`));
@@ -126,11 +135,28 @@ async function whileBusy(work) {
     }
 }
 
+// "translations.huf" gives "translations": the name without its last
+// extension, if any.
+function stem(fileName) {
+    const dot = fileName.lastIndexOf('.');
+    return dot > 0 ? fileName.slice(0, dot) : fileName;
+}
+
 // "translations.huf" becomes "translations.cvs": the last extension, if
 // any, gives way to the result's.
 function resultName(fileName, extension) {
-    const dot = fileName.lastIndexOf('.');
-    return `${dot > 0 ? fileName.slice(0, dot) : fileName}.${extension}`;
+    return `${stem(fileName)}.${extension}`;
+}
+
+// A PO file carried over to a new source: the old one's name with the new
+// source's after it ("de.po" for "en-v2.huf" gives "de-en-v2.po"), so that
+// the download never takes the old file's name, which the browser would
+// number or the translator might save over, and says which source it
+// fits. When both have the same name, as a game's file keeps its name from
+// version to version, "-updated" marks the new one.
+function updatedPoName(sourceName, poName) {
+    const [source, old] = [stem(sourceName), stem(poName)];
+    return `${old}-${source === old ? 'updated' : source}.po`;
 }
 
 function formatCount(count) {
@@ -145,24 +171,34 @@ async function choose(files) {
         showError('Choose one or two files: the source, and perhaps its translation');
         return;
     }
+    try {
+        await converter.ready;
+    } catch {
+        return;  // shown when the converter failed to start
+    }
     // From the files as the page has them to their entries shown, reading
     // them included, in the browser's performance timeline.
     const start = performance.now();
     await whileBusy(async () => {
         const kinds = [];
         for (const file of files) {
-            const head = await file.slice(0, KIND_PROBE_BYTES).arrayBuffer();
-            const reply = await converter.request('kind', {head}, [head]);
+            const head = await file.slice(0, kindProbeBytes).arrayBuffer();
+            const reply = await converter.request('kind', {head, name: file.name}, [head]);
             if (reply.error) {
                 showError(reply.error);
                 return;
             }
             kinds.push(reply.kind);
         }
+        // A PO file is always the translation: two of them have no source.
+        if (kinds.length === 2 && kinds.every((kind) => kind === Kind.po)) {
+            showError(`${files[0].name} and ${files[1].name} are both PO files, and a PO file is always the ` +
+                      'translation: choose one of them with its source, a HUF file or a text table');
+            return;
+        }
         releaseLines();
         chosen = files.map((file, i) => ({file, kind: kinds[i], entries: null}));
-        // Of two files, a PO file is always the translation.
-        if (chosen.length === 2 && chosen[0].kind === Kind.po && chosen[1].kind !== Kind.po) chosen.reverse();
+        if (chosen.length === 2 && chosen[0].kind === Kind.po) chosen.reverse();
         await openChosen();
     });
     performance.measure('vellicord open', {start});
@@ -213,16 +249,26 @@ async function openChosen() {
             showError(reply.error);
             return;
         }
-        if (reply.kind === Kind.huf) entry.entries = reply.entries;
-        else if (reply.kind === Kind.po) entry.entries = new UnitEntries(reply);
-        else entry.entries = new LineEntries(reply.ids, [{first: 0, bytes: reply.bytes, starts: reply.starts}]);
+        entry.msgids = null;
+        if (reply.kind === Kind.huf) {
+            entry.entries = reply.entries;
+        } else if (reply.kind === Kind.po) {
+            // What the file holds: the msgstrs with their states are the
+            // translation; the msgids are the source its translator saw.
+            entry.entries = new UnitEntries(reply.ids, reply.msgstrs, reply.states, EntryState);
+            entry.msgids = new UnitEntries(reply.ids, reply.msgids);
+        } else {
+            entry.entries = new LineEntries(reply.ids, [{first: 0, bytes: reply.bytes, starts: reply.starts}]);
+        }
         entry.textTable = reply.textTable ?? null;
         entry.kept = entry.kind !== Kind.huf;
     }
     showFiles();
     offerDownloads();
     const [source, translation] = chosen;
-    entryList.show(source.entries, translation ? translation.entries : null);
+    // A PO file alone is a translation beside the source texts it holds.
+    if (source.kind === Kind.po) entryList.show(source.msgids, source.entries, {samePlaces: true});
+    else entryList.show(source.entries, translation ? translation.entries : null);
     ui.search.value = '';
     showCount();
     ui.preview.hidden = false;
@@ -257,16 +303,27 @@ async function openHuf(slot, file) {
     return {kind: Kind.huf, entries: new LineEntries(ids, chunks), textTable: chunks.map((chunk) => chunk.bytes)};
 }
 
+// A PO file is always the translation, also when it is chosen alone.
+function roleOf(entry, slot) {
+    return slot === 0 && entry.kind !== Kind.po ? 'Source' : 'Translation';
+}
+
+// The source and the translation may trade places only when neither is a
+// PO file.
+function swappable() {
+    return chosen.length === 2 && chosen.every((entry) => entry.kind !== Kind.po);
+}
+
 function showFiles() {
     ui.list.replaceChildren(...chosen.map((entry, slot) => {
         const item = document.createElement('li');
         const role = document.createElement('span');
         role.className = 'role';
-        role.textContent = slot === 0 ? 'Source:' : 'Translation:';
-        item.append(role, `${entry.file.name} (${kindNames[entry.kind]})`);
+        role.textContent = `${roleOf(entry, slot)}:`;
+        item.append(role, ' ', entry.file.name, ` (${kindDescriptions[entry.kind]})`);
         return item;
     }));
-    ui.swap.hidden = chosen.length !== 2;
+    ui.swap.hidden = !swappable();
 }
 
 // What makes sense for the files: the command line's conversions of the
@@ -277,9 +334,12 @@ function offerDownloads() {
     const offers = [];
     if (source.kind === Kind.huf) offers.push([joinTextTable, named(source.file, 'cvs')]);
     if (source.kind !== Kind.huf) offers.push([() => convertInWorker(Conversion.huf), named(source.file, 'huf')]);
-    if (source.kind !== Kind.po) {
-        offers.push(translation ? [() => convertInWorker(Conversion.po), named(translation.file, 'po')]
-                                : [() => convertInWorker(Conversion.poTemplate), named(source.file, 'pot')]);
+    if (source.kind !== Kind.po && !translation) {
+        offers.push([() => convertInWorker(Conversion.poTemplate), named(source.file, 'pot')]);
+    } else if (source.kind !== Kind.po) {
+        const name = translation.kind === Kind.po ? updatedPoName(source.file.name, translation.file.name)
+                                                  : named(translation.file, 'po');
+        offers.push([() => convertInWorker(Conversion.po), name]);
     }
     ui.downloads.replaceChildren(...offers.map(([make, name]) => {
         const button = document.createElement('button');
@@ -328,9 +388,11 @@ async function convert(make, name) {
         }
         const blob = new Blob(made.parts, {type: 'application/octet-stream'});
         performance.measure('vellicord convert', {start});
+        // The command line's summary, with its PO counts where it prints
+        // them, shown as the download begins.
+        const {line} = await converter.request('summary', {count: chosen[0].entries.ids.length});
         save(blob, name);
-        // The command line's summary, with its PO counts where it prints them.
-        const done = `Done, ${chosen[0].entries.ids.length} strings processed: ${name}`;
+        const done = `${line}: ${name}`;
         setStatus(made.counts ? `${done}\n${made.counts}` : done);
     });
 }
@@ -367,6 +429,7 @@ ui.input.addEventListener('change', () => {
 });
 
 ui.swap.addEventListener('click', () => {
+    if (!swappable()) return;
     chosen.reverse();
     whileBusy(openChosen);
 });

@@ -52,13 +52,25 @@ function firstAbove(values, value) {
     return low;
 }
 
-// Entries as a PO file's are read: the ids, and the texts as one block of
-// UTF-16 code units with the end of each.
+// Entries of a PO file: the ids, and one of its strings per entry (msgid
+// or msgstr) as one block of UTF-16 code units with the end of each; for
+// the msgstrs, each entry's state too, numbered as the engine numbers them
+// (states, {translated, fuzzy, untranslated}).
 class UnitEntries {
-    constructor({ids, ends, units}) {
+    constructor(ids, {ends, units}, states = null, stateValues = null) {
         this.ids = ids;
         this.ends = ends;
         this.units = units;
+        this.states = states;
+        this.stateValues = stateValues;
+    }
+
+    // 'fuzzy', 'untranslated', or null for a finished translation.
+    stateAt(index) {
+        if (!this.states) return null;
+        const state = this.states[index];
+        if (state === this.stateValues.fuzzy) return 'fuzzy';
+        return state === this.stateValues.untranslated ? 'untranslated' : null;
     }
 
     textAt(index) {
@@ -111,6 +123,13 @@ class LineEntries {
         if (end > start && bytes[end - 1] === 13) --end;
         const semicolon = bytes.subarray(start, end).indexOf(59);
         return {bytes, start, end, field: semicolon === -1 ? end : start + semicolon + 1};
+    }
+
+    // A table's translation is untranslated where its text is empty; it
+    // has no fuzzy entries.
+    stateAt(index) {
+        const {end, field} = this.lineAt(index);
+        return field === end ? 'untranslated' : null;
     }
 
     textAt(index) {
@@ -167,11 +186,14 @@ class EntryList {
     }
 
     // Shows a source's entries, with the translation's text for the same id
-    // beside each when there is a translation.
-    show(source, translation) {
+    // beside each when there is a translation, marked where it is fuzzy or
+    // missing. samePlaces: the two are a PO file's msgids and msgstrs, each
+    // entry beside itself.
+    show(source, translation, {samePlaces = false} = {}) {
         this.source = source;
         this.translation = translation;
-        this.pairs = translation ? pairById(source, translation) : null;
+        this.pairs = !translation ? null : samePlaces ? Int32Array.from(source.ids, (_, i) => i)
+                                                      : pairById(source, translation);
         this.scroller.parentElement.classList.toggle('paired', Boolean(translation));
         this.head.replaceChildren(...['Id', 'Text', ...(translation ? ['Translation'] : [])].map((label, i) => {
             const cell = document.createElement('span');
@@ -265,9 +287,13 @@ class EntryList {
             id.textContent = String(this.source.ids[index]);
             text.textContent = this.source.textAt(index);
             translated.hidden = !this.translation;
-            if (this.translation) {
-                translated.textContent = this.pairs[index] >= 0 ? this.translation.textAt(this.pairs[index]) : '';
-            }
+            const pair = this.translation ? this.pairs[index] : -1;
+            translated.textContent = pair >= 0 ? this.translation.textAt(pair) : '';
+            // Shown before the text by the page's style, so that a copy of
+            // the text leaves it out.
+            const state = !this.translation ? null : pair >= 0 ? this.translation.stateAt(pair) : 'untranslated';
+            if (state) translated.dataset.mark = state;
+            else delete translated.dataset.mark;
         });
     }
 }

@@ -14,6 +14,9 @@
 // file beside it).
 
 const engineReady = createVellicordEngine();
+// The kinds, texts and sizes the engine defines (vellicord_constants),
+// read once: the page gets them with the news that the worker is ready.
+let shared = null;
 
 // Copies a run of the converter's memory out, before the next call may
 // move or free it. Pointers above 2 GiB arrive as negative numbers.
@@ -121,28 +124,45 @@ function copyLines(engine, pointer, size) {
 // The buffer a file is read through.
 const READ_BYTES = 1 << 20;
 
-// The file kinds as the converter numbers them.
-const HUF_FILE = 0;
-const TEXT_TABLE = 1;
-
 function idsOf(engine, slot) {
     return copyOut(engine, Uint32Array, engine._vellicord_ids(slot), engine._vellicord_entry_count(slot) >>> 0);
 }
 
-// A PO file's entries as they would be packed: the texts as one block of
-// UTF-16 code units, with the end of each.
-function unitsOf(engine, slot) {
+// One column of a PO file's texts as one block of UTF-16 code units, with
+// the end of each.
+function columnOf(engine, slot, column, count) {
+    const ends = copyOut(engine, Uint32Array, engine._vellicord_text_ends(slot, column), count);
+    const units = copyOut(engine, Uint16Array, engine._vellicord_text_block(slot, column),
+                          engine._vellicord_text_units(slot, column) >>> 0);
+    return {ends, units};
+}
+
+// A PO file's entries as the file holds them: the ids, the msgids and the
+// msgstrs, and each entry's state.
+function poEntriesOf(engine, slot) {
     const ids = idsOf(engine, slot);
-    const ends = copyOut(engine, Uint32Array, engine._vellicord_text_ends(slot), ids.length);
-    const units = copyOut(
-        engine, Uint16Array, engine._vellicord_text_block(slot), engine._vellicord_text_units(slot) >>> 0);
-    return {ids, ends, units, transfer: [ids.buffer, ends.buffer, units.buffer]};
+    const msgids = columnOf(engine, slot, shared.poColumns.msgid, ids.length);
+    const msgstrs = columnOf(engine, slot, shared.poColumns.msgstr, ids.length);
+    const states = copyOut(engine, Uint8Array, engine._vellicord_entry_states(slot), ids.length);
+    return {ids, msgids, msgstrs, states,
+            transfer: [ids.buffer, states.buffer, ...[msgids, msgstrs].flatMap((c) => [c.ends.buffer, c.units.buffer])]};
 }
 
 const handlers = {
-    kind(engine, {head}) {
+    // The kind of the file whose first bytes these are; its name goes into
+    // the message for a file that is no table.
+    kind(engine, {head, name}) {
+        const encoded = new TextEncoder().encode(name);
+        const room = engine._vellicord_name_input(encoded.length) >>> 0;
+        if (room === 0 && encoded.length !== 0) return {error: failure(engine)};
+        engine.HEAPU8.set(encoded, room);
         if (!writeInput(engine, head)) return {error: failure(engine)};
-        return {kind: engine._vellicord_kind()};
+        const kind = engine._vellicord_kind();
+        return kind < 0 ? {error: failure(engine)} : {kind};
+    },
+    // The command line's first words after converting this many entries.
+    summary(engine, {count}) {
+        return {line: engine.UTF8ToString(engine._vellicord_strings_processed(count))};
     },
     // A HUF file is kept for its conversions, its lines come from 'part'; a
     // text table's ids go back with where its lines start, for the preview
@@ -150,7 +170,7 @@ const handlers = {
     // is read straight into the converter's memory, where the slot's last
     // file was: fresh memory costs more to fill than reading does.
     async open(engine, {slot, file}) {
-        if (file.size > MAX_FILE_BYTES) return {error: 'Out of memory'};
+        if (file.size > MAX_FILE_BYTES) return {error: shared.outOfMemory};
         engine._vellicord_close(slot);
         const room = engine._vellicord_input(file.size) >>> 0;
         if (room === 0 && file.size !== 0) return {error: failure(engine)};
@@ -158,8 +178,8 @@ const handlers = {
         if (unread) return {error: unread};
         const kind = engine._vellicord_open(slot);
         if (kind < 0) return {error: failure(engine)};
-        if (kind === HUF_FILE) return {kind};
-        if (kind !== TEXT_TABLE) return {kind, ...unitsOf(engine, slot)};
+        if (kind === shared.kinds.huf) return {kind};
+        if (kind === shared.kinds.po) return {kind, ...poEntriesOf(engine, slot)};
         const ids = idsOf(engine, slot);
         const at = engine._vellicord_line_starts(slot);
         if (!at) return {error: failure(engine)};
@@ -174,7 +194,7 @@ const handlers = {
     // of the file its part needs itself, side by side with the others, and
     // formats the chunks whose bytes it has while the browser reads on.
     async part(engine, {id, file, part, parts}) {
-        if (file.size > MAX_FILE_BYTES) return {error: 'Out of memory'};
+        if (file.size > MAX_FILE_BYTES) return {error: shared.outOfMemory};
         const room = engine._vellicord_part_input(file.size) >>> 0;
         if (room === 0 && file.size !== 0) return {error: failure(engine)};
         const unopened = await openPart(engine, file, room, part, parts);
@@ -247,7 +267,7 @@ async function answer(data) {
         if (error.name === 'NotReadableError' || error.name === 'NotFoundError') {
             answered = {error: `${data.file.name} could not be read; choose it again`};
         } else {
-            answered = {error: error instanceof RangeError ? 'Out of memory' : String(error)};
+            answered = {error: error instanceof RangeError && shared ? shared.outOfMemory : String(error)};
         }
     }
     const {transfer = [], ...reply} = answered;
@@ -261,5 +281,7 @@ self.onmessage = ({data}) => {
     answering = answering.then(() => answer(data));
 };
 
-engineReady.then(() => self.postMessage({ready: true}),
-                 (error) => self.postMessage({ready: false, error: String(error)}));
+engineReady.then((engine) => {
+    shared = JSON.parse(engine.UTF8ToString(engine._vellicord_constants()));
+    self.postMessage({ready: true, constants: shared});
+}, (error) => self.postMessage({ready: false, error: String(error)}));

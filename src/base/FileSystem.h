@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -87,6 +88,13 @@ std::string executablePath();
 
 // Characters that end the directory part of a path on this platform.
 std::string_view directorySeparators();
+
+// Up to maxBytes of a regular file's beginning, or nothing when the name
+// holds no regular file that can be read (none, a folder, a device, a
+// pipe): for looking at what a name holds without failing, as the checks
+// before a mode runs do. A pipe is never read, since reading it would take
+// what the mode is to read.
+std::optional<std::vector<std::uint8_t>> peekFile(const std::string& fileName, std::size_t maxBytes);
 
 // The part of a path after its last directory separator: what the console
 // names a file by.

@@ -1,8 +1,9 @@
-// The texts of the failures that more than one place raises, each written
-// once here so that the places cannot drift apart; a failure raised in one
-// place only keeps its text where it is raised.
+// The texts that more than one place shows (the command line, the page),
+// each written once here so that the places cannot drift apart; a text
+// shown in one place only stays where it is shown.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,26 +17,41 @@ inline constexpr const char* kTruncatedEntryTable = "Not a huf file: truncated e
 inline constexpr const char* kRangeCheckError = "Range check error";
 inline constexpr const char* kStreamReadError = "Stream read error";
 inline constexpr const char* kStreamWriteError = "Stream write error";
+// What the command line prints after "Fatal error!", and the page shows,
+// when memory runs out.
+inline constexpr const char* kOutOfMemory = "Out of memory";
+
+// "Done, 12034 strings processed": the first words of a mode's summary.
+inline std::string stringsProcessed(std::size_t count) {
+    return "Done, " + std::to_string(count) + " strings processed";
+}
 
 // "Text of id 12 holds ...": a text that cannot be packed, named by its id.
 inline std::string textOfId(std::uint32_t id, std::string_view whatItHolds) {
     return "Text of id " + std::to_string(id) + " holds " + std::string(whatItHolds);
 }
 
+// A compiled MO file given where a table or PO file is read: what it is and
+// how to get the PO file it was made from.
+inline std::string moFile(std::string_view fileName) {
+    // "de.mo" gives "de.po"; a dot that begins the name or a folder's does not count.
+    const std::size_t nameStart = fileName.find_last_of("/\\") + 1;
+    const std::size_t dot = fileName.rfind('.');
+    const std::string_view stem =
+        dot == std::string_view::npos || dot <= nameStart ? fileName : fileName.substr(0, dot);
+    return std::string(fileName) +
+           " is a compiled MO file, not a PO file or a table: gettext's msgunfmt turns it back into a PO file "
+           "(msgunfmt " +
+           std::string(fileName) + " -o " + std::string(stem) + ".po)";
+}
+
 }  // namespace vellicord::messages
 
 namespace vellicord::messages {
 
-inline constexpr const char* kOutOfMemory = "Out of memory";
-
 // "1 entry", "2 entries": a count with its noun in agreement.
 inline std::string counted(std::size_t count, std::string_view one, std::string_view many) {
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
-
-// The summary every conversion ends with: "Done, 12034 strings processed".
-inline std::string stringsProcessed(std::size_t count) {
-    return "Done, " + std::to_string(count) + " strings processed";
 }
 
 }  // namespace vellicord::messages

@@ -77,13 +77,12 @@ std::string_view describeInputKind(InputKind kind) {
 }
 
 bool isMoFile(std::span<const std::uint8_t> head) {
-    constexpr std::uint32_t kMoMagic = 0x950412DE;
+    // 0x950412de in the byte order of the machine that wrote the file.
+    constexpr std::uint8_t kLittleEndian[] = {0xde, 0x12, 0x04, 0x95};
+    constexpr std::uint8_t kBigEndian[] = {0x95, 0x04, 0x12, 0xde};
     if (head.size() < 4) return false;
-    const std::uint32_t little = static_cast<std::uint32_t>(head[0]) | static_cast<std::uint32_t>(head[1]) << 8 |
-                                 static_cast<std::uint32_t>(head[2]) << 16 | static_cast<std::uint32_t>(head[3]) << 24;
-    const std::uint32_t big = static_cast<std::uint32_t>(head[3]) | static_cast<std::uint32_t>(head[2]) << 8 |
-                              static_cast<std::uint32_t>(head[1]) << 16 | static_cast<std::uint32_t>(head[0]) << 24;
-    return little == kMoMagic || big == kMoMagic;
+    const auto magic = head.first(4);
+    return std::equal(magic.begin(), magic.end(), kLittleEndian) || std::equal(magic.begin(), magic.end(), kBigEndian);
 }
 
 bool isZipFile(std::span<const std::uint8_t> head) {

@@ -19,7 +19,9 @@
 
 namespace vellicord::input {
 
-enum class InputKind { Huf, TextTable, Po };
+// The values are what the page's exports pass for each kind: fixed here,
+// so that a new kind cannot renumber the others.
+enum class InputKind { Huf = 0, TextTable = 1, Po = 2 };
 
 // How many leading bytes detectInputKind needs at most to decide; a caller
 // that reads a file in pieces gives it this many (or the whole file when

@@ -9,6 +9,7 @@
 #include "HufCsv/IdField.h"
 #include "base/Error.h"
 #include "base/FileSystem.h"
+#include "base/Messages.h"
 
 namespace vellicord::input {
 namespace {
@@ -55,13 +56,10 @@ void expectInputKind(const std::string& fileName, InputKind expected, std::strin
 
 std::optional<std::string> headerLineAsEntry(const std::string& fileName) {
     constexpr std::size_t kShownBytes = 60;
-    const platform::InputFile file(fileName);
-    if (!file.positional()) return std::nullopt;
-    std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), kKindProbeBytes)));
-    file.readAt(0, head);
-    if (detectInputKind(head) != InputKind::TextTable) return std::nullopt;
+    const auto head = platform::peekFile(fileName, kKindProbeBytes);
+    if (!head || detectInputKind(*head) != InputKind::TextTable) return std::nullopt;
     std::optional<std::string> line =
-        HufCsv::firstLineAsEntry({reinterpret_cast<const char*>(head.data()), head.size()});
+        HufCsv::firstLineAsEntry({reinterpret_cast<const char*>(head->data()), head->size()});
     if (line && line->size() > kShownBytes) {
         // Cut on a character's first byte, so that the quote stays UTF-8.
         std::size_t cut = kShownBytes;
@@ -75,6 +73,11 @@ std::string headerLineWarning(std::string_view line) {
     return "Warning: the first line \"" + std::string(line) +
            "\" reads as an entry, but a text table's first line is always skipped as its header; to keep that "
            "entry, put a header line such as \"Do not remove first line\" above it";
+}
+
+void refuseCompiledMo(const std::string& fileName) {
+    const auto head = platform::peekFile(fileName, 4);
+    if (head && isMoFile(*head)) throw Error(messages::moFile(fileName));
 }
 
 }  // namespace vellicord::input

@@ -31,6 +31,10 @@ bool plainlyTextTable(std::span<const std::uint8_t> head);
 // reader would.
 void expectInputKind(const std::string& fileName, InputKind expected, std::string_view usage);
 
+// Fails when the file is a compiled MO file, which every mode would
+// otherwise read as some other kind and report faults of.
+void refuseCompiledMo(const std::string& fileName);
+
 // The first line of a text table on disk when it reads as an entry (see
 // HufCsv::firstLineAsEntry), cut to a length a console line can show.
 std::optional<std::string> headerLineAsEntry(const std::string& fileName);

@@ -1,15 +1,16 @@
 #include "input/OutputGuard.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "HufCsv/IdField.h"
 #include "base/Error.h"
 #include "base/FileSystem.h"
 #include "base/Messages.h"
-#include "huf/HufFile.h"
+#include "huf/container/EntryCount.h"
 #include "input/InputKind.h"
-#include "po/Catalog.h"
+#include "po/EntryCount.h"
 
 namespace vellicord::input {
 namespace {
@@ -27,34 +28,6 @@ std::size_t textTableEntries(std::string_view text) {
         if (HufCsv::readsAsEntry(line)) ++entries;
     }
     return entries;
-}
-
-Holding poHolding(std::string_view text) {
-    Holding holding{Holding::Kind::Po, std::nullopt, 0};
-    try {
-        std::size_t entries = 0;
-        po::readPo(text, [&](const po::Entry& entry) {
-            if (entry.obsolete || entry.isHeader()) return;
-            ++entries;
-            if (entry.translated()) ++holding.translations;
-        });
-        holding.entries = entries;
-    } catch (const Error&) {
-        // A damaged PO file is still somebody's work.
-    }
-    return holding;
-}
-
-Holding hufHolding(std::span<const std::uint8_t> content) {
-    Holding holding{Holding::Kind::Huf, std::nullopt, 0};
-    try {
-        huf::THufFile table;
-        table.OpenContainer(content);
-        holding.entries = table.ids.size();
-    } catch (const Error&) {
-        // Damaged, but a HUF file all the same.
-    }
-    return holding;
 }
 
 std::string describe(const Holding& holding) {
@@ -131,26 +104,18 @@ std::string newName(std::string_view name) {
 }  // namespace
 
 Holding holdingOfFile(const std::string& fileName) {
-    std::vector<std::uint8_t> content;
-    try {
-        // A device or pipe (the console, /dev/null) holds no file to lose,
-        // and reading it could wait for ever.
-        const platform::InputFile file(fileName);
-        if (!file.positional()) return {};
-        content.resize(static_cast<std::size_t>(file.size()));
-        file.readAt(0, content);
-    } catch (const Error&) {
-        return {};
-    }
-    if (content.empty()) return {};
-    if (isZipFile(content)) return {Holding::Kind::Workbook, std::nullopt, 0};
-    if (isMoFile(content)) return {Holding::Kind::Mo, std::nullopt, 0};
-    const std::string_view text(reinterpret_cast<const char*>(content.data()), content.size());
-    switch (detectInputKind(content)) {
+    const auto content = platform::peekFile(fileName, std::numeric_limits<std::size_t>::max());
+    if (!content || content->empty()) return {};
+    if (isZipFile(*content)) return {Holding::Kind::Workbook, std::nullopt, 0};
+    if (isMoFile(*content)) return {Holding::Kind::Mo, std::nullopt, 0};
+    const std::string_view text(reinterpret_cast<const char*>(content->data()), content->size());
+    switch (detectInputKind(*content)) {
         case InputKind::Huf:
-            return hufHolding(content);
-        case InputKind::Po:
-            return poHolding(text);
+            return {Holding::Kind::Huf, huf::statedEntryCount(*content), 0};
+        case InputKind::Po: {
+            const po::EntryCount count = po::countEntries(text);
+            return {Holding::Kind::Po, count.entries, count.translations};
+        }
         case InputKind::TextTable:
             break;
     }

@@ -33,9 +33,8 @@ struct Holding {
     std::size_t translations = 0;
 };
 
-// Reads the file whole only when its first bytes say it may hold entries
-// of another kind; a file that cannot be opened holds nothing to lose here
-// (writing it reports why, if it fails).
+// A name that holds no regular file that can be read holds nothing to lose
+// here (writing it reports why, if it fails).
 Holding holdingOfFile(const std::string& fileName);
 
 // Fails, with nothing written, when outputName holds work that a file of

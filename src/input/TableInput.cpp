@@ -84,13 +84,7 @@ TableInput fromPo(const std::vector<std::uint8_t>& bytes) {
         input.held.texts.closeText();
         po::appendTableText(entry.msgid, input.msgids.appendable());
         input.msgids.closeText();
-        if (entry.translated()) {
-            ++input.counts.translated;
-        } else if (entry.fuzzy && !entry.msgstr.empty()) {
-            ++input.counts.fuzzy;
-        } else {
-            ++input.counts.untranslated;
-        }
+        input.counts.add(entry.state());
     }
     input.counts.obsolete = static_cast<std::size_t>(std::count_if(
         catalog.entries.begin(), catalog.entries.end(), [](const po::Entry& entry) { return entry.obsolete; }));

@@ -101,8 +101,13 @@ int runConversion(const modes::Parameters& parameters, std::ostream& out) {
         if (parameters[0] != mode.name || parameters.size() < mode.fewestParameters) continue;
         writeLine(out, std::string(mode.progress) + platform::fileNamePart(parameters[mode.inputs.front()]) + "...");
         refuseOutputAmongInputs(mode, parameters);
-        if (mode.reads.size() == 1)
+        // Inputs run from the first to the output, or to the end (-check).
+        for (std::size_t i = mode.inputs.front(); i < parameters.size() && i != mode.output; ++i) {
+            input::refuseCompiledMo(parameters[i]);
+        }
+        if (mode.reads.size() == 1) {
             input::expectInputKind(parameters[mode.inputs.front()], mode.reads.front(), firstUsage(mode));
+        }
         if (mode.output) {
             input::refuseReplacingOtherKind(parameters[*mode.output], mode.writes, mode.reads, firstUsage(mode),
                                             parameters);

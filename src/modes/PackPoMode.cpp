@@ -22,9 +22,7 @@ void requirePo(std::span<const std::uint8_t> content) {
     const input::InputKind kind = input::detectInputKind(head);
     if (kind == input::InputKind::Po) return;
     std::string message = "The input is " + std::string(input::describeContent(head)) + ", not a PO file";
-    if (input::isMoFile(head)) {
-        message += "; msgunfmt turns an MO file back into a PO file (msgunfmt de.mo -o de.po)";
-    } else if (!content.empty() && kind == input::InputKind::TextTable && !input::isZipFile(head)) {
+    if (!content.empty() && kind == input::InputKind::TextTable && !input::isZipFile(head) && !input::isMoFile(head)) {
         message += "; pack a text table with -packtxt";
     }
     throw Error(message);

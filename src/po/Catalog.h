@@ -20,6 +20,11 @@
 
 namespace vellicord::po {
 
+// How far an entry's translation has come: a fuzzy entry without a msgstr
+// counts as untranslated, as gettext's tools count it. The values are what
+// the page's exports pass.
+enum class EntryState : std::uint8_t { Translated = 0, Fuzzy = 1, Untranslated = 2 };
+
 struct Entry {
     // Each kind of comment's lines joined by LF, without their "#", "#."
     // or "#:" and the one blank after it.
@@ -48,6 +53,10 @@ struct Entry {
     bool isHeader() const { return !obsolete && !msgctxt && msgid.empty(); }
     // Whether the entry carries a finished translation.
     bool translated() const { return !msgstr.empty() && !fuzzy; }
+    EntryState state() const {
+        if (msgstr.empty()) return EntryState::Untranslated;
+        return fuzzy ? EntryState::Fuzzy : EntryState::Translated;
+    }
 };
 
 class Catalog {

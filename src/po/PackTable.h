@@ -29,6 +29,20 @@ struct PoCounts {
     std::size_t fuzzy = 0;
     std::size_t untranslated = 0;
     std::size_t obsolete = 0;
+
+    void add(EntryState state) {
+        switch (state) {
+            case EntryState::Translated:
+                ++translated;
+                break;
+            case EntryState::Fuzzy:
+                ++fuzzy;
+                break;
+            case EntryState::Untranslated:
+                ++untranslated;
+                break;
+        }
+    }
 };
 
 struct PackTable {

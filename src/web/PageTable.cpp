@@ -21,6 +21,11 @@ const input::LoadedTable& PageTable::entries() {
     return *entries_;
 }
 
+const PoColumns& PageTable::poColumns() {
+    if (!poColumns_) poColumns_ = readPoColumns(bytes_);
+    return *poColumns_;
+}
+
 std::vector<std::uint32_t> PageTable::lineStarts() const {
     const std::string_view content(reinterpret_cast<const char*>(bytes_.data()), bytes_.size());
     HufCsv::LineReader reader(content);

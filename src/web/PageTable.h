@@ -19,6 +19,7 @@
 
 #include "input/LoadedTable.h"
 #include "po/PackTable.h"
+#include "web/PoColumns.h"
 
 namespace vellicord::web {
 
@@ -42,6 +43,9 @@ public:
     const input::LoadedTable& entries();
     // The entries if they have been read, else null.
     const input::LoadedTable* readEntries() const { return entries_ ? &*entries_ : nullptr; }
+    // A PO file's msgids, msgstrs and states, read on first use; call
+    // entries() first, which reports a fault in the file.
+    const PoColumns& poColumns();
     // Where each data line of a text table starts, and where the last one
     // ends, its line break included (one position more than the lines),
     // for the preview, which shows the lines as the file holds them. The
@@ -61,6 +65,7 @@ private:
     std::vector<std::uint8_t> bytes_;
     input::InputKind kind_;
     std::optional<input::LoadedTable> entries_;
+    std::optional<PoColumns> poColumns_;
 };
 
 }  // namespace vellicord::web

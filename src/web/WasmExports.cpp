@@ -11,26 +11,36 @@
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "base/Error.h"
+#include "base/Messages.h"
 #include "input/CountsLine.h"
+#include "input/InputKind.h"
+#include "po/Catalog.h"
 #include "web/HufPart.h"
 #include "web/PageTable.h"
 
-using namespace vellicord;
-
+// The exports keep their C names inside the namespace: extern "C" sets the
+// linkage, not the scope.
+namespace vellicord {
 namespace {
 
 // The page's source file and its translation, each opened on its own.
 constexpr std::size_t kSlots = 2;
 
 enum class Conversion : int { Huf = 0, PoTemplate = 1, Po = 2 };
+
+// A PO file's two texts per entry, as the page asks for them.
+enum class PoColumn : int { Msgid = 0, Msgstr = 1 };
 
 struct Session {
     std::vector<std::uint8_t> input;
@@ -44,6 +54,9 @@ struct Session {
     std::unique_ptr<web::HufPartLines> part;
     std::vector<std::uint32_t> textEnds;
     std::vector<std::uint32_t> lineStarts;
+    // The name of the file whose kind is asked for next, for messages.
+    std::string fileName;
+    std::string summary;
     std::string message;
 };
 
@@ -61,7 +74,7 @@ bool attempt(Step&& step) {
         step(s);
         return true;
     } catch (const std::bad_alloc&) {
-        s.message = "Out of memory";
+        s.message = messages::kOutOfMemory;
     } catch (const std::exception& error) {
         s.message = error.what();
     }
@@ -76,6 +89,60 @@ web::PageTable* table(int slot) {
 const input::LoadedTable* readEntries(int slot) {
     const web::PageTable* opened = table(slot);
     return opened == nullptr ? nullptr : opened->readEntries();
+}
+
+// A PO file's texts of one column; null for any other slot.
+const huf::WideStringArray* poTexts(int slot, int column) {
+    web::PageTable* opened = table(slot);
+    if (opened == nullptr || opened->kind() != input::InputKind::Po || opened->readEntries() == nullptr) return nullptr;
+    const web::PoColumns& columns = opened->poColumns();
+    return static_cast<PoColumn>(column) == PoColumn::Msgid ? &columns.msgids : &columns.msgstrs;
+}
+
+// Text as a JSON string, quotes included.
+std::string jsonString(std::string_view text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+// {"name":value,...}: an enumeration's values by name.
+template <typename Enum>
+std::string jsonValues(std::initializer_list<std::pair<std::string_view, Enum>> values) {
+    std::string object;
+    for (const auto& [name, value] : values) {
+        object += object.empty() ? '{' : ',';
+        object += jsonString(name) + ':' + std::to_string(static_cast<int>(value));
+    }
+    return object + '}';
+}
+
+// What the page's scripts share with the engine, as one JSON object, so
+// that no number or text the engine defines is copied into them by hand.
+std::string sharedConstants() {
+    using input::InputKind;
+    std::string descriptions;
+    for (const InputKind kind : {InputKind::Huf, InputKind::TextTable, InputKind::Po}) {
+        descriptions += descriptions.empty() ? '{' : ',';
+        descriptions +=
+            jsonString(std::to_string(static_cast<int>(kind))) + ':' + jsonString(input::describeInputKind(kind));
+    }
+    return "{\"kinds\":" +
+           jsonValues<InputKind>(
+               {{"huf", InputKind::Huf}, {"textTable", InputKind::TextTable}, {"po", InputKind::Po}}) +
+           ",\"kindDescriptions\":" + descriptions + '}' + ",\"conversions\":" +
+           jsonValues<Conversion>(
+               {{"huf", Conversion::Huf}, {"poTemplate", Conversion::PoTemplate}, {"po", Conversion::Po}}) +
+           ",\"entryStates\":" +
+           jsonValues<po::EntryState>({{"translated", po::EntryState::Translated},
+                                       {"fuzzy", po::EntryState::Fuzzy},
+                                       {"untranslated", po::EntryState::Untranslated}}) +
+           ",\"poColumns\":" + jsonValues<PoColumn>({{"msgid", PoColumn::Msgid}, {"msgstr", PoColumn::Msgstr}}) +
+           ",\"kindProbeBytes\":" + std::to_string(input::kKindProbeBytes) +
+           ",\"outOfMemory\":" + jsonString(messages::kOutOfMemory) + '}';
 }
 
 }  // namespace
@@ -108,13 +175,44 @@ EMSCRIPTEN_KEEPALIVE std::uint8_t* vellicord_input(std::size_t size) {
     return room;
 }
 
+// The numbers and texts the page's scripts share with the engine, as JSON
+// (sharedConstants above); read once, as a worker starts.
+EMSCRIPTEN_KEEPALIVE const char* vellicord_constants() {
+    static const std::string constants = sharedConstants();
+    return constants.c_str();
+}
+
+// Room for the UTF-8 name of the file whose kind is asked for next.
+EMSCRIPTEN_KEEPALIVE char* vellicord_name_input(std::size_t size) {
+    char* room = nullptr;
+    attempt([&](Session& s) {
+        s.fileName.assign(size, '\0');
+        room = s.fileName.data();
+    });
+    return room;
+}
+
 // The kind of file whose first bytes (input::kKindProbeBytes, or the whole
-// file when shorter) were written into the input: 0 HUF file, 1 text table,
-// 2 PO file. The page asks before opening, so that a PO file among two is
-// opened as the translation.
+// file when shorter) were written into the input, an input::InputKind
+// value; -1 for a file that is no table at all (a compiled MO file), with
+// the message that says so. The page asks before opening, so that a PO
+// file among two is opened as the translation.
 EMSCRIPTEN_KEEPALIVE int vellicord_kind() {
-    const Session& s = session();
+    Session& s = session();
+    s.message.clear();
+    if (input::isMoFile(s.input)) {
+        s.message = messages::moFile(s.fileName);
+        return -1;
+    }
     return static_cast<int>(input::detectInputKind(s.input));
+}
+
+// The first words of the summary the command line prints after converting
+// `count` entries.
+EMSCRIPTEN_KEEPALIVE const char* vellicord_strings_processed(std::size_t count) {
+    Session& s = session();
+    s.summary = messages::stringsProcessed(count);
+    return s.summary.c_str();
 }
 
 // Opens the bytes written into the input in the slot: 0 for the source, 1
@@ -129,6 +227,7 @@ EMSCRIPTEN_KEEPALIVE int vellicord_open(int slot) {
         held.reset();
         auto opened = std::make_unique<web::PageTable>(std::move(s.input));
         if (opened->kind() != input::InputKind::Huf) opened->entries();
+        if (opened->kind() == input::InputKind::Po) opened->poColumns();
         held = std::move(opened);
         kind = static_cast<int>(held->kind());
     });
@@ -304,8 +403,9 @@ EMSCRIPTEN_KEEPALIVE const char* vellicord_message() {
     return session().message.c_str();
 }
 
-// The entries a slot has read, for the preview: the ids, and the texts as
-// one block of UTF-16 code units with the end of each text.
+// The entries a slot has read, for the preview: the ids, and a PO file's
+// texts of one column (PoColumn) as one block of UTF-16 code units with
+// the end of each text, and each entry's po::EntryState.
 EMSCRIPTEN_KEEPALIVE std::size_t vellicord_entry_count(int slot) {
     const input::LoadedTable* opened = readEntries(slot);
     return opened == nullptr ? 0 : opened->ids.size();
@@ -316,26 +416,32 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* vellicord_ids(int slot) {
     return opened == nullptr ? nullptr : opened->ids.data();
 }
 
-EMSCRIPTEN_KEEPALIVE std::size_t vellicord_text_units(int slot) {
-    const input::LoadedTable* opened = readEntries(slot);
-    return opened == nullptr ? 0 : opened->texts.totalUnits();
+EMSCRIPTEN_KEEPALIVE std::size_t vellicord_text_units(int slot, int column) {
+    const huf::WideStringArray* texts = poTexts(slot, column);
+    return texts == nullptr ? 0 : texts->totalUnits();
 }
 
-EMSCRIPTEN_KEEPALIVE const char16_t* vellicord_text_block(int slot) {
-    const input::LoadedTable* opened = readEntries(slot);
-    return opened == nullptr ? nullptr : opened->texts.joined()->data();
+EMSCRIPTEN_KEEPALIVE const char16_t* vellicord_text_block(int slot, int column) {
+    const huf::WideStringArray* texts = poTexts(slot, column);
+    return texts == nullptr ? nullptr : texts->joined()->data();
+}
+
+EMSCRIPTEN_KEEPALIVE const po::EntryState* vellicord_entry_states(int slot) {
+    web::PageTable* opened = table(slot);
+    if (opened == nullptr || opened->kind() != input::InputKind::Po || opened->readEntries() == nullptr) return nullptr;
+    return opened->poColumns().states.data();
 }
 
 // Where each text ends in the block, for the page to cut it into texts.
-EMSCRIPTEN_KEEPALIVE const std::uint32_t* vellicord_text_ends(int slot) {
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* vellicord_text_ends(int slot, int column) {
     std::vector<std::uint32_t>& ends = session().textEnds;
     ends.clear();
-    const input::LoadedTable* opened = readEntries(slot);
-    if (opened == nullptr) return nullptr;
+    const huf::WideStringArray* texts = poTexts(slot, column);
+    if (texts == nullptr) return nullptr;
     std::size_t end = 0;
     attempt([&](Session&) {
-        ends.reserve(opened->texts.size());
-        for (const std::u16string_view text : opened->texts) {
+        ends.reserve(texts->size());
+        for (const std::u16string_view text : *texts) {
             end += text.size();
             ends.push_back(static_cast<std::uint32_t>(end));
         }
@@ -355,3 +461,5 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* vellicord_line_starts(int slot) {
 }
 
 }  // extern "C"
+
+}  // namespace vellicord

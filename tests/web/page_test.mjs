@@ -72,6 +72,7 @@ function runNative(...args) {
     const fatal = lines.indexOf('Fatal error!');
     const done = lines.findIndex((line) => line.startsWith('Done, '));
     return {status, seconds, message: fatal >= 0 ? Buffer.from(lines[fatal + 1], 'latin1').toString('utf8') : null,
+            done: done >= 0 ? lines[done] : null,
             // The line after "Done, ...": a PO file's counts, where the mode prints them.
             afterDone: done >= 0 ? lines[done + 1] : null};
 }
@@ -295,7 +296,8 @@ await check('PO files: templates, pairs with a translation, updates, and packing
     // Of two files, the PO file is the translation, whichever comes first.
     await choose(page, poPath, mixedHuf);
     assert((await page.locator('#files-list li').first().textContent()).includes('mixed.huf'), 'the PO file is the source');
-    assertSameBytes((await download(page, 'mixed-de.po')).bytes, nativeOutput('-po', mixedHuf, poPath, 'po'),
+    // An update is named after the old file and the new source, never as the old file.
+    assertSameBytes((await download(page, 'mixed-de-mixed.po')).bytes, nativeOutput('-po', mixedHuf, poPath, 'po'),
                     'mixed-de.po updated to a HUF file');
     await choose(page, mixedHuf, translationHuf);
     assertSameBytes((await download(page, 'mixed-de.po')).bytes, nativeOutput('-po', mixedHuf, translationHuf, 'po'),
@@ -310,17 +312,18 @@ await check('PO files written with a translation or packed: the command line\'s 
     assert(runNative('-po', mixedTable, translationTable, poPath).status === 0, 'the native converter writes counted.po');
     const cases = [
         [[mixedTable, translationTable], 'mixed-de.po', ['-po', mixedTable, translationTable]],
-        [[mixedHuf, poPath], 'counted.po', ['-po', mixedHuf, poPath]],
+        [[mixedHuf, poPath], 'counted-mixed.po', ['-po', mixedHuf, poPath]],
         [[poPath], 'counted.huf', ['-packpo', poPath]],
     ];
     for (const [files, name, command] of cases) {
-        const expected = runNative(...command, join(work, `counts-${name}`)).afterDone;
+        const run = runNative(...command, join(work, `counts-${name}`));
+        const expected = run.afterDone;
         assert(/^\d+ translated, \d+ fuzzy, \d+ untranslated/.test(expected), `the command line prints "${expected}"`);
         await choose(page, ...files);
         await download(page, name);
         const status = (await page.textContent('#status')).split('\n');
-        assert(status[0].startsWith('Done, ') && status[1] === expected,
-               `${name}: the page says "${status.join(' | ')}", the command line "${expected}"`);
+        assert(status[0] === `${run.done}: ${name}` && status[1] === expected,
+               `${name}: the page says "${status.join(' | ')}", the command line "${run.done} | ${expected}"`);
     }
     await choose(page, mixedHuf);
     await download(page, 'mixed.pot');
@@ -376,6 +379,130 @@ await check('a source and its translation: both shown, and swapped on request', 
     await page.waitForFunction(() => document.getElementById('busy').hidden);
     assert((await roles())[0].includes('translations.cvs'), 'swapped: translations.cvs is the source');
     assert((await downloadNames(page))[0] === 'Download translations.huf', 'the download follows the source');
+});
+
+// A translation as a translator left it: finished, fuzzy (its German text
+// made for an older English one), untranslated, and the same with the
+// fuzzy flag but no text yet; ids 22 on are not in it at all.
+const markedPo = writeSample('marks-de.po', Buffer.from([
+    'msgid ""', 'msgstr ""', '"Content-Type: text/plain; charset=UTF-8\\n"', '',
+    'msgctxt "1"', `msgid "${texts[0]}"`, 'msgstr "Neues Spiel"', '',
+    '#, fuzzy', 'msgctxt "8"', `msgid "${texts[1]}"`, 'msgstr "Über die Brücke – 13 €"', '',
+    'msgctxt "15"', `msgid "${texts[2]}"`, 'msgstr ""', '',
+    '#, fuzzy', 'msgctxt "22"', 'msgid "Tab\\tand\\nline"', 'msgstr ""', ''].join('\n')));
+
+// The rows in view: id, text, the translation's mark and text.
+async function markedRows(page) {
+    return page.locator('#list .row:not([hidden])').evaluateAll((all) => all.map((row) => {
+        const [id, text, translated] = row.children;
+        return [id.textContent, text.textContent, translated.hidden ? '-' : translated.dataset.mark ?? '',
+                translated.textContent].join('|');
+    }));
+}
+
+await check('translations show what their file holds, fuzzy and untranslated entries marked, for every kind', async () => {
+    const cases = [
+        // A PO file beside its source: its msgstrs, never the msgids packing puts in their place.
+        [[mixedHuf, markedPo], ['1|New Game||Neues Spiel', `8|${texts[1]}|fuzzy|Über die Brücke – 13 €`,
+                                `15|${texts[2]}|untranslated|`, '22|Tab\tand\u23CEline|untranslated|',
+                                `29|${texts[4]}|untranslated|`]],
+        // A PO file alone is the translation beside the source texts it holds.
+        [[markedPo], ['1|New Game||Neues Spiel', `8|${texts[1]}|fuzzy|Über die Brücke – 13 €`,
+                      `15|${texts[2]}|untranslated|`, '22|Tab\tand\u23CEline|untranslated|']],
+        // A table's translation has no fuzzy entries; an empty text is untranslated.
+        [[mixedTable, translationTable], [`1|${texts[0]}|untranslated|`, `8|${texts[1]}||DE ${texts[1]}`,
+                                          `15|${texts[2]}||DE ${texts[2]}`, '22|Tab\tand\u23CEline|untranslated|']],
+        [[mixedHuf, translationHuf], [`1|${texts[0]}|untranslated|`, `8|${texts[1]}||DE ${texts[1]}`,
+                                      `15|${texts[2]}||DE ${texts[2]}`, '22|Tab\tand\u23CEline|untranslated|']],
+        // A source alone has no translation column.
+        [[mixedHuf], [`1|${texts[0]}|-|`, `8|${texts[1]}|-|`]],
+    ];
+    for (const [files, expected] of cases) {
+        await choose(page, ...files);
+        assert((await alertText(page)) === '', `alert: ${await alertText(page)}`);
+        const shown = await markedRows(page);
+        const names = files.map((file) => basename(file)).join(' and ');
+        assert(expected.every((row, i) => shown[i] === row),
+               `${names}: the rows\n  ${shown.slice(0, expected.length).join('\n  ')}\nnot\n  ${expected.join('\n  ')}`);
+        if (files.length === 2 && files[1] === markedPo) {
+            await page.screenshot({path: join(screenshots, 'po-marks.png'), fullPage: true});
+        }
+    }
+    // A search finds what the PO file holds, not the source text packing would put there.
+    await choose(page, mixedHuf, markedPo);
+    await page.fill('#search', '13 €');
+    await page.waitForTimeout(400);
+    const found = await markedRows(page);
+    assert(found.length === 1 && found[0].startsWith('8|'), `searching the fuzzy translation finds ${found.join(', ')}`);
+    await page.fill('#search', '');
+});
+
+await check('a PO file is always the translation: labelled so, never swapped into the source', async () => {
+    const roles = async () => page.locator('#files-list li').allTextContents();
+    for (const files of [[mixedHuf, markedPo], [markedPo, mixedHuf]]) {
+        await choose(page, ...files);
+        const [source, translation] = await roles();
+        assert(source === 'Source: mixed.huf (a HUF file)' && translation === 'Translation: marks-de.po (a PO file)',
+               `the labels read "${source}" and "${translation}"`);
+        assert(!(await page.locator('#swap').isVisible()), 'the swap button is offered with a PO file');
+        // Even when asked, the PO file does not become the source.
+        await page.evaluate(() => document.getElementById('swap').click());
+        await page.waitForFunction(() => document.getElementById('busy').hidden);
+        assert((await roles())[0].startsWith('Source: mixed.huf'), 'swapped: the PO file became the source');
+    }
+    await choose(page, markedPo);
+    const alone = await roles();
+    assert(alone.length === 1 && alone[0] === 'Translation: marks-de.po (a PO file)', `a PO file alone reads "${alone}"`);
+    assert((await downloadNames(page)).join() === 'Download marks-de.huf', 'a PO file alone packs into marks-de.huf');
+    await choose(page, mixedTable, translationTable);
+    const tables = await roles();
+    assert(tables[0] === 'Source: mixed.cvs (a text table)' && tables[1] === 'Translation: mixed-de.cvs (a text table)',
+           `two tables read "${tables.join('", "')}"`);
+    await choose(page, markedPo, writeSample('marks-fr.po', readFileSync(markedPo)));
+    assert((await alertText(page)).startsWith('marks-de.po and marks-fr.po are both PO files'),
+           `two PO files: "${await alertText(page)}"`);
+});
+
+await check('the file input: no "No file chosen" beside the chosen files', async () => {
+    await choose(page, mixedHuf);
+    const box = await page.locator('#files').boundingBox();
+    assert(box === null || (box.width <= 1 && box.height <= 1), `the browser's own file input shows: ${JSON.stringify(box)}`);
+    assert(await page.getByText('Choose files…').isVisible(), 'no button to choose files');
+    assert((await page.locator('#files-list li').allTextContents()).length === 1, 'the chosen file is not listed');
+});
+
+await check('an updated PO file downloads under a new name, never the old file\'s: the bytes of -po', async () => {
+    const sameName = writeSample('mixed.po', readFileSync(markedPo));
+    // The old name with the new source's after it; "-updated" when the two share a name.
+    for (const [source, po, name] of [[mixedHuf, markedPo, 'marks-de-mixed.po'], [mixedTable, markedPo, 'marks-de-mixed.po'],
+                                       [mixedHuf, sameName, 'mixed-updated.po']]) {
+        await choose(page, source, po);
+        assert((await downloadNames(page)).includes(`Download ${name}`), `offered: ${await downloadNames(page)}`);
+        assertSameBytes((await download(page, name)).bytes, nativeOutput('-po', source, po, 'po'), name);
+    }
+});
+
+await check('a compiled MO file is named for what it is, not read as a text table', async () => {
+    const cases = [['de.mo', Buffer.from([0xde, 0x12, 0x04, 0x95, ...Array(24).fill(0)])],
+                   ['be.mo', Buffer.from([0x95, 0x04, 0x12, 0xde, ...Array(24).fill(0)])]];
+    try {
+        execFileSync('msgfmt', ['-o', join(work, 'gettext.mo'), markedPo], {stdio: 'pipe'});
+        cases.push(['gettext.mo', readFileSync(join(work, 'gettext.mo'))]);
+    } catch {
+        console.log('LOG no msgfmt: MO files made by hand only');
+    }
+    for (const [name, bytes] of cases) {
+        const path = writeSample(name, bytes);
+        await choose(page, mixedHuf);
+        await choose(page, path);
+        const stem = name.replace(/\.mo$/, '');
+        const expected = `${name} is a compiled MO file, not a PO file or a table: gettext's msgunfmt turns it back ` +
+                         `into a PO file (msgunfmt ${name} -o ${stem}.po)`;
+        assert((await alertText(page)) === expected, `${name}: the page says "${await alertText(page)}"`);
+        assert(!(await page.locator('#files-list').textContent()).includes(name), `${name} is listed as a chosen file`);
+        await choose(page, mixedHuf, path);
+        assert((await alertText(page)) === expected, `${name} as the translation: "${await alertText(page)}"`);
+    }
 });
 
 await check('a million entries: few rows in the document, search by id and by text', async () => {

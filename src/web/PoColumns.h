@@ -1,0 +1,28 @@
+// A PO file's entries as the file holds them, for the page's preview: the
+// packed table (input::LoadedTable) shows a fuzzy or untranslated entry's
+// msgid where its msgstr would be, which hides what the translator wrote
+// and what is still to do. Here each entry keeps both strings and its
+// state, in the order of the packed table's entries.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "huf/HufFile.h"
+#include "po/Catalog.h"
+
+namespace vellicord::web {
+
+struct PoColumns {
+    huf::WideStringArray msgids;
+    huf::WideStringArray msgstrs;
+    std::vector<po::EntryState> states;
+};
+
+// The active entries but the header, as table texts ("#0" read as NUL).
+// The content must have been read as a table first (input::loadTable),
+// which reports a fault in it with the command line's message.
+PoColumns readPoColumns(std::span<const std::uint8_t> content);
+
+}  // namespace vellicord::web
