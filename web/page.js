@@ -310,7 +310,7 @@ async function convertInWorker(conversion) {
     const kept = await keep();
     if (kept.error) return kept;
     const reply = await converter.request('convert', {conversion});
-    return reply.error ? reply : {parts: [reply.file], counts: reply.counts};
+    return reply.error ? reply : {parts: [reply.file], counts: reply.counts, warnings: reply.warnings};
 }
 
 async function convert(make, name) {
@@ -329,9 +329,10 @@ async function convert(make, name) {
         const blob = new Blob(made.parts, {type: 'application/octet-stream'});
         performance.measure('vellicord convert', {start});
         save(blob, name);
-        // The command line's summary, with its PO counts where it prints them.
+        // The command line's summary, after its warnings and with its PO
+        // counts where it prints them.
         const done = `Done, ${chosen[0].entries.ids.length} strings processed: ${name}`;
-        setStatus(made.counts ? `${done}\n${made.counts}` : done);
+        setStatus(`${made.warnings ?? ''}${made.counts ? `${done}\n${made.counts}` : done}`);
     });
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "HufCsv/HufCsv.h"
+#include "HufCsv/PackWarnings.h"
 #include "check/CharacterList.h"
 #include "check/CheckRun.h"
 #include "check/TableInput.h"
@@ -74,12 +75,18 @@ Outcome unpackToTextTable(const std::vector<std::string>& parameters, std::ostre
     return stringsProcessed(table->ids.size());
 }
 
-Outcome packTextTable(const std::vector<std::string>& parameters, std::ostream&) {
+void writeLines(std::ostream& out, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) writeLine(out, line);
+}
+
+// A packing's warnings follow its progress line once the file is written.
+Outcome packTextTable(const std::vector<std::string>& parameters, std::ostream& out) {
     tables::expectInputKind(parameters[1], tables::InputKind::TextTable,
                             "-packtxt mytranslations.cvs translations.huf");
     auto table = std::make_unique<huf::THufFile>();
     HufCsv::CsvToHuf(*table, parameters[1]);
     table->SaveToFile(parameters[2]);
+    writeLines(out, HufCsv::packWarnings(*table));
     return stringsProcessed(table->ids.size());
 }
 
@@ -114,8 +121,9 @@ Outcome exportPoPairs(const std::vector<std::string>& parameters, std::ostream&)
     return exportPo(parameters, true);
 }
 
-Outcome packPo(const std::vector<std::string>& parameters, std::ostream&) {
+Outcome packPo(const std::vector<std::string>& parameters, std::ostream& out) {
     const po::PackReport report = po::packPoFile(parameters[1], parameters[2]);
+    writeLines(out, report.warnings);
     return stringsProcessed(report.strings) + std::string(kEol) + tables::countsLine(report.counts);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "HufCsv/PackWarnings.h"
 #include "huf/HufError.h"
 #include "huf/HufFile.h"
 #include "platform/FileSystem.h"
@@ -29,8 +30,9 @@ PackTable readPackTable(std::span<const std::uint8_t> content) {
 }
 
 PackReport setTable(huf::THufFile& file, PackTable&& table) {
-    PackReport report{table.ids.size(), table.counts};
+    PackReport report{table.ids.size(), table.counts, {}};
     file.setStringTable(std::move(table.ids), std::move(table.texts));
+    report.warnings = HufCsv::packWarnings(file);
     return report;
 }
 
