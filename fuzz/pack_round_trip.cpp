@@ -1,10 +1,12 @@
 // Proves that any table the packer accepts is saved as a HUF file that opens
 // with the same ids and texts (the reserved ids carrying the notice). The
-// only difference allowed is the one the final byte's spare bits can make:
-// further code units at the end of the last text, and only when no code is
-// longer than those bits.
+// only difference allowed is the one the spare bits after the last code can
+// make, further code units at the end of the last text, and only in a table
+// too small to hide them; exactly then the packer tells what the last text
+// reads back as. Saved again once opened, the file comes out the same.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "FuzzCheck.h"
 #include "TableInput.h"
@@ -12,6 +14,7 @@
 #include "base/FileSystem.h"
 #include "huf/HufFile.h"
 #include "huf/Notice.h"
+#include "huf/encode/ReadBack.h"
 #include "support/PaddingRule.h"
 
 using namespace vellicord;
@@ -36,11 +39,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         notice);
     FUZZ_CHECK(opened.ids == given.ids);
     FUZZ_CHECK(opened.texts.size() == expected.size());
-    if (testing_support::finalPaddingIsDropped(packed)) {
+    const std::optional<huf::LastTextChange> change = huf::lastTextChange(packed);
+    if (testing_support::spareBitsReadAsNothing(packed)) {
         FUZZ_CHECK(opened.texts == expected);
+        FUZZ_CHECK(!change);
     } else {
         FUZZ_CHECK(std::equal(expected.begin(), expected.end() - 1, opened.texts.begin()));
         FUZZ_CHECK(opened.texts.back().starts_with(expected.back()));
+        FUZZ_CHECK(change ? change->readBack == opened.texts.back() : opened.texts.back() == expected.back());
+    }
+    if (opened.texts == expected) {
+        huf::MemoryStream saved;
+        opened.Save(saved);
+        FUZZ_CHECK(std::ranges::equal(saved.bytes(), file.bytes()));
     }
     return 0;
 }

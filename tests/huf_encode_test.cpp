@@ -58,9 +58,16 @@ TEST(HufEncode, PackedBytesAndOffsets) {
     } cases[] = {
         // 23 code bits; the spare bit takes the first bit of b's code (110).
         {"abracadabra", {u"abracadabra"}, {0x76, 0x15, 0xBB}, {0}},
-        // 8 code bits: a whole zero byte follows, too short a code to pad.
-        {"AABBC", {u"AABBC"}, {0x7C, 0x00}, {0}},
-        {"three entries", {u"AB", u"", u"BA"}, {0x06}, {0, 2, 2}},
+        // 8 code bits and no code longer than a byte: a zero byte after them
+        // would read as AAAAAAAA, so the stream ends with the last code.
+        {"AABBC", {u"AABBC"}, {0x7C}, {0}},
+        // 10 code bits (c 0, a 10, b 11), 6 spare: the last six entries each
+        // end with the first bit of a's code, 1, which reads as nothing.
+        {"spread", {u"ab", u"c", u"abc", u"", u"", u"", u""}, {0x6D, 0xFB}, {0, 4, 6, 12, 13, 14, 15}},
+        // Only one-bit codes: nothing reads as nothing, so zeros as before.
+        {"two characters", {u"AB", u"", u"BA"}, {0x06}, {0, 2, 2}},
+        // Three entries can take 3 of the 6 spare bits: zeros as before.
+        {"too few entries", {u"ab", u"c", u"abc"}, {0xAD, 0x01}, {0, 4, 5}},
         {"no entry", {}, {0x00}, {}},
         {"only empty texts", {u"", u""}, {0x00}, {0, 0}},
     };

@@ -83,7 +83,7 @@ TEST(RoundTrip, PackedTablesOpenWithTheirTexts) {
         opened.Open(file);
         ASSERT_EQ(opened.ids, generated.ids);
         const huf::WideStringArray expected = withNotice(generated);
-        if (finalPaddingIsDropped(packed)) {
+        if (spareBitsReadAsNothing(packed)) {
             ASSERT_EQ(opened.texts, expected) << "round " << round;
         } else {
             ASSERT_EQ(opened.texts.size(), expected.size());
@@ -104,7 +104,7 @@ TEST(RoundTrip, TextTablesSurviveRepeatedUnpackAndPack) {
         huf::THufFile packed;
         packed.setStringTable(generated.ids, generated.texts);
         packed.SaveToFile(huf);
-        if (!finalPaddingIsDropped(packed)) {
+        if (!spareBitsReadAsNothing(packed)) {
             continue;  // zero padding may decode into the last text
         }
 
@@ -117,7 +117,7 @@ TEST(RoundTrip, TextTablesSurviveRepeatedUnpackAndPack) {
         HufCsv::CsvToHuf(imported, edited);
         ASSERT_EQ(imported.texts, opened.texts) << "round " << round;
         imported.SaveToFile(huf);
-        if (!finalPaddingIsDropped(imported)) {
+        if (!spareBitsReadAsNothing(imported)) {
             continue;  // zero padding may decode into the last text
         }
         ++compared;

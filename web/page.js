@@ -370,7 +370,7 @@ async function convertInWorker(conversion) {
     const kept = await keep();
     if (kept.error) return kept;
     const reply = await converter.request('convert', {conversion});
-    return reply.error ? reply : {parts: [reply.file], counts: reply.counts};
+    return reply.error ? reply : {parts: [reply.file], counts: reply.counts, warnings: reply.warnings};
 }
 
 async function convert(make, name) {
@@ -392,8 +392,9 @@ async function convert(make, name) {
         // them, shown as the download begins.
         const {line} = await converter.request('summary', {count: chosen[0].entries.ids.length});
         save(blob, name);
+        // The warnings come before the summary, as on the command line.
         const done = `${line}: ${name}`;
-        setStatus(made.counts ? `${done}\n${made.counts}` : done);
+        setStatus(`${made.warnings ?? ''}${made.counts ? `${done}\n${made.counts}` : done}`);
     });
 }
 

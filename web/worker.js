@@ -252,7 +252,11 @@ const handlers = {
         const data = engine._vellicord_result_data() >>> 0;
         const file = new Blob([engine.HEAPU8.subarray(data, data + (engine._vellicord_result_size() >>> 0))]);
         engine._vellicord_result_free();
-        return {file, counts: engine.UTF8ToString(engine._vellicord_counts_line())};
+        return {
+            file,
+            counts: engine.UTF8ToString(engine._vellicord_counts_line()),
+            warnings: engine.UTF8ToString(engine._vellicord_warnings()),
+        };
     },
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "HufCsv/PackWarnings.h"
 #include "base/Error.h"
 #include "base/FileSystem.h"
 #include "base/Messages.h"
@@ -34,8 +35,9 @@ PackTable readPackTable(std::span<const std::uint8_t> content) {
 }
 
 PackReport setTable(huf::THufFile& file, PackTable&& table) {
-    PackReport report{table.ids.size(), table.counts};
+    PackReport report{table.ids.size(), table.counts, {}};
     file.setStringTable(std::move(table.ids), std::move(table.texts));
+    report.warnings = HufCsv::packWarnings(file);
     return report;
 }
 
@@ -67,8 +69,9 @@ PackReport packPoFile(const std::string& poFile, const std::string& hufFile) {
 namespace vellicord::modes {
 namespace {
 
-Outcome pack(const Parameters& parameters, const LineWriter&) {
+Outcome pack(const Parameters& parameters, const LineWriter& writeLine) {
     const po::PackReport report = po::packPoFile(parameters[1], parameters[2]);
+    for (const std::string& warning : report.warnings) writeLine(warning);
     return messages::stringsProcessed(report.strings) + "\r\n" + input::countsLine(report.counts);
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "HufCsv/HufCsv.h"
+#include "HufCsv/PackWarnings.h"
 #include "base/Messages.h"
 #include "huf/HufFile.h"
 #include "input/MisplacedInput.h"
@@ -17,6 +18,7 @@ Outcome pack(const Parameters& parameters, const LineWriter& writeLine) {
     auto table = std::make_unique<huf::THufFile>();
     HufCsv::CsvToHuf(*table, parameters[1]);
     table->SaveToFile(parameters[2]);
+    for (const std::string& warning : HufCsv::packWarnings(*table)) writeLine(warning);
     if (const auto header = input::headerLineAsEntry(parameters[1])) writeLine(input::headerLineWarning(*header));
     return messages::stringsProcessed(table->ids.size());
 }

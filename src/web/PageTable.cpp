@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "HufCsv/PackWarnings.h"
 #include "HufCsv/TableLines.h"
 #include "huf/HufFile.h"
 #include "input/InputKind.h"
@@ -44,7 +45,7 @@ std::vector<std::uint32_t> PageTable::lineStarts() const {
 Converted PageTable::toHuf() {
     if (kind_ == input::InputKind::Po) {
         po::PackedPo packed = po::packPo(bytes_);
-        return {std::move(packed.huf), packed.report.counts};
+        return {std::move(packed.huf), packed.report.counts, std::move(packed.report.warnings)};
     }
     entries();
     huf::THufFile packed;
@@ -52,7 +53,7 @@ Converted PageTable::toHuf() {
     entries_.reset();
     huf::MemoryStream stream;
     packed.Save(stream);
-    return {stream.takeBytes(), std::nullopt};
+    return {stream.takeBytes(), std::nullopt, HufCsv::packWarnings(packed)};
 }
 
 Converted PageTable::toPo(const PageTable* translation) const {
@@ -61,7 +62,7 @@ Converted PageTable::toPo(const PageTable* translation) const {
     po::PoFile made = po::makePoFile(bytes_, paired);
     std::optional<po::PoCounts> counts;
     if (translation != nullptr) counts = made.report.counts;
-    return {std::move(made.text), counts};
+    return {std::move(made.text), counts, {}};
 }
 
 }  // namespace vellicord::web

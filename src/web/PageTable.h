@@ -24,11 +24,12 @@
 namespace vellicord::web {
 
 // A conversion's file, and the PO counts the command line prints after it,
-// where it prints them.
+// where it prints them, and the warnings it prints before its summary.
 struct Converted {
     // A text file stays the string it was made as, never copied.
     std::variant<std::vector<std::uint8_t>, std::string> bytes;
     std::optional<po::PoCounts> counts;
+    std::vector<std::string> warnings;
 };
 
 class PageTable {

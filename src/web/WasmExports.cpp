@@ -47,6 +47,7 @@ struct Session {
     std::array<std::unique_ptr<web::PageTable>, kSlots> tables;
     web::Converted result;
     std::string countsLine;
+    std::string warnings;
     // A HUF file's copy for its part, of which only the bytes the part
     // reads are written: left uninitialised, the rest is never touched.
     std::unique_ptr<std::uint8_t[]> partInput;
@@ -245,6 +246,7 @@ EMSCRIPTEN_KEEPALIVE int vellicord_convert(int conversion) {
     return attempt([conversion](Session& s) {
         s.result = {};
         s.countsLine.clear();
+        s.warnings.clear();
         web::PageTable* source = table(0);
         if (source == nullptr) throw Error("Choose a file to convert first");
         switch (static_cast<Conversion>(conversion)) {
@@ -259,6 +261,7 @@ EMSCRIPTEN_KEEPALIVE int vellicord_convert(int conversion) {
                 break;
         }
         if (s.result.counts) s.countsLine = input::countsLine(*s.result.counts);
+        for (const std::string& warning : s.result.warnings) s.warnings.append(warning).append("\n");
     });
 }
 
@@ -392,6 +395,12 @@ EMSCRIPTEN_KEEPALIVE std::size_t vellicord_result_size() {
 // The result's memory back, once the page has its copy.
 EMSCRIPTEN_KEEPALIVE void vellicord_result_free() {
     session().result = {};
+}
+
+// The warning lines the command line prints before the last conversion's
+// summary, each ended with a line feed, or "".
+EMSCRIPTEN_KEEPALIVE const char* vellicord_warnings() {
+    return session().warnings.c_str();
 }
 
 // The PO counts the command line prints after the last conversion, or "".

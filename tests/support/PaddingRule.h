@@ -1,7 +1,10 @@
-// Whether a packed table reads back with exactly its texts. The final byte is
-// always written whole; its spare bits can only be dropped as an unfinished
-// code when some code is longer than they are. Otherwise those zero bits may
-// decode into further code units at the end of the last text.
+// Whether a packed table reads back with exactly its texts. The stream is
+// whole bytes, and the spare bits after the last code read as nothing only
+// as unfinished codes, of fewer bits than the longest code: the final byte's
+// spare bits as one, else spread over the ends of the last entries, each
+// taking fewer bits than the longest code. Where neither works (every code
+// one bit long, or too few entries), they may decode into further code
+// units at the end of the last text.
 #pragma once
 
 #include <algorithm>
@@ -14,7 +17,7 @@ namespace testing_support {
 
 // Code lengths are counted from the tree's parent links, independently of
 // the encoder's own code table.
-inline bool finalPaddingIsDropped(const vellicord::huf::THufFile& packed) {
+inline bool spareBitsReadAsNothing(const vellicord::huf::THufFile& packed) {
     if (packed.nodes.empty()) {
         return true;
     }
@@ -34,7 +37,8 @@ inline bool finalPaddingIsDropped(const vellicord::huf::THufFile& packed) {
     for (const std::u16string_view text : packed.texts) {
         for (const char16_t unit : text) bits += lengths[unit];
     }
-    return longest > 8 - bits % 8;
+    const std::uint64_t spare = 8 - bits % 8;
+    return bits == 0 || longest > spare || spare % 8 <= packed.texts.size() * (longest - 1);
 }
 
 }  // namespace testing_support

@@ -5,12 +5,14 @@
 #include "huf/encode/HufEncode.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "base/Error.h"
 #include "base/HugePages.h"
 #include "base/Messages.h"
 #include "huf/container/ByteOrder.h"
+#include "huf/encode/SpareBits.h"
 #include "huf/tree/CodeUnitCounts.h"
 
 namespace vellicord::huf {
@@ -74,17 +76,11 @@ HufCode longestCode(const HufNodeTable& nodes, const std::vector<HufCode>& codes
     return longest;
 }
 
-// The final byte is always written, and its unused bits would decode as more
-// code units at the end of the last text. Filling them with the start of the
-// longest code leaves the decoder inside an unfinished code, which it drops.
-// Codes no longer than the gap cannot do that; the gap then stays zero, as
-// before.
-std::uint64_t finalBytePadding(HufCode longest, unsigned pending) {
-    const unsigned unused = 8 - pending;
-    if (longest.length <= unused) {
-        return 0;
-    }
-    return longest.value & ((std::uint64_t{1} << unused) - 1);
+// The first `bits` bits of a code: a path from the root that ends at an
+// inner node when they are fewer than the code has, which a reader drops
+// as an unfinished code.
+HufCode codePrefix(HufCode code, unsigned bits) {
+    return HufCode{code.value & ((std::uint64_t{1} << bits) - 1), static_cast<std::uint8_t>(bits)};
 }
 
 // The packed size in bytes of texts made of exactly the code units the tree
@@ -136,10 +132,23 @@ void THufFile::encodeStrings() {
     std::uint64_t buffer = 0;
     std::uint64_t bitCount = 0;
     unsigned pending = 0;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(stringCount); ++i) {
+    const auto put = [&](HufCode code) {
+        // pending <= kMaxPendingBits: the buffer holds both, and at most 7 of
+        // its 8 bytes are whole.
+        buffer |= code.value << pending;
+        pending += code.length;
+        bitCount += code.length;
+        storeLe64(packed.data() + stored, buffer);
+        const unsigned whole = pending / 8;
+        stored += whole;
+        buffer >>= 8 * whole;
+        pending -= 8 * whole;
+    };
+    // Entry i's codes, then `spare` bits that end it as an unfinished code.
+    const auto packEntry = [&](std::size_t i, unsigned spare) {
         table[i].bitOffset = static_cast<std::uint32_t>(bitCount);
         const std::u16string_view text = texts[i];
-        const std::size_t most = roomForText(text.size());
+        const std::size_t most = roomForText(text.size() + 1);
         if (packed.size() - stored < most) {
             platform::reserveLarge(packed, std::max(stored + most, packed.size() + packed.size() / 2));
             packed.resize(packed.capacity());
@@ -149,21 +158,35 @@ void THufFile::encodeStrings() {
             if (code.length == 0) {
                 throw Error(messages::textOfId(table[i].id, "a character that has no code in the tree"));
             }
-            // pending <= kMaxPendingBits: the buffer holds both, and at
-            // most 7 of its 8 bytes are whole.
-            buffer |= code.value << pending;
-            pending += code.length;
-            bitCount += code.length;
-            storeLe64(packed.data() + stored, buffer);
-            const unsigned whole = pending / 8;
-            stored += whole;
-            buffer >>= 8 * whole;
-            pending -= 8 * whole;
+            put(code);
         }
+        if (spare > 0) put(codePrefix(longest, spare));
         if (bitCount / 8 + 1 > kMaxPackedBytes) failPackedTooLarge();
+    };
+    const auto entries = static_cast<std::size_t>(stringCount);
+    for (std::size_t i = 0; i < entries; ++i) packEntry(i, 0);
+
+    // The final byte's spare bits (SpareBits.h): the start of the longest
+    // code where it is longer than they are, else spread over the last
+    // entries, else zeros.
+    const unsigned spare = 8 - pending;
+    std::optional<SpareBitPlacement> placement;
+    if (longest.length <= spare && bitCount > 0) placement = placeSpareBits(entries, longest.length, spare % 8);
+    if (!placement) {
+        if (longest.length > spare) buffer |= codePrefix(longest, spare).value << pending;
+        packed[stored++] = static_cast<std::uint8_t>(buffer);
+    } else if (!placement->bits.empty()) {
+        // Packed again from the first entry that takes some: the bits before
+        // its offset stay as they are.
+        const std::uint64_t from = table[placement->firstEntry].bitOffset;
+        stored = static_cast<std::size_t>(from / 8);
+        pending = static_cast<unsigned>(from % 8);
+        buffer = packed[stored] & ((1u << pending) - 1);
+        bitCount = from;
+        for (std::size_t k = 0; k < placement->bits.size(); ++k) {
+            packEntry(placement->firstEntry + k, placement->bits[k]);
+        }
     }
-    buffer |= finalBytePadding(longest, pending) << pending;
-    packed[stored++] = static_cast<std::uint8_t>(buffer);
     packed.resize(stored);
     packedData.assign(std::move(packed));
 }
