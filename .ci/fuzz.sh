@@ -18,7 +18,7 @@ cmake --build --preset fuzz
 # limit leaves room for AddressSanitizer's quarantine.
 export ASAN_OPTIONS="detect_leaks=1"
 export UBSAN_OPTIONS="print_stacktrace=1"
-for harness in huf_open csv_import pack_round_trip po_read check_pair; do
+for harness in huf_open csv_import pack_round_trip po_read check_pair xlsx_read; do
     echo "== fuzzing $harness for ${seconds}s"
     mkdir -p "build/fuzz/corpus/$harness" build/fuzz/artifacts
     "build/fuzz/fuzz_$harness" \

@@ -229,7 +229,9 @@ std::string ZipReader::read(std::string_view name) {
                 damaged("the part " + entry->name + " does not inflate to its stated size");
         }
     }
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
     if (crc32(0, out) != entry->crc) damaged("the part " + entry->name + " fails its checksum");
+#endif
     return contents;
 }
 
