@@ -16,7 +16,17 @@ namespace {
 
 using Token = XmlTokenizer::Token;
 
-enum Field : int { kId, kSource, kTranslation, kStatus, kPreviousSource, kNote, kLineBreaks, kFieldCount, kNone = -1 };
+enum Field : std::size_t {
+    kId,
+    kSource,
+    kTranslation,
+    kStatus,
+    kPreviousSource,
+    kNote,
+    kLineBreaks,
+    kFieldCount,
+    kNone
+};
 
 constexpr std::array<std::u16string_view, kFieldCount> kHeaders = {
     u"id", u"source", u"translation", u"status", u"previous source", u"note", u"source line breaks"};
@@ -214,13 +224,13 @@ private:
         std::array<bool, kFieldCount> seen{};
         for (const auto& [column, text] : cells) {
             const std::u16string key = folded(text);
-            for (int field = 0; field < kFieldCount; ++field) {
-                if (key != kHeaders[static_cast<std::size_t>(field)]) continue;
-                if (seen[static_cast<std::size_t>(field)]) {
+            for (std::size_t field = 0; field < kFieldCount; ++field) {
+                if (key != kHeaders[field]) continue;
+                if (seen[field]) {
                     throw huf::HufError("The sheet " + std::string(sheet_.name) + " has two columns headed \"" +
-                                        ascii(kHeaders[static_cast<std::size_t>(field)]) + "\": keep one of them.");
+                                        ascii(kHeaders[field]) + "\": keep one of them.");
                 }
-                seen[static_cast<std::size_t>(field)] = true;
+                seen[field] = true;
                 if (columns_.size() <= column) columns_.resize(column + 1, kNone);
                 columns_[column] = static_cast<Field>(field);
             }
