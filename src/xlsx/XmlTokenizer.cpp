@@ -28,6 +28,15 @@ bool isXmlChar(char32_t value) {
            (value >= 0xE000 && value <= 0xFFFD) || (value >= 0x10000 && value <= 0x10FFFF);
 }
 
+// Whether text needs resolve(): a reference or a CR. A plain loop, as
+// string_view's find_first_of asks memchr once per character.
+bool needsResolving(std::string_view text) {
+    for (char c : text) {
+        if (c == '&' || c == '\r') return true;
+    }
+    return false;
+}
+
 bool startsWith(std::string_view text, std::size_t at, std::string_view prefix) {
     return text.size() - at >= prefix.size() && text.compare(at, prefix.size(), prefix) == 0;
 }
@@ -78,7 +87,7 @@ XmlTokenizer::Token XmlTokenizer::next() {
                 position_ = end;
                 continue;
             }
-            if (raw.find_first_of("&\r") == std::string_view::npos) {
+            if (!needsResolving(raw)) {
                 text_ = raw;
             } else {
                 buffer_.clear();

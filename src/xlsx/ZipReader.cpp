@@ -39,6 +39,7 @@ public:
         at_ += static_cast<std::uint64_t>(size);
         return value;
     }
+    void skip(std::uint64_t count) { at_ += count; }
     std::uint16_t u16() { return static_cast<std::uint16_t>(get(2)); }
     std::uint32_t u32() { return static_cast<std::uint32_t>(get(4)); }
     std::uint64_t u64() { return get(8); }
@@ -81,7 +82,7 @@ void ZipReader::readDirectory() {
         if (end == lowest) damaged("not a zip file: no central directory");
     }
     Cursor record(bytes_, end, kEndSize, "end record");
-    record.get(4);
+    record.skip(4);
     const std::uint16_t disk = record.u16();
     const std::uint16_t directoryDisk = record.u16();
     record.u16();
@@ -93,11 +94,11 @@ void ZipReader::readDirectory() {
         if (end < 20) damaged("ZIP64 locator missing");
         Cursor locator(bytes_, end - 20, 20, "ZIP64 locator");
         if (locator.u32() != kZip64Locator) damaged("ZIP64 locator missing");
-        locator.u32();
+        locator.skip(4);
         const std::uint64_t recordOffset = locator.u64();
         Cursor zip64(bytes_, recordOffset, 56, "ZIP64 end record");
         if (zip64.u32() != kZip64End) damaged("ZIP64 end record missing");
-        zip64.get(8 + 2 + 2 + 4 + 4 + 8);
+        zip64.skip(8 + 2 + 2 + 4 + 4 + 8);
         count = zip64.u64();
         directorySize = zip64.u64();
         directoryOffset = zip64.u64();
@@ -115,17 +116,17 @@ void ZipReader::readDirectory() {
             damaged("central directory entry " + std::to_string(k + 1) + " is broken");
         }
         Entry entry;
-        header.get(4);
+        header.skip(4);
         entry.flags = header.u16();
         entry.method = header.u16();
-        header.get(4);
+        header.skip(4);
         entry.crc = header.u32();
         entry.compressedSize = header.u32();
         entry.size = header.u32();
         const std::uint16_t nameLength = header.u16();
         const std::uint16_t extraLength = header.u16();
         const std::uint16_t commentLength = header.u16();
-        header.get(8);
+        header.skip(8);
         entry.headerOffset = header.u32();
         const std::uint64_t variable = std::uint64_t{nameLength} + extraLength + commentLength;
         if (header.at() + variable > directoryEnd)
@@ -165,7 +166,7 @@ void ZipReader::locateData() {
     for (Entry& entry : entries_) {
         Cursor local(bytes_, entry.headerOffset, kLocalSize, "local header");
         if (local.u32() != kLocalHeader) damaged("the local header of " + entry.name + " is missing");
-        local.get(22);
+        local.skip(22);
         const std::uint64_t nameLength = local.u16();
         const std::uint64_t extraLength = local.u16();
         entry.dataOffset = local.at() + nameLength + extraLength;
