@@ -19,8 +19,10 @@
 #include "base/Error.h"
 #include "huf/HufFile.h"
 #include "modes/po/MakePo.h"
+#include "support/XlsxParts.h"
 #include "testing/DamagedFiles.h"
 #include "testing/RandomTable.h"
+#include "xlsx/Workbook.h"
 
 using namespace vellicord;
 
@@ -201,6 +203,47 @@ void writeRoundTripSeeds(const std::filesystem::path& folder) {
     }
 }
 
+// Workbooks as -xlsx writes them from the tables above (each text as the
+// source, reversed as the translation), and by hand as other programs lay
+// them out: stored entries (which mutations reach as XML), data
+// descriptors, ZIP64, shared strings with rich text, cells without
+// references, columns in another order.
+void writeXlsxSeeds(const std::filesystem::path& folder) {
+    for (const NamedTable& named : tables()) {
+        std::vector<vellicord::xlsx::Row> rows;
+        for (std::size_t k = 0; k < named.table.ids.size(); ++k) {
+            const std::u16string text(named.table.texts[k]);
+            rows.push_back({named.table.ids[k], text, std::u16string(text.rbegin(), text.rend()), u"", u"",
+                            vellicord::xlsx::RowStatus::Translated});
+        }
+        std::vector<vellicord::xlsx::Row> removed(rows.begin(), rows.begin() + 1);
+        removed[0].status = vellicord::xlsx::RowStatus::NeedsReview;
+        removed[0].previousSource = u"old";
+        const Bytes file = vellicord::xlsx::writeWorkbook(rows, removed);
+        write(folder / ("seed-" + std::string(named.name) + ".xlsx"), file.data(), file.size());
+    }
+    const std::string shared =
+        "<sst><si><t>id</t></si><si><r><t>sou</t></r><r><t>rce</t></r><rPh><t>x</t></rPh></si>"
+        "<si><t>_xD83D__xDE00_ &amp; _x000D_</t></si></sst>";
+    const std::string sheet = testing_support::sheetXml(
+        "<row><c t=\"inlineStr\"><is><t>note</t></is></c><c t=\"s\"><v>1</v></c><c t=\"s\"><v>0</v></c>"
+        "<c t=\"inlineStr\"><is><t>Translation</t></is></c></row>"
+        "<row><c/><c t=\"s\"><v>2</v></c><c><v>42</v></c><c t=\"b\"><v>1</v></c></row>"
+        "<row r=\"5\"><c r=\"B5\" t=\"str\"><f>1</f><v>f</v></c><c r=\"C5\" t=\"inlineStr\"><is><t>7</t></is></c>"
+        "<c r=\"D5\" s=\"1\"><v>1.5</v></c></row>");
+    const std::string styles = "<styleSheet><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>";
+    const std::vector<std::pair<const char*, testing_support::ZipLayout>> layouts = {
+        {"stored", {false, false, false}},
+        {"descriptors", {true, true, false}},
+        {"zip64-stored", {false, false, true}},
+    };
+    for (const auto& [name, layout] : layouts) {
+        const Bytes file =
+            testing_support::zipOf(testing_support::workbookParts({{"Sheet1", sheet}}, shared, styles), layout);
+        write(folder / ("seed-" + std::string(name) + ".xlsx"), file.data(), file.size());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -209,12 +252,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path root = argv[1];
-    for (const char* harness : {"huf_open", "csv_import", "pack_round_trip", "po_read"}) {
+    for (const char* harness : {"huf_open", "csv_import", "pack_round_trip", "po_read", "xlsx_read"}) {
         std::filesystem::create_directories(root / harness);
     }
     writeHufSeeds(root / "huf_open");
     writeCsvSeeds(root / "csv_import");
     writeRoundTripSeeds(root / "pack_round_trip");
     writePoSeeds(root / "po_read");
+    writeXlsxSeeds(root / "xlsx_read");
     return 0;
 }

@@ -1,0 +1,73 @@
+// Translation tables as spreadsheet workbooks (.xlsx, Office Open XML).
+//
+// A workbook has a sheet "entries" whose first row is the bold, frozen
+// header  id | source | translation | status | previous source | note,
+// then one row per entry; past 1,048,575 entries (a sheet's 1,048,576 rows
+// less the header) they continue on "entries (2)", "entries (3)", ... under
+// the same header. A sheet "removed" with the same columns keeps translated
+// entries that left the table. A hidden seventh column, "source line
+// breaks", holds CRLF on the rows whose source breaks its lines with CR LF,
+// which a spreadsheet program may turn into LF when it opens the file.
+//
+// Every text goes into the cells exactly: characters XML cannot carry are
+// written as Office escapes (_xHHHH_), so the only texts refused are those
+// longer than a cell holds.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vellicord::xlsx {
+
+enum class RowStatus { Translated, NeedsReview, Untranslated };
+
+struct Row {
+    std::uint32_t id = 0;
+    std::u16string source, translation, previousSource, note;
+    RowStatus status = RowStatus::Untranslated;
+};
+
+// The most UTF-16 code units a cell holds (Excel's limit; LibreOffice cuts
+// longer cells when it saves).
+inline constexpr std::size_t kCellLimit = 32767;
+// Rows of entries per sheet: a sheet's rows less the header.
+inline constexpr std::size_t kRowsPerSheet = 1048575;
+
+// The workbook of these rows, as the bytes of the .xlsx file. Throws
+// Error naming the id when a text is longer than kCellLimit.
+std::vector<std::uint8_t> writeWorkbook(std::span<const Row> entries, std::span<const Row> removed);
+
+// Whether a source text breaks its lines with CR LF: it has a line break
+// and each LF in it follows a CR. What the hidden column records, and how a
+// workbook without that column is judged.
+bool usesCrLf(std::u16string_view source);
+
+struct ReadRow {
+    Row row;
+    std::uint32_t sheet = 0;      // index into ReadWorkbook::sheetNames
+    std::uint32_t rowNumber = 0;  // the spreadsheet's row number, from 1
+    bool sourceUsesCrLf = false;
+};
+
+struct ReadWorkbook {
+    std::vector<std::string> sheetNames;
+    std::vector<ReadRow> entries;  // the entries sheets' rows, in order
+    std::vector<ReadRow> removed;
+    // One line for each cell taken with a conversion (a number as its text,
+    // a boolean as TRUE or FALSE, a formula as its cached value), naming the
+    // cell as entries!C12.
+    std::vector<std::string> warnings;
+};
+
+// Reads a workbook's rows: the sheets named "entries" and "entries (N)"
+// (or the first sheet when none is), and "removed" if there is one. Columns
+// are found by their header text in any order; id and source are required.
+// Throws Error with the reason for a workbook it cannot take: a
+// damaged, encrypted or hostile file, a header missing, an id that is not
+// one, an error cell or a date (naming the cell).
+ReadWorkbook readWorkbook(std::span<const std::uint8_t> bytes);
+
+}  // namespace vellicord::xlsx
