@@ -246,8 +246,10 @@ TEST_F(CheckCli, FirstBadLineOfLargeTablesWins) {
                                                           {39000, "zz;Text\r\n"}}));
     writeText(dir.file("bad-id.cvs"), table(kEntries, {{3, "4;No placeholder\r\n"}, {39000, "zz;Text\r\n"}}));
     writeText(dir.file("bad-late.cvs"), table(kEntries, {{30000, "30001;ab\xFF\r\n"}}));
-    const std::string badText20000 = "Error in line 20000: invalid UTF-8 lead byte at column 9 (file line 20002)\r\n";
-    const std::string badText30000 = "Error in line 30000: invalid UTF-8 lead byte at column 9 (file line 30002)\r\n";
+    const std::string badText20000 =
+        "Error in line 20000: invalid UTF-8 lead byte at column 9 (file line 20002)" + kNotUtf8 + "\r\n";
+    const std::string badText30000 =
+        "Error in line 30000: invalid UTF-8 lead byte at column 9 (file line 30002)" + kNotUtf8 + "\r\n";
     const struct {
         std::vector<std::string> parameters;
         std::string output;

@@ -133,9 +133,9 @@ TEST_F(CliSafety, ErrorsNameTheLineOfTheFile) {
               failed("Packing in.cvs...", "Error in line 4998: 'abc' is not a valid integer value (file line 5000)"));
     // Every kind of line end counts as editors count it.
     writeText(dir.file("in.cvs"), "H\n1;a\r2;b\r\n3;c\n4;\xC3(\r\n");
-    EXPECT_EQ(
-        run({"-packtxt", "in.cvs", "out.huf"}).output,
-        failed("Packing in.cvs...", "Error in line 3: invalid UTF-8 continuation byte at column 4 (file line 5)"));
+    EXPECT_EQ(run({"-packtxt", "in.cvs", "out.huf"}).output,
+              failed("Packing in.cvs...",
+                     "Error in line 3: invalid UTF-8 continuation byte at column 4 (file line 5)" + kNotUtf8));
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.cvs"});
 }
 

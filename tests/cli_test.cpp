@@ -118,12 +118,12 @@ TEST_F(Cli, RefusedTablesLeaveTheHufFileUntouched) {
     for (char32_t unit = 0x4E00; unit < 0x4E00 + 16385; ++unit) testing_tables::appendUtf8(many, unit);
     const struct {
         std::string table;
-        const char* message;
+        std::string message;
     } cases[] = {
         {"H\r\n1;ab\r\ny2;cd\r\n", "Error in line 1: 'y2' is not a valid integer value (file line 3)"},
         {"H\r\n1;aaa\r\n2;a\r\n", "Cannot pack a table whose texts use only one distinct character"},
         {"H\r\n1;ab\r\n2;\xEF\xBF\xBF\r\n", "Error in line 1: the character U+FFFF cannot be packed (file line 3)"},
-        {"H\r\n1;ab\xFF\r\n", "Error in line 0: invalid UTF-8 lead byte at column 5 (file line 2)"},
+        {"H\r\n1;ab\xFF\r\n", "Error in line 0: invalid UTF-8 lead byte at column 5 (file line 2)" + kNotUtf8},
         {many, "Too many distinct characters: 16385 (the limit is 16384)"},
     };
     writeBytes(dir.file("game.huf"), {1, 2, 3});

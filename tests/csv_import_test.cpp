@@ -4,6 +4,7 @@
 #include "HufCsv/IdField.h"
 #include "base/Error.h"
 #include "huf/HufFile.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "testing/Failure.h"
 
@@ -181,15 +182,15 @@ TEST(CsvImport, Utf8Sequences) {
 TEST(CsvImport, InvalidUtf8FailsWithLineAndColumn) {
     const struct {
         const char* line;
-        const char* message;
+        std::string message;
     } cases[] = {
-        {"1;\x80", "Error in line 0: invalid UTF-8 lead byte at column 3 (file line 2)"},
-        {"1;ab\xBF", "Error in line 0: invalid UTF-8 lead byte at column 5 (file line 2)"},
-        {"12;\xF8\x80\x80\x80\x80", "Error in line 0: invalid UTF-8 lead byte at column 4 (file line 2)"},
-        {"1;\xC3", "Error in line 0: incomplete UTF-8 sequence at column 3 (file line 2)"},
-        {"1;\xC3(", "Error in line 0: invalid UTF-8 continuation byte at column 4 (file line 2)"},
-        {"1;\xE2\x82", "Error in line 0: incomplete UTF-8 sequence at column 3 (file line 2)"},
-        {"1;\xF4\x90\x80\x80", "Error in line 0: UTF-8 sequence beyond U+10FFFF at column 3 (file line 2)"},
+        {"1;\x80", "Error in line 0: invalid UTF-8 lead byte at column 3 (file line 2)" + kNotUtf8},
+        {"1;ab\xBF", "Error in line 0: invalid UTF-8 lead byte at column 5 (file line 2)" + kNotUtf8},
+        {"12;\xF8\x80\x80\x80\x80", "Error in line 0: invalid UTF-8 lead byte at column 4 (file line 2)" + kNotUtf8},
+        {"1;\xC3", "Error in line 0: incomplete UTF-8 sequence at column 3 (file line 2)" + kNotUtf8},
+        {"1;\xC3(", "Error in line 0: invalid UTF-8 continuation byte at column 4 (file line 2)" + kNotUtf8},
+        {"1;\xE2\x82", "Error in line 0: incomplete UTF-8 sequence at column 3 (file line 2)" + kNotUtf8},
+        {"1;\xF4\x90\x80\x80", "Error in line 0: UTF-8 sequence beyond U+10FFFF at column 3 (file line 2)" + kNotUtf8},
         {"1;\xEF\xBF\xBF", "Error in line 0: the character U+FFFF cannot be packed (file line 2)"},
     };
     for (const auto& c : cases) {

@@ -73,7 +73,7 @@ TEST_F(PoCli, TranslationIsPairedById) {
     writeText(dir.file("en.cvs"), kSource);
     writeText(dir.file("de.cvs"), kTranslation);
     const RunResult result = run({"-po", "en.cvs", "de.cvs", "de.po"});
-    EXPECT_EQ(result.output, done("Exporting en.cvs...", 5,
+    EXPECT_EQ(result.output, done("Exporting en.cvs...\r\nReading the translation de.cvs...", 5,
                                   "3 translated, 0 fuzzy, 2 untranslated, 2 obsolete\r\n"
                                   "1 empty translation entries without a source entry left out\r\n"));
     EXPECT_EQ(result.exitCode, 0);
@@ -90,7 +90,7 @@ TEST_F(PoCli, LineBreakDifferencesAreCounted) {
     writeText(dir.file("de.cvs"), "Do not remove first line\n1;Hallo\n2;Tsch\xC3\xBCss\n3;Gleich#10\n");
     const RunResult result = run({"-po", "en.cvs", "de.cvs", "de.po"});
     EXPECT_EQ(result.output,
-              done("Exporting en.cvs...", 3,
+              done("Exporting en.cvs...\r\nReading the translation de.cvs...", 3,
                    "3 translated, 0 fuzzy, 0 untranslated\r\n"
                    "2 translations differ from their source in a leading or trailing line break; msgfmt -c "
                    "reports them, see the README\r\n"));
@@ -140,7 +140,7 @@ TEST_F(PoCli, FailuresLeaveTheOutputAlone) {
          "Exporting old.po...",
          "The source is a PO file; give the game's HUF file or a text table as the source"},
         {{"-po", "en.cvs", "old.po", "out"},
-         "Exporting en.cvs...",
+         "Exporting en.cvs...\r\nReading the translation old.po...",
          "Error in line 12 of the PO file: the file ends before the msgstr of the entry in line 11"},
         {{"-po", "bad.cvs", "out"},
          "Exporting bad.cvs...",

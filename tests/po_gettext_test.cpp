@@ -206,9 +206,10 @@ TEST_F(PoGettext, UpdateCarriesTranslationsOverById) {
     RunOptions options;
     options.workingDirectory = dir.path().string();
     const RunResult result = runConverter({"-po", "v2.cvs", "v1.po", "v2.po"}, options);
-    EXPECT_EQ(result.output, expectedBanner() +
-                                 "Exporting v2.cvs...\r\n\r\nDone, 4 strings processed\r\n"
-                                 "1 translated, 2 fuzzy, 1 untranslated, 1 obsolete\r\n\r\n");
+    EXPECT_EQ(result.output,
+              expectedBanner() +
+                  "Exporting v2.cvs...\r\nReading the translation v1.po...\r\n\r\nDone, 4 strings processed\r\n"
+                  "1 translated, 2 fuzzy, 1 untranslated, 1 obsolete\r\n\r\n");
     EXPECT_EQ(readText(dir.file("v2.po")),
               header +
                   "\n"

@@ -97,8 +97,12 @@ bool readLineText(std::string_view line, std::size_t dataLine, huf::CodeUnitBuff
     if (semicolon == std::string_view::npos) return true;
     const TextFieldResult result = decodeTextField(line.substr(semicolon + 1), out);
     if (!result.ok) {
-        failure = lineFailure(
-            dataLine, std::string(result.error) + " at column " + std::to_string(semicolon + 2 + result.errorPosition));
+        // Every fault the text decoder reports is bytes that are not UTF-8:
+        // most often a whole file saved in an 8-bit code page.
+        failure = lineFailure(dataLine, std::string(result.error) + " at column " +
+                                            std::to_string(semicolon + 2 + result.errorPosition)) +
+                  "; the file is not UTF-8 (an editor may have saved it as Latin-1 or Windows ANSI): save it as "
+                  "UTF-8";
         return false;
     }
     if (result.holdsUFFFF) {

@@ -1,6 +1,7 @@
 // -po: the PO file of a table, a template or with a translation carried
 // over by id (modes/po/MakePo.h has the rules).
 #include "base/Error.h"
+#include "base/FileSystem.h"
 #include "base/Messages.h"
 #include "input/CountsLine.h"
 #include "modes/ModeList.h"
@@ -11,9 +12,13 @@ namespace {
 
 constexpr std::string_view kEol = "\r\n";
 
-std::string exportPo(const Parameters& parameters, bool paired) {
-    const po::PoReport report =
-        po::makePoFileOnDisk(parameters[1], paired ? std::optional(parameters[2]) : std::nullopt, parameters.back());
+// With a translation, a line names it once the source is read, so that a
+// failure to read it follows its name.
+std::string exportPo(const Parameters& parameters, bool paired, const LineWriter& writeLine) {
+    const po::PoReport report = po::makePoFileOnDisk(
+        parameters[1], paired ? std::optional(parameters[2]) : std::nullopt, parameters.back(), [&] {
+            if (paired) writeLine("Reading the translation " + platform::fileNamePart(parameters[2]) + "...");
+        });
     std::string summary = messages::stringsProcessed(report.entries);
     if (!paired) return summary;
     summary.append(kEol).append(input::countsLine(report.counts));
@@ -29,17 +34,17 @@ std::string exportPo(const Parameters& parameters, bool paired) {
     return summary;
 }
 
-Outcome exportTemplate(const Parameters& parameters, const LineWriter&) {
-    return exportPo(parameters, false);
+Outcome exportTemplate(const Parameters& parameters, const LineWriter& writeLine) {
+    return exportPo(parameters, false, writeLine);
 }
 
 // The last parameter is always the output, so a fifth one cannot be ignored
 // as the other modes ignore theirs.
-Outcome exportPairs(const Parameters& parameters, const LineWriter&) {
+Outcome exportPairs(const Parameters& parameters, const LineWriter& writeLine) {
     if (parameters.size() > 4) {
         throw Error("-po takes a source, an optional translation and the output file: too many parameters");
     }
-    return exportPo(parameters, true);
+    return exportPo(parameters, true, writeLine);
 }
 
 }  // namespace

@@ -63,6 +63,10 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// What a text table's line that is not UTF-8 adds to its failure.
+inline const std::string kNotUtf8 =
+    "; the file is not UTF-8 (an editor may have saved it as Latin-1 or Windows ANSI): save it as UTF-8";
+
 // The banner and the empty line after it, as every run begins.
 std::string expectedBanner();
 // All a run prints that fails after its progress line with this message.

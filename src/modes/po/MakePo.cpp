@@ -378,7 +378,7 @@ PoFile makePoFile(std::span<const std::uint8_t> source, std::optional<std::span<
 }
 
 PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std::string>& translationFile,
-                          const std::string& outputFile) {
+                          const std::string& outputFile, const std::function<void()>& sourceRead) {
     if (platform::InputFile(sourceFile).positional()) requireTableSource(input::detectFileKind(sourceFile));
     // A HUF translation is opened on a thread of its own while the source
     // is; any other translation is read whole, as its reader needs it.
@@ -409,6 +409,7 @@ PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std
     const std::unique_ptr<HufOnDisk> onDisk = update ? nullptr : openHufOnDisk(sourceFile);
     const input::LoadedTable source = onDisk ? onDisk->takeTable() : input::loadTableFile(sourceFile, update);
     requireTableSource(source.kind);
+    if (sourceRead) sourceRead();
     std::optional<input::LoadedTable> translationTable;
     std::unique_ptr<HufOnDisk> translationOnDisk;
     std::optional<IdPairing> pairing;

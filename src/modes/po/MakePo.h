@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -38,8 +39,10 @@ struct PoFile {
 PoFile makePoFile(std::span<const std::uint8_t> source, std::optional<std::span<const std::uint8_t>> translation);
 
 // The same from files, written to outputFile through an atomic replacement:
-// a failure leaves it as it was.
+// a failure leaves it as it was. sourceRead is called once the source has
+// been read, before any failure of the translation is raised, so that a
+// progress line can name the file a failure is about.
 PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std::string>& translationFile,
-                          const std::string& outputFile);
+                          const std::string& outputFile, const std::function<void()>& sourceRead = {});
 
 }  // namespace vellicord::po
