@@ -258,7 +258,7 @@ TEST(CheckCharacters, CodePointsInOrderWithoutControlsAndWhiteSpace) {
     EXPECT_EQ(list.unpairedSurrogates, 1u);
     EXPECT_EQ(check::formatCharacterList(list), "abx\xC3\xA9\xE2\x80\x8B\xF0\x9F\x98\x80\n");
     EXPECT_EQ(check::charactersSummary(4, list),
-              "Done, 4 strings processed: 6 characters, 3 of them outside ASCII; 1 unpaired surrogates left out");
+              "Done, 4 strings processed: 6 characters, 3 of them outside ASCII; 1 unpaired surrogate left out");
 }
 
 TEST(CheckCharacters, LinesOfSixtyFour) {

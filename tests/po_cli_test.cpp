@@ -75,7 +75,7 @@ TEST_F(PoCli, TranslationIsPairedById) {
     const RunResult result = run({"-po", "en.cvs", "de.cvs", "de.po"});
     EXPECT_EQ(result.output, done("Exporting en.cvs...\r\nReading the translation de.cvs...", 5,
                                   "3 translated, 0 fuzzy, 2 untranslated, 2 obsolete\r\n"
-                                  "1 empty translation entries without a source entry left out\r\n"));
+                                  "1 empty translation entry without a source entry left out\r\n"));
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(readText(dir.file("de.po")), kHeader +
                                                sourceEntries("\"Hallo\"", "\"\"\n\"Zeile eins\\n\"\n\"Zeile zwei\"",

@@ -120,7 +120,8 @@ std::string charactersSummary(std::size_t strings, const CharacterList& list) {
                           " strings processed: " + std::to_string(list.characters.size()) + " characters, " +
                           std::to_string(outsideAscii) + " of them outside ASCII";
     if (list.unpairedSurrogates > 0) {
-        summary += "; " + std::to_string(list.unpairedSurrogates) + " unpaired surrogates left out";
+        summary += "; " + messages::counted(list.unpairedSurrogates, "unpaired surrogate", "unpaired surrogates") +
+                   " left out";
     }
     return summary;
 }

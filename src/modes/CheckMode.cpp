@@ -123,16 +123,12 @@ struct Spread {
 };
 constexpr std::size_t kMaxSpread = 4 * kBlockEntries;
 
-std::string counted(std::size_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 // "the source has 2 entries with this id, the translation 1"
 std::string idCounts(const Unpaired& entry) {
     if (entry.inTranslation == 0) return "the translation has no entry with this id";
     if (entry.inSource == 0) return "the source has no entry with this id";
-    return "the source has " + counted(entry.inSource, "entry", "entries") + " with this id, the translation " +
-           std::to_string(entry.inTranslation);
+    return "the source has " + messages::counted(entry.inSource, "entry", "entries") +
+           " with this id, the translation " + std::to_string(entry.inTranslation);
 }
 
 }  // namespace
@@ -241,8 +237,8 @@ CheckOutcome checkFiles(const std::string& sourceName, const std::string& transl
 
 std::string summaryLine(const CheckCounts& counts) {
     return "Done, " + std::to_string(counts.checked) +
-           " strings checked: " + counted(counts.errors, "error", "errors") + ", " +
-           counted(counts.warnings, "warning", "warnings");
+           " strings checked: " + messages::counted(counts.errors, "error", "errors") + ", " +
+           messages::counted(counts.warnings, "warning", "warnings");
 }
 
 }  // namespace vellicord::check

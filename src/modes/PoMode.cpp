@@ -23,13 +23,14 @@ std::string exportPo(const Parameters& parameters, bool paired, const LineWriter
     if (!paired) return summary;
     summary.append(kEol).append(input::countsLine(report.counts));
     if (report.emptyUnpaired > 0) {
-        summary.append(kEol).append(std::to_string(report.emptyUnpaired) +
-                                    " empty translation entries without a source entry left out");
+        summary.append(kEol).append(
+            messages::counted(report.emptyUnpaired, "empty translation entry", "empty translation entries") +
+            " without a source entry left out");
     }
     if (report.lineBreakMismatches > 0) {
-        summary.append(kEol).append(std::to_string(report.lineBreakMismatches) +
-                                    " translations differ from their source in a leading or trailing line break;"
-                                    " msgfmt -c reports them, see the README");
+        summary.append(kEol).append(
+            messages::counted(report.lineBreakMismatches, "translation differs", "translations differ") +
+            " from their source in a leading or trailing line break; msgfmt -c reports them, see the README");
     }
     return summary;
 }

@@ -1,6 +1,8 @@
 // Line break and blank rules; see LayoutRules.h.
 #include "modes/check/LayoutRules.h"
 
+#include "base/Messages.h"
+
 #include <string>
 
 namespace vellicord::check {
@@ -30,10 +32,6 @@ std::size_t countBreaks(std::u16string_view text) {
     return count;
 }
 
-std::string plural(std::size_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 void compareEnd(bool inSource, bool inTranslation, Rule rule, const char* where, const char* what, Findings& out) {
     if (inSource == inTranslation) return;
     const char* has = inSource ? "the source" : "the translation";
@@ -54,7 +52,8 @@ void checkNewlines(std::u16string_view source, std::u16string_view translation, 
     const std::size_t inSource = countBreaks(withoutEndBreaks(source));
     const std::size_t inTranslation = countBreaks(withoutEndBreaks(translation));
     if (inSource != inTranslation) {
-        out.push_back({Rule::Newlines, "the translation has " + plural(inTranslation, "line break", "line breaks") +
+        out.push_back({Rule::Newlines, "the translation has " +
+                                           messages::counted(inTranslation, "line break", "line breaks") +
                                            " inside, the source " + std::to_string(inSource)});
     }
 }
