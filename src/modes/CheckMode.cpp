@@ -292,6 +292,8 @@ std::vector<Mode> checkModes() {
              .progress = "Reading ",
              .inputs = {1, 2},
              .reads = {input::InputKind::Huf, input::InputKind::TextTable, input::InputKind::Po},
+             .output = std::nullopt,
+             .writes = input::OutputKind::TextTable,
              .run = checkTranslations}};
 }
 

@@ -64,6 +64,8 @@ std::vector<Mode> poModes() {
          .run = exportPairs,
          .fewestParameters = 4},
         {.name = "-po",
+         .purpose = "",
+         .usage = "",
          .progress = "Exporting ",
          .inputs = {1},
          .reads = kSources,
