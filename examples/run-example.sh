@@ -2,7 +2,8 @@
 # Builds the converter, unpacks the bundled HUF file, packs the bundled text
 # table and unpacks the result again, showing that nothing changed. Then the
 # translator's road: the PO file of the source beside the German text table
-# (which must come out as the bundled german.po), packed into a HUF file.
+# (which must come out as the bundled german.po), packed into a HUF file;
+# and the same through a workbook, as a spreadsheet team would take it.
 set -eu
 cd "$(dirname "$0")/.."
 cmake --preset release >/dev/null
@@ -20,3 +21,11 @@ cmp examples/german.po "$out/german.po"
 ./build/release/vellicord -packpo examples/german.po "$out/german.huf"
 ./build/release/vellicord -txt "$out/german.huf" "$out/german.cvs"
 echo "The German PO file came out as bundled, and packed into $out/german.huf (unpacked: $out/german.cvs)"
+
+# The spreadsheet team's road: the workbook of the source beside the German
+# text table, as Excel, LibreOffice or Google Sheets would open it, packed
+# into the same HUF file as the German PO file.
+./build/release/vellicord -xlsx examples/translations.huf examples/german.cvs "$out/german.xlsx"
+./build/release/vellicord -packxlsx "$out/german.xlsx" "$out/german-from-xlsx.huf"
+cmp "$out/german.huf" "$out/german-from-xlsx.huf"
+echo "The German workbook $out/german.xlsx packed into the same HUF file as the PO file"

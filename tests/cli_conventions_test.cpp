@@ -11,7 +11,7 @@ namespace {
 
 class CliConventions : public ConverterInFolder {};
 
-const std::string kModes = "the modes are -txt, -packtxt, -po, -packpo, -check, -chars";
+const std::string kModes = "the modes are -txt, -packtxt, -po, -packpo, -xlsx, -packxlsx, -check, -chars";
 
 TEST_F(CliConventions, AnUnknownModeIsNamedAndFails) {
     for (const std::vector<std::string>& parameters : std::vector<std::vector<std::string>>{
@@ -34,7 +34,7 @@ TEST_F(CliConventions, HelpListsWhatEachModeDoes) {
         const std::string help = result.output.substr(expectedBanner().size());
         EXPECT_TRUE(help.starts_with("What each mode does:\r\n  -txt      a HUF file into a text table to edit\r\n"))
             << help;
-        for (const std::string mode : {"-packtxt ", "-po ", "-packpo ", "-check ", "-chars "}) {
+        for (const std::string mode : {"-packtxt ", "-po ", "-packpo ", "-xlsx ", "-packxlsx ", "-check ", "-chars "}) {
             EXPECT_NE(help.find("\r\n  " + mode), std::string::npos) << mode;
         }
     }

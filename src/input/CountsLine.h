@@ -13,4 +13,8 @@ namespace vellicord::input {
 // there are any.
 std::string countsLine(const po::PoCounts& counts);
 
+// The same for a workbook, in the words of its status column and sheets:
+// "1200 translated, 14 needs review, 30 untranslated", and ", 2 removed".
+std::string workbookCountsLine(const po::PoCounts& counts);
+
 }  // namespace vellicord::input

@@ -48,6 +48,7 @@ InputKind detectInputKind(std::span<const std::uint8_t> head) {
                                     static_cast<std::uint32_t>(head[3]) << 24;
         if (magic == huf::kFileMagic) return InputKind::Huf;
     }
+    if (isZipFile(head)) return InputKind::Workbook;
     const std::string_view text(reinterpret_cast<const char*>(head.data()), head.size());
     return looksLikePo(text) ? InputKind::Po : InputKind::TextTable;
 }
@@ -70,6 +71,8 @@ std::string_view describeInputKind(InputKind kind) {
             return "a HUF file";
         case InputKind::Po:
             return "a PO file";
+        case InputKind::Workbook:
+            return "a workbook";
         case InputKind::TextTable:
             break;
     }

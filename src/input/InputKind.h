@@ -8,6 +8,8 @@
 //     line that is neither blank nor a comment ("#...") a line that begins
 //     with a PO keyword (msgctxt, msgid, msgstr) followed by a blank or a
 //     quote;
+//   - a zip archive (its first bytes "PK", 3, 4) is a workbook: the
+//     workbook's reader tells one apart from another zip by its parts;
 //   - anything else is a text table (whose first line is a header that is
 //     never read, and whose data lines begin with an id and ";").
 #pragma once
@@ -21,7 +23,7 @@ namespace vellicord::input {
 
 // The values are what the page's exports pass for each kind: fixed here,
 // so that a new kind cannot renumber the others.
-enum class InputKind { Huf = 0, TextTable = 1, Po = 2 };
+enum class InputKind { Huf = 0, TextTable = 1, Po = 2, Workbook = 3 };
 
 // How many leading bytes detectInputKind needs at most to decide; a caller
 // that reads a file in pieces gives it this many (or the whole file when
@@ -36,7 +38,7 @@ InputKind detectInputKind(std::span<const std::uint8_t> head);
 // here; a reader of pipes detects from the bytes it has read instead.
 InputKind detectFileKind(const std::string& fileName);
 
-// "a HUF file", "a text table", "a PO file": for messages.
+// "a HUF file", "a text table", "a PO file", "a workbook": for messages.
 std::string_view describeInputKind(InputKind kind);
 
 // What the bytes are, for a message about a file that is not what was

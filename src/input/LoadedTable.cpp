@@ -10,6 +10,7 @@
 
 #include "HufCsv/HufCsv.h"
 #include "base/FileSystem.h"
+#include "input/WorkbookTable.h"
 #include "po/Catalog.h"
 #include "po/PackTable.h"
 
@@ -26,6 +27,7 @@ LoadedTable fromHuf(huf::THufFile& file) {
 }
 
 LoadedTable fromText(std::span<const std::uint8_t> content, InputKind kind) {
+    if (kind == InputKind::Workbook) return packTableOfWorkbook(content).table;
     const std::string_view text(reinterpret_cast<const char*>(content.data()), content.size());
     LoadedTable table;
     table.kind = kind;

@@ -25,7 +25,8 @@ struct LoadedTable {
     huf::WideStringArray texts;
     // For each entry its line in the file, counting from 1: data line i of a
     // text table is file line i + 2; a PO entry's is the line its msgstr
-    // begins in; a HUF file has no lines (0).
+    // begins in; a workbook's row is its row number; a HUF file has no
+    // lines (0).
     std::vector<std::size_t> lines;
     // A HUF file read without decoding its texts (texts stays empty): each
     // text is decoded where it is used, by textOf.
@@ -43,7 +44,8 @@ struct LoadedTable {
 
 // Reads a table from a file's content. A PO file gives the table it packs
 // into (po/PackTable.h): each entry's finished translation, or its source
-// text where it has none. Fails with the reader's message.
+// text where it has none; so does a workbook (input/WorkbookTable.h).
+// Fails with the reader's message.
 LoadedTable loadTable(std::span<const std::uint8_t> content);
 
 // The same from a file; a HUF file is read with THufFile::OpenFromFile.

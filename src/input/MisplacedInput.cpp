@@ -21,6 +21,10 @@ bool isDigit(char c) {
 // What kind of file this plainly is, when it is not the expected one.
 std::optional<InputKind> otherKind(std::span<const std::uint8_t> head, InputKind expected) {
     const InputKind detected = detectInputKind(head);
+    if ((detected == InputKind::Workbook) != (expected == InputKind::Workbook)) {
+        if (detected != InputKind::TextTable || plainlyTextTable(head)) return detected;
+        return std::nullopt;
+    }
     if (expected == InputKind::TextTable && detected == InputKind::Huf) return InputKind::Huf;
     if (expected == InputKind::Huf && plainlyTextTable(head)) return InputKind::TextTable;
     if (expected == InputKind::Po && detected == InputKind::Huf) return InputKind::Huf;

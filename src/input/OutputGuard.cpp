@@ -65,6 +65,8 @@ std::string_view describe(OutputKind kind) {
             return "a PO file";
         case OutputKind::PoTemplate:
             return "a PO template";
+        case OutputKind::Workbook:
+            return "a workbook";
         case OutputKind::CharacterList:
             break;
     }
@@ -85,6 +87,8 @@ bool sameKind(const Holding& holding, OutputKind writes) {
             return holding.kind == Holding::Kind::Po;
         case OutputKind::PoTemplate:
             return holding.kind == Holding::Kind::Po && holding.entries && holding.translations == 0;
+        case OutputKind::Workbook:
+            return holding.kind == Holding::Kind::Workbook;
         case OutputKind::CharacterList:
             break;
     }
@@ -116,6 +120,7 @@ Holding holdingOfFile(const std::string& fileName) {
             const po::EntryCount count = po::countEntries(text);
             return {Holding::Kind::Po, count.entries, count.translations};
         }
+        case InputKind::Workbook:  // told apart above, with any other zip
         case InputKind::TextTable:
             break;
     }
@@ -131,7 +136,8 @@ void refuseReplacingOtherKind(const std::string& outputName, OutputKind writes, 
     const bool readable = std::any_of(reads.begin(), reads.end(), [&](InputKind kind) {
         return (kind == InputKind::Huf && holding.kind == Holding::Kind::Huf) ||
                (kind == InputKind::TextTable && holding.kind == Holding::Kind::TextTable) ||
-               (kind == InputKind::Po && holding.kind == Holding::Kind::Po);
+               (kind == InputKind::Po && holding.kind == Holding::Kind::Po) ||
+               (kind == InputKind::Workbook && holding.kind == Holding::Kind::Workbook);
     });
     if (writes == OutputKind::PoTemplate && holding.kind == Holding::Kind::Po && holding.translations > 0) {
         throw Error(outputName + " holds " + messages::counted(holding.translations, "translation", "translations") +

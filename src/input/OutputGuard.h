@@ -20,7 +20,7 @@
 namespace vellicord::input {
 
 // What a mode writes.
-enum class OutputKind { TextTable, Huf, Po, PoTemplate, CharacterList };
+enum class OutputKind { TextTable, Huf, Po, PoTemplate, CharacterList, Workbook };
 
 // What a file holds, as far as the guard needs to know.
 struct Holding {

@@ -12,6 +12,7 @@
 
 #include "base/Error.h"
 #include "base/FileSystem.h"
+#include "input/WorkbookInput.h"
 #include "po/Catalog.h"
 #include "po/TableText.h"
 
@@ -91,9 +92,10 @@ TableInput fromPo(const std::vector<std::uint8_t>& bytes) {
     return input;
 }
 
-[[noreturn]] void refusePoSource(const std::string& fileName) {
-    throw Error("The source must be a HUF file or a text table, and \"" + fileName +
-                "\" is a PO file; give a PO file as the translation");
+[[noreturn]] void refuseTranslationSource(const std::string& fileName, input::InputKind kind) {
+    const std::string kindName(input::describeInputKind(kind));
+    throw Error("The source must be a HUF file or a text table, and \"" + fileName + "\" is " + kindName + "; give " +
+                kindName + " as the translation");
 }
 
 // A pipe can be read only once, so it is read whole first and told by its
@@ -102,9 +104,11 @@ TableInput readPiped(const std::string& fileName, std::vector<std::uint8_t>&& by
     const input::InputKind kind =
         input::detectInputKind({bytes.data(), std::min(bytes.size(), input::kKindProbeBytes)});
     if (kind == input::InputKind::TextTable) return fromTextTable(std::move(bytes));
-    if (kind == input::InputKind::Po) {
-        if (poAs == PoAs::Refused) refusePoSource(fileName);
-        if (poAs == PoAs::Translations) return fromPo(bytes);
+    if (kind == input::InputKind::Po || kind == input::InputKind::Workbook) {
+        if (poAs == PoAs::Refused) refuseTranslationSource(fileName, kind);
+        if (poAs == PoAs::Translations) {
+            return kind == input::InputKind::Po ? fromPo(bytes) : workbookTranslation(bytes);
+        }
     }
     return fromLoaded(input::loadTable(bytes));
 }
@@ -116,9 +120,12 @@ TableInput readInput(const std::string& fileName, PoAs poAs) {
     }
     const input::InputKind kind = input::detectFileKind(fileName);
     if (kind == input::InputKind::TextTable) return readTextTableFile(fileName);
-    if (kind == input::InputKind::Po) {
-        if (poAs == PoAs::Refused) refusePoSource(fileName);
-        if (poAs == PoAs::Translations) return fromPo(platform::readWholeFile(fileName));
+    if (kind == input::InputKind::Po || kind == input::InputKind::Workbook) {
+        if (poAs == PoAs::Refused) refuseTranslationSource(fileName, kind);
+        if (poAs == PoAs::Translations) {
+            const std::vector<std::uint8_t> bytes = platform::readWholeFile(fileName);
+            return kind == input::InputKind::Po ? fromPo(bytes) : workbookTranslation(bytes);
+        }
         return fromLoaded(input::loadTableFile(fileName));
     }
     return readHufFile(fileName);

@@ -146,7 +146,8 @@ std::vector<Mode> charsModes() {
              .usage = "-chars mytranslations.cvs characters.txt",
              .progress = "Listing the characters of ",
              .inputs = {1},
-             .reads = {input::InputKind::Huf, input::InputKind::TextTable, input::InputKind::Po},
+             .reads = {input::InputKind::Huf, input::InputKind::TextTable, input::InputKind::Po,
+                       input::InputKind::Workbook},
              .output = 2,
              .writes = input::OutputKind::CharacterList,
              .run = listCharacters}};

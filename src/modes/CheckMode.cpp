@@ -153,7 +153,7 @@ CheckOutcome checkFiles(const std::string& sourceName, const std::string& transl
     FirstFailure translationFailure(translation);
 
     const Pairing pairing = pairById(source.ids, translation.ids);
-    const bool fromPo = translation.kind == input::InputKind::Po;
+    const bool fromPo = translation.kind == input::InputKind::Po || translation.kind == input::InputKind::Workbook;
     const auto checked = [&](std::size_t t) { return !fromPo || translation.finished[t]; };
     const auto leftAt = [&pairing](std::size_t t) -> const Unpaired& {
         return *std::lower_bound(pairing.translationLeft.begin(), pairing.translationLeft.end(), t,
@@ -273,9 +273,11 @@ Outcome checkTranslations(const Parameters& parameters, const LineWriter& writeL
         total.checked += outcome.counts.checked;
         total.errors += outcome.counts.errors;
         total.warnings += outcome.counts.warnings;
-        if (outcome.translationKind == input::InputKind::Po) {
+        if (outcome.translationKind == input::InputKind::Po || outcome.translationKind == input::InputKind::Workbook) {
             poLines.push_back((several ? platform::fileNamePart(translationName) + ": " : std::string()) +
-                              input::countsLine(outcome.poCounts));
+                              (outcome.translationKind == input::InputKind::Po
+                                   ? input::countsLine(outcome.poCounts)
+                                   : input::workbookCountsLine(outcome.poCounts)));
         }
     }
     std::string summary = check::summaryLine(total);
@@ -291,7 +293,8 @@ std::vector<Mode> checkModes() {
              .usage = "-check translations.huf mytranslations.cvs [more translations]",
              .progress = "Reading ",
              .inputs = {1, 2},
-             .reads = {input::InputKind::Huf, input::InputKind::TextTable, input::InputKind::Po},
+             .reads = {input::InputKind::Huf, input::InputKind::TextTable, input::InputKind::Po,
+                       input::InputKind::Workbook},
              .output = std::nullopt,
              .writes = input::OutputKind::TextTable,
              .run = checkTranslations}};

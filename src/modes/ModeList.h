@@ -15,6 +15,8 @@ std::vector<Mode> txtModes();
 std::vector<Mode> packTxtModes();
 std::vector<Mode> poModes();
 std::vector<Mode> packPoModes();
+std::vector<Mode> xlsxModes();
+std::vector<Mode> packXlsxModes();
 std::vector<Mode> checkModes();
 std::vector<Mode> charsModes();
 

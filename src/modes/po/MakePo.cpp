@@ -33,6 +33,7 @@
 #include "huf/decode/EntryDecoder.h"
 #include "input/IdPairing.h"
 #include "input/LoadedTable.h"
+#include "input/WorkbookTable.h"
 #include "modes/po/ActiveEntries.h"
 #include "po/Catalog.h"
 #include "po/PoForms.h"
@@ -53,8 +54,9 @@ constexpr std::string_view kHeader =
     "X-Generator: Vellicord " VELLICORD_VERSION "\n";
 // What a source must be: a PO file's msgids are no table of source texts.
 void requireTableSource(input::InputKind kind) {
-    if (kind == input::InputKind::Po) {
-        throw Error("The source is a PO file; give the game's HUF file or a text table as the source");
+    if (kind == input::InputKind::Po || kind == input::InputKind::Workbook) {
+        throw Error("The source is " + std::string(input::describeInputKind(kind)) +
+                    "; give the game's HUF file or a text table as the source");
     }
 }
 
@@ -370,6 +372,12 @@ IdPairing pairTables(std::span<const std::uint32_t> source, std::span<const std:
 PoFile makePoFile(std::span<const std::uint8_t> source, std::optional<std::span<const std::uint8_t>> translation) {
     requireTableSource(input::detectInputKind(source.first(std::min(source.size(), input::kKindProbeBytes))));
     const input::LoadedTable sourceTable = input::loadTable(source);
+    // A workbook is an older translation in PO's terms (WorkbookTable.h).
+    std::string workbookPo;
+    if (translation && input::isWorkbook(*translation)) {
+        workbookPo = input::workbookAsPo(*translation);
+        translation = std::span(reinterpret_cast<const std::uint8_t*>(workbookPo.data()), workbookPo.size());
+    }
     PoWriter writer;
     PoFile file;
     file.report = write(sourceTable, translation, nullptr, writer, nullptr);
@@ -402,6 +410,10 @@ PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std
         } else {
             content = file.readAll();
         }
+    }
+    if (input::isWorkbook(content)) {
+        const std::string workbookPo = input::workbookAsPo(content);
+        content.assign(workbookPo.begin(), workbookPo.end());
     }
     // An older PO file's update decodes the source entry by entry where it
     // uses it; the runs read a HUF source from its file.

@@ -1,0 +1,17 @@
+// A workbook as -check reads a translation, as it reads a PO file: only the
+// rows with a finished translation (non-empty, not needing review) are
+// checked, the others still take their place in the pairing by id, and
+// each row's source is the text the translator saw. A finding names the
+// row's number in its sheet, where the spreadsheet shows it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "input/TableInput.h"
+
+namespace vellicord::check {
+
+TableInput workbookTranslation(std::span<const std::uint8_t> bytes);
+
+}  // namespace vellicord::check

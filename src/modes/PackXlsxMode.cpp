@@ -1,0 +1,76 @@
+// -packxlsx: the workbook's rows go into the table to pack (the rules are
+// input/WorkbookTable.h's), then into the HUF file as -packpo does.
+#include "modes/PackXlsxMode.h"
+
+#include "HufCsv/PackWarnings.h"
+#include "base/FileSystem.h"
+#include "base/Messages.h"
+#include "huf/HufFile.h"
+#include "input/CountsLine.h"
+#include "input/WorkbookTable.h"
+#include "modes/ModeList.h"
+
+namespace vellicord::xlsx {
+namespace {
+
+PackReport setTable(huf::THufFile& file, input::WorkbookTable&& packed) {
+    PackReport report{packed.table.ids.size(), packed.counts, packed.restoredCrLf, std::move(packed.warnings)};
+    file.setStringTable(std::move(packed.table.ids), std::move(packed.table.texts));
+    for (std::string& warning : HufCsv::packWarnings(file)) report.warnings.push_back(std::move(warning));
+    return report;
+}
+
+}  // namespace
+
+PackedWorkbook packWorkbook(std::span<const std::uint8_t> content) {
+    huf::THufFile file;
+    PackedWorkbook packed;
+    packed.report = setTable(file, input::packTableOfWorkbook(content));
+    huf::MemoryStream stream;
+    file.Save(stream);
+    packed.huf = stream.takeBytes();
+    return packed;
+}
+
+PackReport packWorkbookFile(const std::string& workbookFile, const std::string& hufFile) {
+    huf::THufFile file;
+    const PackReport report = setTable(file, input::packTableOfWorkbook(platform::readWholeFile(workbookFile)));
+    file.SaveToFile(hufFile);
+    return report;
+}
+
+std::string packSummary(const PackReport& report) {
+    std::string summary = input::workbookCountsLine(report.counts);
+    if (report.restoredCrLf > 0) {
+        summary += "\r\n" + messages::counted(report.restoredCrLf, "text", "texts") +
+                   " written with CR LF line breaks, as their source has them";
+    }
+    return summary;
+}
+
+}  // namespace vellicord::xlsx
+
+namespace vellicord::modes {
+namespace {
+
+Outcome pack(const Parameters& parameters, const LineWriter& writeLine) {
+    const xlsx::PackReport report = xlsx::packWorkbookFile(parameters[1], parameters[2]);
+    for (const std::string& warning : report.warnings) writeLine(warning);
+    return messages::stringsProcessed(report.strings) + "\r\n" + xlsx::packSummary(report);
+}
+
+}  // namespace
+
+std::vector<Mode> packXlsxModes() {
+    return {{.name = "-packxlsx",
+             .purpose = "a translated workbook into a HUF file for the game",
+             .usage = "-packxlsx mytranslations.xlsx translations.huf",
+             .progress = "Packing ",
+             .inputs = {1},
+             .reads = {input::InputKind::Workbook},
+             .output = 2,
+             .writes = input::OutputKind::Huf,
+             .run = pack}};
+}
+
+}  // namespace vellicord::modes

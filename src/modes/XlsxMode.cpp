@@ -1,0 +1,184 @@
+// -xlsx: a workbook to translate in a spreadsheet program, with a
+// translation carried over by id (XlsxMode.h has the rules).
+#include "modes/XlsxMode.h"
+
+#include <algorithm>
+
+#include "base/Error.h"
+#include "base/FileSystem.h"
+#include "base/Messages.h"
+#include "input/CountsLine.h"
+#include "input/LoadedTable.h"
+#include "input/WorkbookTable.h"
+#include "modes/ModeList.h"
+#include "modes/po/MakePo.h"
+#include "po/Catalog.h"
+#include "po/TableText.h"
+#include "xlsx/Workbook.h"
+
+namespace vellicord::xlsx {
+namespace {
+
+void requireTableSource(std::span<const std::uint8_t> source) {
+    const input::InputKind kind = input::detectInputKind(source.first(std::min(source.size(), input::kKindProbeBytes)));
+    if (kind == input::InputKind::Po || kind == input::InputKind::Workbook) {
+        throw Error("The source is " + std::string(input::describeInputKind(kind)) +
+                    "; give the game's HUF file or a text table as the source");
+    }
+}
+
+// The PO rules cannot carry a lone surrogate; a workbook alone can, so the
+// refusal says how to get one.
+void refuseLoneSurrogates(const input::LoadedTable& source) {
+    huf::CodeUnitBuffer scratch;
+    for (std::size_t i = 0; i < source.ids.size(); ++i) {
+        const std::u16string_view text = source.textOf(i, scratch);
+        const std::size_t lone = po::findLoneSurrogate(text);
+        if (lone == std::u16string_view::npos) continue;
+        throw Error("The text of entry " + std::to_string(source.ids[i]) +
+                    " holds a lone surrogate, which the PO rules that carry a translation over cannot hold; make "
+                    "the workbook without a translation, or fix the text in the source first");
+    }
+}
+
+RowStatus statusOf(po::EntryState state) {
+    switch (state) {
+        case po::EntryState::Translated:
+            return RowStatus::Translated;
+        case po::EntryState::Fuzzy:
+            return RowStatus::NeedsReview;
+        case po::EntryState::Untranslated:
+            break;
+    }
+    return RowStatus::Untranslated;
+}
+
+Row rowOf(const po::Entry& entry, std::uint32_t id) {
+    Row row;
+    row.id = id;
+    row.source = po::toTableText(entry.msgid);
+    row.translation = po::toTableText(entry.msgstr);
+    row.status = statusOf(entry.state());
+    if (row.status == RowStatus::NeedsReview && entry.previousMsgid) {
+        row.previousSource = po::toTableText(*entry.previousMsgid);
+    }
+    row.note = input::utf16Of(entry.translatorComments);
+    return row;
+}
+
+// The rows of a PO file made by -po: its active entries in order, its
+// obsolete entries with a translation on the sheet "removed".
+void rowsOfPo(std::string&& poText, std::vector<Row>& entries, std::vector<Row>& removed) {
+    const po::Catalog catalog = po::readPo(poText);
+    poText = std::string();
+    for (const po::Entry& entry : catalog.entries) {
+        if (entry.isHeader()) continue;
+        const std::optional<std::uint32_t> id = entry.msgctxt ? po::contextId(*entry.msgctxt) : std::nullopt;
+        if (!id) continue;  // an obsolete entry of someone else's file: no row can hold it
+        if (!entry.obsolete) {
+            entries.push_back(rowOf(entry, *id));
+        } else if (!entry.msgstr.empty()) {
+            removed.push_back(rowOf(entry, *id));
+        }
+    }
+}
+
+}  // namespace
+
+MadeWorkbook makeWorkbook(std::span<const std::uint8_t> source,
+                          std::optional<std::span<const std::uint8_t>> translation) {
+    requireTableSource(source);
+    std::vector<Row> entries, removed;
+    MadeWorkbook made;
+    if (translation) {
+        refuseLoneSurrogates(input::loadTable(source));
+        po::PoFile file = po::makePoFile(source, translation);
+        made.report.emptyUnpaired = file.report.emptyUnpaired;
+        rowsOfPo(std::move(file.text), entries, removed);
+    } else {
+        const input::LoadedTable table = input::loadTable(source);
+        huf::CodeUnitBuffer scratch;
+        entries.resize(table.ids.size());
+        for (std::size_t i = 0; i < table.ids.size(); ++i) {
+            entries[i].id = table.ids[i];
+            entries[i].source = table.textOf(i, scratch);
+        }
+    }
+    made.report.entries = entries.size();
+    for (const Row& row : entries) made.report.counts.add(input::rowState(row));
+    made.report.counts.obsolete = removed.size();
+    made.bytes = writeWorkbook(entries, removed);
+    return made;
+}
+
+WorkbookReport makeWorkbookFile(const std::string& sourceFile, const std::optional<std::string>& translationFile,
+                                const std::string& outputFile) {
+    const std::vector<std::uint8_t> source = platform::readWholeFile(sourceFile);
+    std::vector<std::uint8_t> translation;
+    if (translationFile) translation = platform::readWholeFile(*translationFile);
+    const MadeWorkbook made = makeWorkbook(
+        source, translationFile ? std::optional(std::span<const std::uint8_t>(translation)) : std::nullopt);
+    platform::ReplacementFile output(outputFile);
+    output.write(made.bytes);
+    output.commit();
+    return made.report;
+}
+
+}  // namespace vellicord::xlsx
+
+namespace vellicord::modes {
+namespace {
+
+Outcome exportWorkbook(const Parameters& parameters, bool paired) {
+    const xlsx::WorkbookReport report =
+        xlsx::makeWorkbookFile(parameters[1], paired ? std::optional(parameters[2]) : std::nullopt, parameters.back());
+    std::string summary = messages::stringsProcessed(report.entries);
+    if (!paired) return summary;
+    summary.append("\r\n").append(input::workbookCountsLine(report.counts));
+    if (report.emptyUnpaired > 0) {
+        summary.append("\r\n").append(std::to_string(report.emptyUnpaired) +
+                                      " empty translation entries without a source entry left out");
+    }
+    return summary;
+}
+
+Outcome exportTemplate(const Parameters& parameters, const LineWriter&) {
+    return exportWorkbook(parameters, false);
+}
+
+Outcome exportPairs(const Parameters& parameters, const LineWriter&) {
+    if (parameters.size() > 4) {
+        throw Error("-xlsx takes a source, an optional translation and the output file: too many parameters");
+    }
+    return exportWorkbook(parameters, true);
+}
+
+}  // namespace
+
+std::vector<Mode> xlsxModes() {
+    const std::vector<input::InputKind> kSources = {input::InputKind::Huf, input::InputKind::TextTable};
+    return {
+        {.name = "-xlsx",
+         .purpose = "a workbook to translate in Excel, LibreOffice or Google Sheets, with a translation carried "
+                    "over by id",
+         .usage = "-xlsx translations.huf [mytranslations.huf] mytranslations.xlsx",
+         .progress = "Exporting ",
+         .inputs = {1, 2},
+         .reads = kSources,
+         .output = 3,
+         .writes = input::OutputKind::Workbook,
+         .run = exportPairs,
+         .fewestParameters = 4},
+        {.name = "-xlsx",
+         .purpose = "",
+         .usage = "",
+         .progress = "Exporting ",
+         .inputs = {1},
+         .reads = kSources,
+         .output = 2,
+         .writes = input::OutputKind::Workbook,
+         .run = exportTemplate},
+    };
+}
+
+}  // namespace vellicord::modes

@@ -1,0 +1,265 @@
+// -xlsx and -packxlsx as users meet them, and a workbook given to -po,
+// -check and -chars: exact console bytes, exit codes and files. Workbooks
+// are made by our own writer or by the program; what it writes is read
+// back with our reader, which has tests of its own.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "support/ConverterInFolder.h"
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+#include "support/XlsxParts.h"
+#include "xlsx/Workbook.h"
+
+using namespace testing_support;
+using vellicord::xlsx::ReadWorkbook;
+using vellicord::xlsx::Row;
+using vellicord::xlsx::RowStatus;
+
+namespace {
+
+// Line breaks of both kinds, a duplicate id, quotes, the table's own
+// escapes, NUL and a reserved id.
+const std::string kSource =
+    "header\n"
+    "1;Hello\n"
+    "2;Line one#13#10Line two\n"
+    "2;Say \"hi\" \\ bye\n"
+    "1062286656;notice\n"
+    "7;#35 is #0\n"
+    "8;lf#10only\n";
+
+const std::string kTranslation =
+    "header\n"
+    "2;Zeile eins#13#10Zeile zwei\n"
+    "1;Hallo\n"
+    "9;Verwaist\n"
+    "2;Sag \"hallo\"\n";
+
+class XlsxCli : public ConverterInFolder {
+protected:
+    void SetUp() override {
+        writeText(dir.file("source.cvs"), kSource);
+        writeText(dir.file("german.cvs"), kTranslation);
+    }
+    void expectRuns(const std::vector<std::string>& parameters) {
+        const RunResult result = run(parameters);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+    }
+    ReadWorkbook readBook(const std::string& name) { return vellicord::xlsx::readWorkbook(readBytes(dir.file(name))); }
+};
+
+std::vector<std::string> ids(const std::vector<vellicord::xlsx::ReadRow>& rows) {
+    std::vector<std::string> out;
+    for (const auto& read : rows) out.push_back(std::to_string(read.row.id));
+    return out;
+}
+
+// Whatever the translation, the workbook packs into the HUF file that the
+// PO file of the same inputs packs into.
+TEST_F(XlsxCli, PacksAsThePoFileOfTheSameInputs) {
+    expectRuns({"-po", "source.cvs", "german.cvs", "older.po"});
+    struct Case {
+        std::string name;
+        std::vector<std::string> inputs;
+    };
+    for (const Case& c : std::vector<Case>{{"template", {"source.cvs"}},
+                                           {"a text table", {"source.cvs", "german.cvs"}},
+                                           {"a PO file", {"source.cvs", "older.po"}}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> xlsx = {"-xlsx"}, po = {"-po"};
+        for (const std::string& input : c.inputs) {
+            xlsx.push_back(input);
+            po.push_back(input);
+        }
+        xlsx.push_back("out.xlsx");
+        po.push_back("out.po");
+        expectRuns(xlsx);
+        expectRuns(po);
+        expectRuns({"-packxlsx", "out.xlsx", "from-xlsx.huf"});
+        expectRuns({"-packpo", "out.po", "from-po.huf"});
+        EXPECT_EQ(readBytes(dir.file("from-xlsx.huf")), readBytes(dir.file("from-po.huf")));
+    }
+    // A workbook of the source alone packs into the source's own table.
+    expectRuns({"-xlsx", "source.cvs", "out.xlsx"});
+    expectRuns({"-packxlsx", "out.xlsx", "from-xlsx.huf"});
+    expectRuns({"-packtxt", "source.cvs", "from-txt.huf"});
+    EXPECT_EQ(readBytes(dir.file("from-xlsx.huf")), readBytes(dir.file("from-txt.huf")));
+}
+
+TEST_F(XlsxCli, ExportAndPackSayWhatTheyDid) {
+    EXPECT_EQ(run({"-xlsx", "source.cvs", "german.cvs", "out.xlsx"}).output,
+              done("Exporting source.cvs...", 6, "3 translated, 0 needs review, 3 untranslated, 1 removed\r\n"));
+    EXPECT_EQ(run({"-packxlsx", "out.xlsx", "out.huf"}).output,
+              done("Packing out.xlsx...", 6, "3 translated, 0 needs review, 3 untranslated, 1 removed\r\n"));
+}
+
+// A game update: translations, notes and removed rows follow their ids; a
+// changed source needs review and keeps the text the translation was made
+// for; a removed row whose id returns gets its translation back.
+TEST_F(XlsxCli, AnUpdateCarriesTranslationsByIdAndKeepsRemovedRows) {
+    const std::vector<Row> older = {
+        {1, u"Hello", u"Hallo", u"", u"greeting", RowStatus::Translated},
+        {2, u"Old text", u"Alter Text", u"", u"", RowStatus::Translated},
+        {3, u"Gone", u"Weg", u"", u"keep me", RowStatus::Translated},
+        {5, u"Untouched", u"", u"", u"", RowStatus::Untranslated},
+    };
+    const std::vector<Row> removed = {{4, u"Back", u"Zur\u00FCck", u"", u"", RowStatus::Translated}};
+    writeBytes(dir.file("older.xlsx"), vellicord::xlsx::writeWorkbook(older, removed));
+    writeText(dir.file("new.cvs"), "header\n4;Back\n1;Hello\n2;New text\n5;Untouched\n");
+    EXPECT_EQ(run({"-xlsx", "new.cvs", "older.xlsx", "new.xlsx"}).output,
+              done("Exporting new.cvs...", 4, "2 translated, 1 needs review, 1 untranslated, 1 removed\r\n"));
+    const ReadWorkbook book = readBook("new.xlsx");
+    ASSERT_EQ(ids(book.entries), (std::vector<std::string>{"4", "1", "2", "5"}));
+    EXPECT_TRUE(book.entries[0].row.translation == u"Zur\u00FCck");
+    EXPECT_EQ(book.entries[0].row.status, RowStatus::Translated);
+    EXPECT_TRUE(book.entries[1].row.note == u"greeting");
+    EXPECT_EQ(book.entries[2].row.status, RowStatus::NeedsReview);
+    EXPECT_TRUE(book.entries[2].row.translation == u"Alter Text");
+    EXPECT_TRUE(book.entries[2].row.previousSource == u"Old text");
+    EXPECT_EQ(book.entries[3].row.status, RowStatus::Untranslated);
+    ASSERT_EQ(ids(book.removed), (std::vector<std::string>{"3"}));
+    EXPECT_TRUE(book.removed[0].row.note == u"keep me");
+
+    // The row needing review packs its source.
+    expectRuns({"-packxlsx", "new.xlsx", "new.huf"});
+    writeText(dir.file("expected.cvs"),
+              "header\n4;Zur\xC3\xBC"
+              "ck\n1;Hallo\n2;New text\n5;Untouched\n");
+    expectRuns({"-packtxt", "expected.cvs", "expected.huf"});
+    EXPECT_EQ(readBytes(dir.file("new.huf")), readBytes(dir.file("expected.huf")));
+}
+
+// CR LF, which spreadsheet programs may turn into LF, comes back where the
+// source used it, by the hidden record or, without it, by the source text.
+TEST_F(XlsxCli, CrLfIsRestoredWhereTheSourceUsedIt) {
+    const std::string header =
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>id</t></is></c><c r=\"B1\" t=\"inlineStr\"><is><t>source</t>"
+        "</is></c><c r=\"C1\" t=\"inlineStr\"><is><t>translation</t></is></c></row>";
+    const auto row = [](int r, const std::string& id, const std::string& source, const std::string& translation) {
+        const std::string n = std::to_string(r);
+        return "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"inlineStr\"><is><t>" + id + "</t></is></c><c r=\"B" + n +
+               "\" t=\"inlineStr\"><is><t>" + source + "</t></is></c><c r=\"C" + n + "\" t=\"inlineStr\"><is><t>" +
+               translation + "</t></is></c></row>";
+    };
+    writeBytes(dir.file("hand.xlsx"),
+               zipOf(workbookParts(
+                   {{"entries", sheetXml(header + row(2, "1", "a_x000D_\nb", "x\ny") + row(3, "2", "a\nb", "x\ny") +
+                                         row(4, "3", "a_x000D_\nb", "x_x000D_\ny\nz"))}})));
+    EXPECT_EQ(run({"-packxlsx", "hand.xlsx", "hand.huf"}).output,
+              done("Packing hand.xlsx...", 3,
+                   "3 translated, 0 needs review, 0 untranslated\r\n"
+                   "1 text written with CR LF line breaks, as their source has them\r\n"));
+    writeText(dir.file("expected.cvs"), "header\n1;x#13#10y\n2;x#10y\n3;x#13#10y#10z\n");
+    expectRuns({"-packtxt", "expected.cvs", "expected.huf"});
+    EXPECT_EQ(readBytes(dir.file("hand.huf")), readBytes(dir.file("expected.huf")));
+}
+
+// A workbook given as the translation of -po makes the PO file that the
+// PO file of the same translation makes.
+TEST_F(XlsxCli, AWorkbookTranslationMakesThePoFileOfItsPoTwin) {
+    expectRuns({"-xlsx", "source.cvs", "german.cvs", "older.xlsx"});
+    expectRuns({"-po", "source.cvs", "german.cvs", "older.po"});
+    writeText(dir.file("new.cvs"), "header\n2;Line one#13#10Line 2\n1;Hello\n9;Verwaist\n");
+    expectRuns({"-po", "new.cvs", "older.xlsx", "from-xlsx.po"});
+    expectRuns({"-po", "new.cvs", "older.po", "from-po.po"});
+    EXPECT_EQ(readText(dir.file("from-xlsx.po")), readText(dir.file("from-po.po")));
+    expectRuns({"-xlsx", "new.cvs", "older.xlsx", "from-xlsx.xlsx"});
+    expectRuns({"-xlsx", "new.cvs", "older.po", "from-po.xlsx"});
+    EXPECT_EQ(readBytes(dir.file("from-xlsx.xlsx")), readBytes(dir.file("from-po.xlsx")));
+}
+
+TEST_F(XlsxCli, CheckNamesTheRowAndCharsReadsTheRows) {
+    writeText(dir.file("source.cvs"), "header\n1;%d apples\n2;Plain\n");
+    const std::vector<Row> rows = {
+        {2, u"Plain", u"Schlicht", u"", u"", RowStatus::Translated},
+        {1, u"%d apples", u"\u00C4pfel", u"", u"", RowStatus::Translated},
+        {1, u"%d apples", u"unchecked", u"", u"", RowStatus::NeedsReview},
+    };
+    writeBytes(dir.file("german.xlsx"), vellicord::xlsx::writeWorkbook(rows, {}));
+    const RunResult result = run({"-check", "source.cvs", "german.xlsx"});
+    EXPECT_NE(result.output.find("\r\ngerman.xlsx:3: error: id 1: "), std::string::npos) << result.output;
+    // The row needing review is neither checked nor reported as an extra.
+    EXPECT_EQ(result.output.find("german.xlsx:4"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("\r\nDone, 2 strings checked: 1 error, 0 warnings\r\n"
+                                 "2 translated, 1 needs review, 0 untranslated\r\n"),
+              std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.exitCode, 1);
+
+    EXPECT_EQ(run({"-chars", "german.xlsx", "chars.txt"}).exitCode, 0);
+    EXPECT_NE(readText(dir.file("chars.txt")).find("\xC3\x84"), std::string::npos);
+}
+
+// A workbook is never replaced by another kind of file, nor another kind
+// by a workbook; nothing is written.
+TEST_F(XlsxCli, TheOutputGuardKnowsWorkbooks) {
+    expectRuns({"-xlsx", "source.cvs", "book.xlsx"});
+    expectRuns({"-packtxt", "source.cvs", "game.huf"});
+    const auto book = readBytes(dir.file("book.xlsx"));
+    const auto game = readBytes(dir.file("game.huf"));
+    struct Case {
+        std::vector<std::string> parameters;
+        std::string message;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"-po", "source.cvs", "book.xlsx"},
+              "book.xlsx holds a workbook or another zip archive; a PO template would replace it."},
+             {{"-txt", "game.huf", "book.xlsx"},
+              "book.xlsx holds a workbook or another zip archive; a text table would replace it."},
+             {{"-xlsx", "source.cvs", "game.huf"},
+              "game.huf holds a HUF file of 6 entries; a workbook would replace it."},
+             {{"-packxlsx", "game.huf", "book.xlsx"},
+              "\"game.huf\" is a HUF file, not a workbook; the parameters may be swapped"},
+         }) {
+        SCOPED_TRACE(c.parameters[0]);
+        const RunResult result = run(c.parameters);
+        EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(readBytes(dir.file("book.xlsx")), book);
+        EXPECT_EQ(readBytes(dir.file("game.huf")), game);
+    }
+}
+
+TEST_F(XlsxCli, RefusalsSayWhy) {
+    expectRuns({"-xlsx", "source.cvs", "book.xlsx"});
+    struct Case {
+        std::vector<std::string> parameters;
+        std::string message;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"-xlsx", "book.xlsx", "german.cvs", "x.xlsx"},
+              "The source is a workbook; give the game's HUF file or a text table as the source"},
+             {{"-check", "book.xlsx", "german.cvs"},
+              "The source must be a HUF file or a text table, and \"book.xlsx\" is a workbook; give a workbook as "
+              "the translation"},
+             {{"-packxlsx", "source.cvs", "x.huf"}, "\"source.cvs\" is a text table, not a workbook"},
+             {{"-packtxt", "book.xlsx", "x.huf"}, "\"book.xlsx\" is a workbook, not a text table"},
+         }) {
+        SCOPED_TRACE(c.parameters[0]);
+        const RunResult result = run(c.parameters);
+        EXPECT_NE(result.output.find("Fatal error!\r\n" + c.message), std::string::npos) << result.output;
+        EXPECT_EQ(result.exitCode, 1);
+    }
+}
+
+#ifndef _WIN32
+// LibreOffice turns CR LF into LF when it opens a workbook; its save of
+// ours still packs into the same HUF file.
+class XlsxCliSlow : public XlsxCli {};
+
+TEST_F(XlsxCliSlow, LibreOfficeSavePacksBackTheSame) {
+    if (std::system("soffice --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice is not installed";
+    expectRuns({"-xlsx", "source.cvs", "german.cvs", "ours.xlsx"});
+    expectRuns({"-packxlsx", "ours.xlsx", "ours.huf"});
+    const std::string command = "cd " + dir.path().string() + " && soffice --headless -env:UserInstallation=file://" +
+                                dir.file("profile") +
+                                " --convert-to 'xlsx:Calc MS Excel 2007 XML' --outdir saved ours.xlsx >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    expectRuns({"-packxlsx", "saved/ours.xlsx", "saved.huf"});
+    EXPECT_EQ(readBytes(dir.file("saved.huf")), readBytes(dir.file("ours.huf")));
+}
+#endif
+
+}  // namespace
