@@ -19,6 +19,8 @@ command -v npm >/dev/null || packages+=(npm)
 echo "web leg: tools ready after $((SECONDS - started)) s"
 
 echo "== the page (web preset), with the core's unit tests for Node.js"
+# The engine's deflate for workbooks (pako), pinned in web/package-lock.json.
+npm ci --prefix web --no-audit --no-fund --loglevel=error
 emcmake cmake --preset web -DVELLICORD_TESTS=ON -DVELLICORD_GTEST_SOURCE_DIR=/usr/src/googletest >/dev/null
 cmake --build --preset web
 

@@ -43,7 +43,7 @@ std::string textOf(const web::Converted& converted) {
 }
 
 std::string countsOf(const web::Converted& converted) {
-    return converted.counts ? vellicord::input::countsLine(*converted.counts) : "(none)";
+    return converted.countsLines.value_or("(none)");
 }
 
 std::string messageOf(const std::function<void()>& step) {

@@ -148,15 +148,21 @@ function resultName(fileName, extension) {
     return `${stem(fileName)}.${extension}`;
 }
 
-// A PO file carried over to a new source: the old one's name with the new
-// source's after it ("de.po" for "en-v2.huf" gives "de-en-v2.po"), so that
-// the download never takes the old file's name, which the browser would
-// number or the translator might save over, and says which source it
-// fits. When both have the same name, as a game's file keeps its name from
-// version to version, "-updated" marks the new one.
-function updatedPoName(sourceName, poName) {
-    const [source, old] = [stem(sourceName), stem(poName)];
-    return `${old}-${source === old ? 'updated' : source}.po`;
+// A PO file or workbook carried over to a new source: the old one's name
+// with the new source's after it ("de.po" for "en-v2.huf" gives
+// "de-en-v2.po"), so that the download never takes the old file's name,
+// which the browser would number or the translator might save over, and
+// says which source it fits. When both have the same name, as a game's file
+// keeps its name from version to version, "-updated" marks the new one.
+function updatedName(sourceName, oldName, extension) {
+    const [source, old] = [stem(sourceName), stem(oldName)];
+    return `${old}-${source === old ? 'updated' : source}.${extension}`;
+}
+
+// A PO file or a workbook is always the translation: it holds the source
+// texts its translator saw, but is no game's table to make one from.
+function isTranslationKind(kind) {
+    return kind === Kind.po || kind === Kind.workbook;
 }
 
 function formatCount(count) {
@@ -190,15 +196,18 @@ async function choose(files) {
             }
             kinds.push(reply.kind);
         }
-        // A PO file is always the translation: two of them have no source.
-        if (kinds.length === 2 && kinds.every((kind) => kind === Kind.po)) {
-            showError(`${files[0].name} and ${files[1].name} are both PO files, and a PO file is always the ` +
+        // A PO file or workbook is always the translation: two of them have
+        // no source.
+        if (kinds.length === 2 && kinds.every(isTranslationKind)) {
+            const both = kinds[0] === kinds[1] ? `both ${kindDescriptions[kinds[0]].replace(/^an? /, '')}s`
+                                               : `${kindDescriptions[kinds[0]]} and ${kindDescriptions[kinds[1]]}`;
+            showError(`${files[0].name} and ${files[1].name} are ${both}, and a PO file or workbook is always the ` +
                       'translation: choose one of them with its source, a HUF file or a text table');
             return;
         }
         releaseLines();
         chosen = files.map((file, i) => ({file, kind: kinds[i], entries: null}));
-        if (chosen.length === 2 && chosen[0].kind === Kind.po) chosen.reverse();
+        if (chosen.length === 2 && isTranslationKind(chosen[0].kind)) chosen.reverse();
         await openChosen();
     });
     performance.measure('vellicord open', {start});
@@ -252,10 +261,12 @@ async function openChosen() {
         entry.msgids = null;
         if (reply.kind === Kind.huf) {
             entry.entries = reply.entries;
-        } else if (reply.kind === Kind.po) {
+        } else if (isTranslationKind(reply.kind)) {
             // What the file holds: the msgstrs with their states are the
-            // translation; the msgids are the source its translator saw.
-            entry.entries = new UnitEntries(reply.ids, reply.msgstrs, reply.states, EntryState);
+            // translation; the msgids are the source its translator saw. A
+            // workbook's rows say "needs review" where a PO file says fuzzy.
+            const fuzzyMark = reply.kind === Kind.workbook ? 'needs review' : 'fuzzy';
+            entry.entries = new UnitEntries(reply.ids, reply.msgstrs, reply.states, EntryState, fuzzyMark);
             entry.msgids = new UnitEntries(reply.ids, reply.msgids);
         } else {
             entry.entries = new LineEntries(reply.ids, [{first: 0, bytes: reply.bytes, starts: reply.starts}]);
@@ -266,8 +277,9 @@ async function openChosen() {
     showFiles();
     offerDownloads();
     const [source, translation] = chosen;
-    // A PO file alone is a translation beside the source texts it holds.
-    if (source.kind === Kind.po) entryList.show(source.msgids, source.entries, {samePlaces: true});
+    // A PO file or workbook alone is a translation beside the source texts
+    // it holds.
+    if (isTranslationKind(source.kind)) entryList.show(source.msgids, source.entries, {samePlaces: true});
     else entryList.show(source.entries, translation ? translation.entries : null);
     ui.search.value = '';
     showCount();
@@ -303,15 +315,16 @@ async function openHuf(slot, file) {
     return {kind: Kind.huf, entries: new LineEntries(ids, chunks), textTable: chunks.map((chunk) => chunk.bytes)};
 }
 
-// A PO file is always the translation, also when it is chosen alone.
+// A PO file or workbook is always the translation, also when it is chosen
+// alone.
 function roleOf(entry, slot) {
-    return slot === 0 && entry.kind !== Kind.po ? 'Source' : 'Translation';
+    return slot === 0 && !isTranslationKind(entry.kind) ? 'Source' : 'Translation';
 }
 
 // The source and the translation may trade places only when neither is a
-// PO file.
+// PO file or workbook.
 function swappable() {
-    return chosen.length === 2 && chosen.every((entry) => entry.kind !== Kind.po);
+    return chosen.length === 2 && chosen.every((entry) => !isTranslationKind(entry.kind));
 }
 
 function showFiles() {
@@ -327,19 +340,25 @@ function showFiles() {
 }
 
 // What makes sense for the files: the command line's conversions of the
-// source, and its PO file, a template or paired with the translation.
+// source (a PO file or workbook alone packs into a HUF file), and its PO
+// file and workbook, each a template or paired with the translation.
 function offerDownloads() {
     const [source, translation] = chosen;
     const named = (file, extension) => resultName(file.name, extension);
+    // Named after the translation, or, when the translation is of the same
+    // kind as the download, after both (updatedName).
+    const pairedName = (kind, extension) => translation.kind === kind
+        ? updatedName(source.file.name, translation.file.name, extension)
+        : named(translation.file, extension);
     const offers = [];
     if (source.kind === Kind.huf) offers.push([joinTextTable, named(source.file, 'cvs')]);
     if (source.kind !== Kind.huf) offers.push([() => convertInWorker(Conversion.huf), named(source.file, 'huf')]);
-    if (source.kind !== Kind.po && !translation) {
+    if (!isTranslationKind(source.kind) && !translation) {
         offers.push([() => convertInWorker(Conversion.poTemplate), named(source.file, 'pot')]);
-    } else if (source.kind !== Kind.po) {
-        const name = translation.kind === Kind.po ? updatedPoName(source.file.name, translation.file.name)
-                                                  : named(translation.file, 'po');
-        offers.push([() => convertInWorker(Conversion.po), name]);
+        offers.push([() => convertInWorker(Conversion.workbookTemplate), named(source.file, 'xlsx')]);
+    } else if (!isTranslationKind(source.kind)) {
+        offers.push([() => convertInWorker(Conversion.po), pairedName(Kind.po, 'po')]);
+        offers.push([() => convertInWorker(Conversion.workbook), pairedName(Kind.workbook, 'xlsx')]);
     }
     ui.downloads.replaceChildren(...offers.map(([make, name]) => {
         const button = document.createElement('button');

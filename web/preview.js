@@ -52,24 +52,26 @@ function firstAbove(values, value) {
     return low;
 }
 
-// Entries of a PO file: the ids, and one of its strings per entry (msgid
-// or msgstr) as one block of UTF-16 code units with the end of each; for
-// the msgstrs, each entry's state too, numbered as the engine numbers them
-// (states, {translated, fuzzy, untranslated}).
+// Entries of a PO file or workbook: the ids, and one of its strings per
+// entry (msgid or msgstr; a workbook's source or translation) as one block
+// of UTF-16 code units with the end of each; for the msgstrs, each entry's
+// state too, numbered as the engine numbers them (states, {translated,
+// fuzzy, untranslated}), a fuzzy one marked with fuzzyMark.
 class UnitEntries {
-    constructor(ids, {ends, units}, states = null, stateValues = null) {
+    constructor(ids, {ends, units}, states = null, stateValues = null, fuzzyMark = 'fuzzy') {
         this.ids = ids;
         this.ends = ends;
         this.units = units;
         this.states = states;
         this.stateValues = stateValues;
+        this.fuzzyMark = fuzzyMark;
     }
 
-    // 'fuzzy', 'untranslated', or null for a finished translation.
+    // fuzzyMark, 'untranslated', or null for a finished translation.
     stateAt(index) {
         if (!this.states) return null;
         const state = this.states[index];
-        if (state === this.stateValues.fuzzy) return 'fuzzy';
+        if (state === this.stateValues.fuzzy) return this.fuzzyMark;
         return state === this.stateValues.untranslated ? 'untranslated' : null;
     }
 

@@ -111,6 +111,15 @@ MadeWorkbook makeWorkbook(std::span<const std::uint8_t> source,
     return made;
 }
 
+std::string workbookSummary(const WorkbookReport& report) {
+    std::string summary = input::workbookCountsLine(report.counts);
+    if (report.emptyUnpaired > 0) {
+        summary.append("\r\n").append(std::to_string(report.emptyUnpaired) +
+                                      " empty translation entries without a source entry left out");
+    }
+    return summary;
+}
+
 WorkbookReport makeWorkbookFile(const std::string& sourceFile, const std::optional<std::string>& translationFile,
                                 const std::string& outputFile) {
     const std::vector<std::uint8_t> source = platform::readWholeFile(sourceFile);
@@ -134,12 +143,7 @@ Outcome exportWorkbook(const Parameters& parameters, bool paired) {
         xlsx::makeWorkbookFile(parameters[1], paired ? std::optional(parameters[2]) : std::nullopt, parameters.back());
     std::string summary = messages::stringsProcessed(report.entries);
     if (!paired) return summary;
-    summary.append("\r\n").append(input::workbookCountsLine(report.counts));
-    if (report.emptyUnpaired > 0) {
-        summary.append("\r\n").append(std::to_string(report.emptyUnpaired) +
-                                      " empty translation entries without a source entry left out");
-    }
-    return summary;
+    return summary.append("\r\n").append(xlsx::workbookSummary(report));
 }
 
 Outcome exportTemplate(const Parameters& parameters, const LineWriter&) {

@@ -37,6 +37,10 @@ struct MadeWorkbook {
 MadeWorkbook makeWorkbook(std::span<const std::uint8_t> source,
                           std::optional<std::span<const std::uint8_t>> translation);
 
+// The lines after "Done, ..." for a workbook made with a translation: the
+// counts, and the empty translations left out; for the console and the page.
+std::string workbookSummary(const WorkbookReport& report);
+
 // The same from files, the workbook replaced atomically.
 WorkbookReport makeWorkbookFile(const std::string& sourceFile, const std::optional<std::string>& translationFile,
                                 const std::string& outputFile);

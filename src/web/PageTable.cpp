@@ -7,11 +7,32 @@
 #include "HufCsv/PackWarnings.h"
 #include "HufCsv/TableLines.h"
 #include "huf/HufFile.h"
+#include "input/CountsLine.h"
 #include "input/InputKind.h"
 #include "modes/PackPoMode.h"
+#include "modes/PackXlsxMode.h"
+#include "modes/XlsxMode.h"
 #include "modes/po/MakePo.h"
 
 namespace vellicord::web {
+namespace {
+
+// The console's lines as the page shows them, each ended by a line feed alone.
+std::string pageLines(std::string lines) {
+    std::string shown;
+    shown.reserve(lines.size());
+    for (const char c : lines) {
+        if (c != '\r') shown += c;
+    }
+    return shown;
+}
+
+std::optional<std::span<const std::uint8_t>> bytesOf(const PageTable* table) {
+    if (table == nullptr) return std::nullopt;
+    return table->bytes();
+}
+
+}  // namespace
 
 PageTable::PageTable(std::vector<std::uint8_t>&& bytes)
     : bytes_(std::move(bytes)),
@@ -23,7 +44,9 @@ const input::LoadedTable& PageTable::entries() {
 }
 
 const PoColumns& PageTable::poColumns() {
-    if (!poColumns_) poColumns_ = readPoColumns(bytes_);
+    if (!poColumns_) {
+        poColumns_ = kind_ == input::InputKind::Workbook ? readWorkbookColumns(bytes_) : readPoColumns(bytes_);
+    }
     return *poColumns_;
 }
 
@@ -45,7 +68,11 @@ std::vector<std::uint32_t> PageTable::lineStarts() const {
 Converted PageTable::toHuf() {
     if (kind_ == input::InputKind::Po) {
         po::PackedPo packed = po::packPo(bytes_);
-        return {std::move(packed.huf), packed.report.counts, std::move(packed.report.warnings)};
+        return {std::move(packed.huf), input::countsLine(packed.report.counts), std::move(packed.report.warnings)};
+    }
+    if (kind_ == input::InputKind::Workbook) {
+        xlsx::PackedWorkbook packed = xlsx::packWorkbook(bytes_);
+        return {std::move(packed.huf), pageLines(xlsx::packSummary(packed.report)), std::move(packed.report.warnings)};
     }
     entries();
     huf::THufFile packed;
@@ -57,12 +84,17 @@ Converted PageTable::toHuf() {
 }
 
 Converted PageTable::toPo(const PageTable* translation) const {
-    std::optional<std::span<const std::uint8_t>> paired;
-    if (translation != nullptr) paired = translation->bytes_;
-    po::PoFile made = po::makePoFile(bytes_, paired);
-    std::optional<po::PoCounts> counts;
-    if (translation != nullptr) counts = made.report.counts;
+    po::PoFile made = po::makePoFile(bytes_, bytesOf(translation));
+    std::optional<std::string> counts;
+    if (translation != nullptr) counts = input::countsLine(made.report.counts);
     return {std::move(made.text), counts, {}};
+}
+
+Converted PageTable::toWorkbook(const PageTable* translation) const {
+    xlsx::MadeWorkbook made = xlsx::makeWorkbook(bytes_, bytesOf(translation));
+    std::optional<std::string> counts;
+    if (translation != nullptr) counts = pageLines(xlsx::workbookSummary(made.report));
+    return {std::move(made.bytes), counts, {}};
 }
 
 }  // namespace vellicord::web

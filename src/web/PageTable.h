@@ -23,12 +23,13 @@
 
 namespace vellicord::web {
 
-// A conversion's file, and the PO counts the command line prints after it,
-// where it prints them, and the warnings it prints before its summary.
+// A conversion's file, the lines the command line prints after its "Done,
+// ..." line (the counts of a PO file or workbook), where it prints them,
+// and the warnings it prints before its summary.
 struct Converted {
     // A text file stays the string it was made as, never copied.
     std::variant<std::vector<std::uint8_t>, std::string> bytes;
-    std::optional<po::PoCounts> counts;
+    std::optional<std::string> countsLines;
     std::vector<std::string> warnings;
 };
 
@@ -38,14 +39,16 @@ public:
     explicit PageTable(std::vector<std::uint8_t>&& bytes);
 
     input::InputKind kind() const { return kind_; }
+    std::span<const std::uint8_t> bytes() const { return bytes_; }
 
     // The entries (a PO file's as they would be packed), read on first use.
     // Fails with the message the command line gives for the same file.
     const input::LoadedTable& entries();
     // The entries if they have been read, else null.
     const input::LoadedTable* readEntries() const { return entries_ ? &*entries_ : nullptr; }
-    // A PO file's msgids, msgstrs and states, read on first use; call
-    // entries() first, which reports a fault in the file.
+    // A PO file's msgids, msgstrs and states, or a workbook's sources,
+    // translations and states, read on first use; call entries() first,
+    // which reports a fault in the file.
     const PoColumns& poColumns();
     // Where each data line of a text table starts, and where the last one
     // ends, its line break included (one position more than the lines),
@@ -53,13 +56,16 @@ public:
     // lines are those the entries were read from; call entries() first.
     std::vector<std::uint32_t> lineStarts() const;
 
-    // The HUF file that -packtxt writes for a text table, or -packpo for a
-    // PO file. A text table's entries go into it; they are read again when
+    // The HUF file that -packtxt writes for a text table, -packpo for a PO
+    // file, or -packxlsx for a workbook. A text table's entries go into it; they are read again when
     // asked for again.
     Converted toHuf();
     // The PO file that -po writes: a template without a translation, else
     // the pairs of this source and the translation.
     Converted toPo(const PageTable* translation) const;
+    // The workbook that -xlsx writes: every translation empty, else filled
+    // in from the translation.
+    Converted toWorkbook(const PageTable* translation) const;
 
 private:
     // The PO routines read files' contents themselves.

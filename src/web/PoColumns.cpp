@@ -2,7 +2,9 @@
 
 #include <string_view>
 
+#include "input/WorkbookTable.h"
 #include "po/TableText.h"
+#include "xlsx/Workbook.h"
 
 namespace vellicord::web {
 
@@ -21,6 +23,18 @@ PoColumns readPoColumns(std::span<const std::uint8_t> content) {
         columns.msgstrs.closeText();
         columns.states.push_back(entry.state());
     });
+    return columns;
+}
+
+PoColumns readWorkbookColumns(std::span<const std::uint8_t> content) {
+    PoColumns columns;
+    const xlsx::ReadWorkbook workbook = xlsx::readWorkbook(content);
+    columns.states.reserve(workbook.entries.size());
+    for (const xlsx::ReadRow& read : workbook.entries) {
+        columns.msgids.push_back(read.row.source);
+        columns.msgstrs.push_back(read.row.translation);
+        columns.states.push_back(input::rowState(read.row));
+    }
     return columns;
 }
 

@@ -25,4 +25,9 @@ struct PoColumns {
 // which reports a fault in it with the command line's message.
 PoColumns readPoColumns(std::span<const std::uint8_t> content);
 
+// A workbook's rows the same way: the source, the translation and the
+// state its status stands for ("needs review" is fuzzy), in the order of
+// the entries it packs into. Read it as a table first, as above.
+PoColumns readWorkbookColumns(std::span<const std::uint8_t> content);
+
 }  // namespace vellicord::web

@@ -23,7 +23,6 @@
 
 #include "base/Error.h"
 #include "base/Messages.h"
-#include "input/CountsLine.h"
 #include "input/InputKind.h"
 #include "po/Catalog.h"
 #include "web/HufPart.h"
@@ -37,9 +36,10 @@ namespace {
 // The page's source file and its translation, each opened on its own.
 constexpr std::size_t kSlots = 2;
 
-enum class Conversion : int { Huf = 0, PoTemplate = 1, Po = 2 };
+enum class Conversion : int { Huf = 0, PoTemplate = 1, Po = 2, WorkbookTemplate = 3, Workbook = 4 };
 
-// A PO file's two texts per entry, as the page asks for them.
+// A PO file's two texts per entry (a workbook's source and translation), as
+// the page asks for them.
 enum class PoColumn : int { Msgid = 0, Msgstr = 1 };
 
 struct Session {
@@ -92,10 +92,19 @@ const input::LoadedTable* readEntries(int slot) {
     return opened == nullptr ? nullptr : opened->readEntries();
 }
 
-// A PO file's texts of one column; null for any other slot.
-const huf::WideStringArray* poTexts(int slot, int column) {
+// Whether the slot holds a PO file or a workbook, read: a translation
+// with both texts of each entry and its state.
+web::PageTable* tableWithColumns(int slot) {
     web::PageTable* opened = table(slot);
-    if (opened == nullptr || opened->kind() != input::InputKind::Po || opened->readEntries() == nullptr) return nullptr;
+    if (opened == nullptr || opened->readEntries() == nullptr) return nullptr;
+    const input::InputKind kind = opened->kind();
+    return kind == input::InputKind::Po || kind == input::InputKind::Workbook ? opened : nullptr;
+}
+
+// A PO file's or workbook's texts of one column; null for any other slot.
+const huf::WideStringArray* poTexts(int slot, int column) {
+    web::PageTable* opened = tableWithColumns(slot);
+    if (opened == nullptr) return nullptr;
     const web::PoColumns& columns = opened->poColumns();
     return static_cast<PoColumn>(column) == PoColumn::Msgid ? &columns.msgids : &columns.msgstrs;
 }
@@ -126,17 +135,22 @@ std::string jsonValues(std::initializer_list<std::pair<std::string_view, Enum>> 
 std::string sharedConstants() {
     using input::InputKind;
     std::string descriptions;
-    for (const InputKind kind : {InputKind::Huf, InputKind::TextTable, InputKind::Po}) {
+    for (const InputKind kind : {InputKind::Huf, InputKind::TextTable, InputKind::Po, InputKind::Workbook}) {
         descriptions += descriptions.empty() ? '{' : ',';
         descriptions +=
             jsonString(std::to_string(static_cast<int>(kind))) + ':' + jsonString(input::describeInputKind(kind));
     }
     return "{\"kinds\":" +
-           jsonValues<InputKind>(
-               {{"huf", InputKind::Huf}, {"textTable", InputKind::TextTable}, {"po", InputKind::Po}}) +
+           jsonValues<InputKind>({{"huf", InputKind::Huf},
+                                  {"textTable", InputKind::TextTable},
+                                  {"po", InputKind::Po},
+                                  {"workbook", InputKind::Workbook}}) +
            ",\"kindDescriptions\":" + descriptions + '}' + ",\"conversions\":" +
-           jsonValues<Conversion>(
-               {{"huf", Conversion::Huf}, {"poTemplate", Conversion::PoTemplate}, {"po", Conversion::Po}}) +
+           jsonValues<Conversion>({{"huf", Conversion::Huf},
+                                   {"poTemplate", Conversion::PoTemplate},
+                                   {"po", Conversion::Po},
+                                   {"workbookTemplate", Conversion::WorkbookTemplate},
+                                   {"workbook", Conversion::Workbook}}) +
            ",\"entryStates\":" +
            jsonValues<po::EntryState>({{"translated", po::EntryState::Translated},
                                        {"fuzzy", po::EntryState::Fuzzy},
@@ -217,7 +231,7 @@ EMSCRIPTEN_KEEPALIVE const char* vellicord_strings_processed(std::size_t count) 
 }
 
 // Opens the bytes written into the input in the slot: 0 for the source, 1
-// for the translation. A text table or PO file is read now, so that a
+// for the translation. A text table, PO file or workbook is read now, so that a
 // failure shows at once; a HUF file's parts are read by formatting them.
 // Returns the file's kind, or -1 after a failure.
 EMSCRIPTEN_KEEPALIVE int vellicord_open(int slot) {
@@ -228,7 +242,9 @@ EMSCRIPTEN_KEEPALIVE int vellicord_open(int slot) {
         held.reset();
         auto opened = std::make_unique<web::PageTable>(std::move(s.input));
         if (opened->kind() != input::InputKind::Huf) opened->entries();
-        if (opened->kind() == input::InputKind::Po) opened->poColumns();
+        if (opened->kind() == input::InputKind::Po || opened->kind() == input::InputKind::Workbook) {
+            opened->poColumns();
+        }
         held = std::move(opened);
         kind = static_cast<int>(held->kind());
     });
@@ -240,7 +256,7 @@ EMSCRIPTEN_KEEPALIVE void vellicord_close(int slot) {
     if (slot >= 0 && static_cast<std::size_t>(slot) < kSlots) session().tables[static_cast<std::size_t>(slot)].reset();
 }
 
-// Converts the source (with the translation, for a PO file) into the
+// Converts the source (with the translation, for a PO file or workbook) into the
 // result; returns whether it worked.
 EMSCRIPTEN_KEEPALIVE int vellicord_convert(int conversion) {
     return attempt([conversion](Session& s) {
@@ -259,8 +275,14 @@ EMSCRIPTEN_KEEPALIVE int vellicord_convert(int conversion) {
             case Conversion::Po:
                 s.result = source->toPo(table(1));
                 break;
+            case Conversion::WorkbookTemplate:
+                s.result = source->toWorkbook(nullptr);
+                break;
+            case Conversion::Workbook:
+                s.result = source->toWorkbook(table(1));
+                break;
         }
-        if (s.result.counts) s.countsLine = input::countsLine(*s.result.counts);
+        s.countsLine = s.result.countsLines.value_or("");
         for (const std::string& warning : s.result.warnings) s.warnings.append(warning).append("\n");
     });
 }
@@ -403,7 +425,8 @@ EMSCRIPTEN_KEEPALIVE const char* vellicord_warnings() {
     return session().warnings.c_str();
 }
 
-// The PO counts the command line prints after the last conversion, or "".
+// The lines the command line prints after the last conversion's "Done,
+// ..." line (a PO file's or workbook's counts), or "".
 EMSCRIPTEN_KEEPALIVE const char* vellicord_counts_line() {
     return session().countsLine.c_str();
 }
@@ -413,7 +436,7 @@ EMSCRIPTEN_KEEPALIVE const char* vellicord_message() {
 }
 
 // The entries a slot has read, for the preview: the ids, and a PO file's
-// texts of one column (PoColumn) as one block of UTF-16 code units with
+// texts of one column (PoColumn; a workbook's too) as one block of UTF-16 code units with
 // the end of each text, and each entry's po::EntryState.
 EMSCRIPTEN_KEEPALIVE std::size_t vellicord_entry_count(int slot) {
     const input::LoadedTable* opened = readEntries(slot);
@@ -436,9 +459,8 @@ EMSCRIPTEN_KEEPALIVE const char16_t* vellicord_text_block(int slot, int column) 
 }
 
 EMSCRIPTEN_KEEPALIVE const po::EntryState* vellicord_entry_states(int slot) {
-    web::PageTable* opened = table(slot);
-    if (opened == nullptr || opened->kind() != input::InputKind::Po || opened->readEntries() == nullptr) return nullptr;
-    return opened->poColumns().states.data();
+    web::PageTable* opened = tableWithColumns(slot);
+    return opened == nullptr ? nullptr : opened->poColumns().states.data();
 }
 
 // Where each text ends in the block, for the page to cut it into texts.

@@ -1,7 +1,7 @@
 // The one seam between the workbook code and a deflate implementation: raw
 // deflate streams (no zlib or gzip wrapper), as zip entries hold them, and
 // the zip checksum. Natively and on Windows zlib stands behind it
-// (ZlibDeflate.cpp); another build may supply its own file instead.
+// (ZlibDeflate.cpp); the WebAssembly build has pako (PakoDeflate.cpp).
 #pragma once
 
 #include <cstdint>

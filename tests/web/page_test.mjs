@@ -331,6 +331,102 @@ await check('PO files written with a translation or packed: the command line\'s 
     assert(!template.includes('\n'), `a template has no counts, the page says "${template}"`);
 });
 
+// A File list as a drop hands it to the page.
+async function dropFiles(page, paths) {
+    const dropped = await page.evaluateHandle((files) => {
+        const transfer = new DataTransfer();
+        for (const {name, base64} of files) {
+            transfer.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name));
+        }
+        return transfer;
+    }, paths.map((path) => ({name: basename(path), base64: readFileSync(path).toString('base64')})));
+    await page.dispatchEvent('#drop', 'drop', {dataTransfer: dropped});
+    await page.waitForFunction(() => document.getElementById('busy').hidden);
+}
+
+await check('workbooks: templates, pairs, updates and packing: the bytes, summary and counts of -xlsx and -packxlsx',
+            async () => {
+    const roles = async () => page.locator('#files-list li').allTextContents();
+    // What the page shows after the download, against the command line's lines after its "Done, ...".
+    const sameSummary = async (name, command) => {
+        const run = runNative(...command, join(work, `summary-${name}`));
+        const status = (await page.textContent('#status')).split('\n');
+        const expected = run.afterDone ? [`${run.done}: ${name}`, run.afterDone] : [`${run.done}: ${name}`];
+        assert(status.join('|') === expected.join('|'),
+               `${name}: the page says "${status.join(' | ')}", the command line "${expected.join(' | ')}"`);
+    };
+    // A template of each kind of source.
+    for (const [source, name] of [[mixedHuf, 'mixed.xlsx'], [mixedTable, 'mixed.xlsx'],
+                                  [resolve('examples/translations.huf'), 'translations.xlsx']]) {
+        await choose(page, source);
+        assert((await downloadNames(page)).includes(`Download ${name}`), `offered: ${await downloadNames(page)}`);
+        assertSameBytes((await download(page, name)).bytes, nativeOutput('-xlsx', source, 'xlsx'), `${name} of ${source}`);
+        await sameSummary(name, ['-xlsx', source]);
+    }
+    // With a translation of each kind: named after it, or after both when it is a workbook itself.
+    await choose(page, mixedTable, translationTable);
+    const paired = await download(page, 'mixed-de.xlsx');
+    assertSameBytes(paired.bytes, nativeOutput('-xlsx', mixedTable, translationTable, 'xlsx'), 'mixed-de.xlsx of tables');
+    await sameSummary('mixed-de.xlsx', ['-xlsx', mixedTable, translationTable]);
+    await choose(page, mixedHuf, markedPo);
+    assertSameBytes((await download(page, 'marks-de.xlsx')).bytes, nativeOutput('-xlsx', mixedHuf, markedPo, 'xlsx'),
+                    'marks-de.xlsx of a PO file');
+    const workbook = writeSample('mixed-de.xlsx', paired.bytes);
+    const sameName = writeSample('mixed.xlsx', paired.bytes);
+    for (const [files, name] of [[[mixedHuf, workbook], 'mixed-de-mixed.xlsx'], [[workbook, mixedHuf], 'mixed-de-mixed.xlsx'],
+                                 [[mixedHuf, sameName], 'mixed-updated.xlsx']]) {
+        await choose(page, ...files);
+        const [source, translation] = await roles();
+        assert(source === 'Source: mixed.huf (a HUF file)' && translation.startsWith('Translation: mixed') &&
+               translation.endsWith('.xlsx (a workbook)'), `the labels read "${source}" and "${translation}"`);
+        assert(!(await page.locator('#swap').isVisible()), 'the swap button is offered with a workbook');
+        assertSameBytes((await download(page, name)).bytes, nativeOutput('-xlsx', mixedHuf, files.find((f) => f !== mixedHuf), 'xlsx'),
+                        `${name}, a workbook updated`);
+        await sameSummary(name, ['-xlsx', mixedHuf, files.find((f) => f !== mixedHuf)]);
+    }
+    // A workbook is a translation for a PO file as well.
+    await choose(page, mixedHuf, workbook);
+    assertSameBytes((await download(page, 'mixed-de.po')).bytes, nativeOutput('-po', mixedHuf, workbook, 'po'),
+                    'mixed-de.po of a workbook');
+    // Dropped with its source, a workbook is the translation.
+    await dropFiles(page, [workbook, mixedTable]);
+    assert((await roles())[0] === 'Source: mixed.cvs (a text table)', `dropped: ${await roles()}`);
+    assertSameBytes((await download(page, 'mixed-de-mixed.xlsx')).bytes,
+                    nativeOutput('-xlsx', mixedTable, workbook, 'xlsx'), 'mixed-de-mixed.xlsx of a dropped workbook');
+    // Alone, a workbook packs, as -packxlsx does.
+    await choose(page, workbook);
+    const alone = await roles();
+    assert(alone.join() === 'Translation: mixed-de.xlsx (a workbook)', `a workbook alone reads "${alone}"`);
+    assert((await downloadNames(page)).join() === 'Download mixed-de.huf', `offered: ${await downloadNames(page)}`);
+    assertSameBytes((await download(page, 'mixed-de.huf')).bytes, nativeOutput('-packxlsx', workbook, 'huf'),
+                    'mixed-de.huf of a workbook');
+    await sameSummary('mixed-de.huf', ['-packxlsx', workbook]);
+    await page.screenshot({path: join(screenshots, 'workbook.png'), fullPage: true});
+    // Two translations have no source.
+    await choose(page, workbook, markedPo);
+    assert((await alertText(page)).startsWith('mixed-de.xlsx and marks-de.po are a workbook and a PO file'),
+           `a workbook and a PO file: "${await alertText(page)}"`);
+    await choose(page, workbook, sameName);
+    assert((await alertText(page)).startsWith('mixed-de.xlsx and mixed.xlsx are both workbooks'),
+           `two workbooks: "${await alertText(page)}"`);
+});
+
+await check('a workbook the command line refuses is refused with its message', async () => {
+    const good = nativeOutput('-xlsx', mixedHuf, 'xlsx');
+    // Cut short (no central directory), and with bytes of its first parts overwritten.
+    const cases = [['cut.xlsx', good.subarray(0, good.length - 40)],
+                   ['damaged.xlsx', Buffer.concat([good.subarray(0, 200), Buffer.alloc(64, 0x55), good.subarray(264)])]];
+    for (const [name, bytes] of cases) {
+        const path = writeSample(name, bytes);
+        const expected = runNative('-packxlsx', path, join(work, `${name}.huf`));
+        console.log(`LOG ${name}: ${expected.message}`);
+        assert(expected.status === 1 && expected.message, `the native converter takes ${name}`);
+        await choose(page, path);
+        const shown = await alertText(page);
+        assert(shown === expected.message, `${name}: the page shows "${shown}", the command line "${expected.message}"`);
+    }
+});
+
 await check('a file dropped on the page gives the same download as the file input', async () => {
     const dropped = await page.evaluateHandle(({name, base64}) => {
         const transfer = new DataTransfer();
@@ -401,6 +497,8 @@ async function markedRows(page) {
 }
 
 await check('translations show what their file holds, fuzzy and untranslated entries marked, for every kind', async () => {
+    const markedWorkbook = join(work, 'marks-de.xlsx');
+    assert(runNative('-xlsx', mixedHuf, markedPo, markedWorkbook).status === 0, 'the native converter writes marks-de.xlsx');
     const cases = [
         // A PO file beside its source: its msgstrs, never the msgids packing puts in their place.
         [[mixedHuf, markedPo], ['1|New Game||Neues Spiel', `8|${texts[1]}|fuzzy|Über die Brücke – 13 €`,
@@ -409,6 +507,11 @@ await check('translations show what their file holds, fuzzy and untranslated ent
         // A PO file alone is the translation beside the source texts it holds.
         [[markedPo], ['1|New Game||Neues Spiel', `8|${texts[1]}|fuzzy|Über die Brücke – 13 €`,
                       `15|${texts[2]}|untranslated|`, '22|Tab\tand\u23CEline|untranslated|']],
+        // A workbook says "needs review" where a PO file says fuzzy.
+        [[mixedHuf, markedWorkbook], ['1|New Game||Neues Spiel', `8|${texts[1]}|needs review|Über die Brücke – 13 €`,
+                                      `15|${texts[2]}|untranslated|`]],
+        [[markedWorkbook], ['1|New Game||Neues Spiel', `8|${texts[1]}|needs review|Über die Brücke – 13 €`,
+                            `15|${texts[2]}|untranslated|`]],
         // A table's translation has no fuzzy entries; an empty text is untranslated.
         [[mixedTable, translationTable], [`1|${texts[0]}|untranslated|`, `8|${texts[1]}||DE ${texts[1]}`,
                                           `15|${texts[2]}||DE ${texts[2]}`, '22|Tab\tand\u23CEline|untranslated|']],
