@@ -1,10 +1,12 @@
 #include "xlsx/SheetReader.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "base/Error.h"
 #include "xlsx/CellText.h"
@@ -13,6 +15,48 @@
 namespace vellicord::xlsx {
 
 namespace {
+
+// An id as a cell holds it: its digits, or a number cell's decimal form
+// such as 42.0 or 4.2E1, read exactly (no floating point, whose parsing
+// the page's C++ library lacks and whose rounding could change an id).
+std::optional<std::uint32_t> wholeNumberId(std::string_view text) {
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    std::string digits;
+    long long exponent = 0;
+    std::size_t i = 0;
+    while (i < text.size() && isDigit(text[i])) digits += text[i++];
+    if (i < text.size() && text[i] == '.') {
+        for (++i; i < text.size() && isDigit(text[i]); ++i, --exponent) digits += text[i];
+    }
+    if (digits.empty()) return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        const bool negative = i < text.size() && text[i] == '-';
+        if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+        long long stated = 0;
+        const std::size_t start = i;
+        // Beyond a few hundred, any exponent makes no id.
+        for (; i < text.size() && isDigit(text[i]) && stated < 1000; ++i) stated = stated * 10 + (text[i] - '0');
+        if (i == start) return std::nullopt;
+        exponent += negative ? -stated : stated;
+    }
+    if (i != text.size()) return std::nullopt;
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    if (exponent < 0) {
+        const auto fraction = static_cast<std::size_t>(-exponent);
+        const std::size_t kept = digits.size() > fraction ? digits.size() - fraction : 0;
+        if (digits.find_first_not_of('0', kept) != std::string::npos) return std::nullopt;
+        digits.resize(kept);
+    } else if (!digits.empty()) {
+        if (exponent > 10) return std::nullopt;
+        digits.append(static_cast<std::size_t>(exponent), '0');
+    }
+    if (digits.size() > 10) return std::nullopt;
+    std::uint64_t value = 0;
+    for (const char c : digits) value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    if (value > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    return static_cast<std::uint32_t>(value);
+}
 
 using Token = XmlTokenizer::Token;
 
@@ -258,16 +302,7 @@ private:
             throw Error(where(columnOf(kId)) +
                         ": the row has texts but no id; every row needs the id it was written with.");
         }
-        std::uint32_t id = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
-        if (error == std::errc() && end == digits.data() + digits.size()) return id;
-        // A number cell may hold an id as a decimal such as 42.0 or 4.2E1.
-        double value = 0;
-        const auto [numberEnd, numberError] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (numberError == std::errc() && numberEnd == digits.data() + digits.size() && value >= 0 &&
-            value <= std::numeric_limits<std::uint32_t>::max() && std::floor(value) == value) {
-            return static_cast<std::uint32_t>(value);
-        }
+        if (const std::optional<std::uint32_t> id = wholeNumberId(digits)) return *id;
         throw Error(where(columnOf(kId)) + ": the id \"" + digits + "\" is not a whole number from 0 to 4294967295.");
     }
 

@@ -35,7 +35,9 @@ public:
     }
     std::uint64_t get(int size) {
         std::uint64_t value = 0;
-        for (int k = 0; k < size; ++k) value |= std::uint64_t{bytes_[at_ + static_cast<std::size_t>(k)]} << (8 * k);
+        // The constructor checked that the bytes read lie within the file.
+        const auto at = static_cast<std::size_t>(at_);
+        for (int k = 0; k < size; ++k) value |= std::uint64_t{bytes_[at + static_cast<std::size_t>(k)]} << (8 * k);
         at_ += static_cast<std::uint64_t>(size);
         return value;
     }
@@ -107,7 +109,7 @@ void ZipReader::readDirectory() {
     // Each entry takes at least kCentralSize bytes, which bounds the count
     // before anything is reserved for it.
     if (count > directorySize / kCentralSize) damaged("more entries than the central directory holds");
-    entries_.reserve(count);
+    entries_.reserve(static_cast<std::size_t>(count));
     const std::uint64_t directoryEnd = directoryOffset + directorySize;
     for (std::uint64_t k = 0; k < count; ++k) {
         Cursor header(bytes_, directory.at(), kCentralSize, "central directory");
@@ -213,8 +215,11 @@ std::string ZipReader::read(std::string_view name) {
                     " bytes holds: it is a zip bomb or damaged.");
     }
     budget_ -= entry->size;
-    const auto data = bytes_.subspan(entry->dataOffset, entry->compressedSize);
-    std::string contents(entry->size, '\0');
+    // The directory's reading checked the data against the file's size, and
+    // the budget bounds what it inflates to, so both fit in memory's sizes.
+    const auto data =
+        bytes_.subspan(static_cast<std::size_t>(entry->dataOffset), static_cast<std::size_t>(entry->compressedSize));
+    std::string contents(static_cast<std::size_t>(entry->size), '\0');
     const std::span<std::uint8_t> out(reinterpret_cast<std::uint8_t*>(contents.data()), contents.size());
     if (entry->method == 0) {
         if (entry->compressedSize != entry->size) damaged("the stored part " + entry->name + " has two sizes");

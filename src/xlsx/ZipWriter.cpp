@@ -84,13 +84,15 @@ void ZipWriter::endEntry() {
     deflater_->finish(out_);
     deflater_.reset();
     Entry& entry = entries_.back();
-    const std::size_t dataStart = entry.headerOffset + kLocalHeaderSize + entry.name.size();
+    // The header was written into out_, so its offset fits out_'s size type.
+    const auto headerAt = static_cast<std::size_t>(entry.headerOffset);
+    const std::size_t dataStart = headerAt + kLocalHeaderSize + entry.name.size();
     entry.compressedSize = out_.size() - dataStart;
     checkZip32(entry.size);
     checkZip32(entry.compressedSize);
-    patch32(out_, entry.headerOffset + 14, entry.crc);
-    patch32(out_, entry.headerOffset + 18, entry.compressedSize);
-    patch32(out_, entry.headerOffset + 22, entry.size);
+    patch32(out_, headerAt + 14, entry.crc);
+    patch32(out_, headerAt + 18, entry.compressedSize);
+    patch32(out_, headerAt + 22, entry.size);
 }
 
 std::vector<std::uint8_t> ZipWriter::finish() {

@@ -15,11 +15,11 @@ std::optional<std::uint32_t> statedEntryCount(std::span<const std::uint8_t> file
                                        std::uint64_t{loadLe16(&file[kNodeCountAt])} * kNodeRecordSize +
                                        std::uint64_t{loadLe16(&file[kNode2CountAt])} * kNode2RecordSize;
     if (file.size() < dataHeaderAt + kDataHeaderSize) return std::nullopt;
-    const auto dataSize = static_cast<std::int32_t>(loadLe32(&file[dataHeaderAt + 8]));
+    const auto dataSize = static_cast<std::int32_t>(loadLe32(&file[static_cast<std::size_t>(dataHeaderAt) + 8]));
     if (dataSize < 0) return std::nullopt;
     const std::uint64_t countAt = dataHeaderAt + kDataHeaderSize + static_cast<std::uint64_t>(dataSize);
     if (file.size() < countAt + kStringCountSize) return std::nullopt;
-    const auto count = static_cast<std::int32_t>(loadLe32(&file[countAt]));
+    const auto count = static_cast<std::int32_t>(loadLe32(&file[static_cast<std::size_t>(countAt)]));
     if (count < 0) return std::nullopt;
     return static_cast<std::uint32_t>(count);
 }

@@ -14,7 +14,7 @@ std::u16string walk(const THufFile& packed, std::uint64_t start, std::uint64_t e
     std::u16string text;
     std::size_t node = packed.rootIndex;
     for (std::uint64_t bit = start; bit < end; ++bit) {
-        const bool one = ((stream[bit / 8] >> (bit % 8)) & 1) != 0;
+        const bool one = ((stream[static_cast<std::size_t>(bit / 8)] >> (bit % 8)) & 1) != 0;
         const std::int16_t next = one ? packed.nodes[node].child1 : packed.nodes[node].child0;
         if (!validLink(packed.nodes, next)) return text;
         node = static_cast<std::size_t>(next);
