@@ -4,17 +4,20 @@
 
 # Reads [MEGABYTES_OF_TEXT] [RUNS] [KINDS...] into megabytes, runs and kinds,
 # builds the bench preset and sets bin and work (build/bench/e2e, where the
-# generated tables are kept out of git).
+# generated tables are kept out of git). BENCH_BIN names another build's
+# folder to time instead (say build/release), which is then not rebuilt.
 start_bench() {
     megabytes=${1:-100}
     runs=${2:-5}
     shift $(($# > 2 ? 2 : $#))
     kinds=(latin cjk)
     if [ $# -gt 0 ]; then kinds=("$@"); fi
-    cmake --preset bench >/dev/null
-    cmake --build --preset bench >/dev/null
-    bin=build/bench
-    work=$bin/e2e
+    if [ -z "${BENCH_BIN:-}" ]; then
+        cmake --preset bench >/dev/null
+        cmake --build --preset bench >/dev/null
+    fi
+    bin=${BENCH_BIN:-build/bench}
+    work=build/bench/e2e
     mkdir -p "$work"
 }
 

@@ -70,7 +70,7 @@ bool isWorkbook(std::span<const std::uint8_t> content) {
     return isZipFile(content);
 }
 
-po::EntryState rowState(const xlsx::Row& row) {
+po::EntryState rowState(const xlsx::RowView& row) {
     if (row.translation.empty()) return po::EntryState::Untranslated;
     return row.status == xlsx::RowStatus::NeedsReview ? po::EntryState::Fuzzy : po::EntryState::Translated;
 }

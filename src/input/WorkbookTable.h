@@ -43,7 +43,10 @@ struct WorkbookTable {
 WorkbookTable packTableOfWorkbook(std::span<const std::uint8_t> bytes);
 
 // What a row's status makes of it, as a PO entry's state would be.
-po::EntryState rowState(const xlsx::Row& row);
+po::EntryState rowState(const xlsx::RowView& row);
+inline po::EntryState rowState(const xlsx::Row& row) {
+    return rowState(xlsx::viewOf(row));
+}
 
 // The PO text of the translation a workbook holds, for the update rules:
 // each row an entry whose context is its id as -po writes it ("<id>", or

@@ -53,34 +53,52 @@ RowStatus statusOf(po::EntryState state) {
     return RowStatus::Untranslated;
 }
 
-Row rowOf(const po::Entry& entry, std::uint32_t id) {
-    Row row;
-    row.id = id;
-    row.source = po::toTableText(entry.msgid);
-    row.translation = po::toTableText(entry.msgstr);
-    row.status = statusOf(entry.state());
-    if (row.status == RowStatus::NeedsReview && entry.previousMsgid) {
-        row.previousSource = po::toTableText(*entry.previousMsgid);
+// A PO entry's row, its texts converted into storage of its own that each
+// row reuses.
+class PoRows {
+public:
+    RowView of(const po::Entry& entry, std::uint32_t id) {
+        RowView row;
+        row.id = id;
+        row.source = convert(entry.msgid, source_);
+        row.translation = convert(entry.msgstr, translation_);
+        row.status = statusOf(entry.state());
+        if (row.status == RowStatus::NeedsReview && entry.previousMsgid) {
+            row.previousSource = convert(*entry.previousMsgid, previousSource_);
+        }
+        note_ = input::utf16Of(entry.translatorComments);
+        row.note = note_;
+        return row;
     }
-    row.note = input::utf16Of(entry.translatorComments);
-    return row;
-}
 
-// The rows of a PO file made by -po: its active entries in order, its
-// obsolete entries with a translation on the sheet "removed".
-void rowsOfPo(std::string&& poText, std::vector<Row>& entries, std::vector<Row>& removed) {
-    const po::Catalog catalog = po::readPo(poText);
-    poText = std::string();
+private:
+    static std::u16string_view convert(std::string_view poText, std::u16string& storage) {
+        storage = po::toTableText(poText);
+        return storage;
+    }
+
+    std::u16string source_, translation_, previousSource_, note_;
+};
+
+// A PO file made by -po as rows: its active entries in order, its obsolete
+// entries with a translation on the sheet "removed".
+struct PoEntries {
+    std::vector<std::pair<const po::Entry*, std::uint32_t>> entries, removed;
+};
+
+PoEntries rowsOfPo(const po::Catalog& catalog) {
+    PoEntries rows;
     for (const po::Entry& entry : catalog.entries) {
         if (entry.isHeader()) continue;
         const std::optional<std::uint32_t> id = entry.msgctxt ? po::contextId(*entry.msgctxt) : std::nullopt;
         if (!id) continue;  // an obsolete entry of someone else's file: no row can hold it
         if (!entry.obsolete) {
-            entries.push_back(rowOf(entry, *id));
+            rows.entries.emplace_back(&entry, *id);
         } else if (!entry.msgstr.empty()) {
-            removed.push_back(rowOf(entry, *id));
+            rows.removed.emplace_back(&entry, *id);
         }
     }
+    return rows;
 }
 
 }  // namespace
@@ -88,26 +106,45 @@ void rowsOfPo(std::string&& poText, std::vector<Row>& entries, std::vector<Row>&
 MadeWorkbook makeWorkbook(std::span<const std::uint8_t> source,
                           std::optional<std::span<const std::uint8_t>> translation) {
     requireTableSource(source);
-    std::vector<Row> entries, removed;
     MadeWorkbook made;
     if (translation) {
         refuseLoneSurrogates(input::loadTable(source));
         po::PoFile file = po::makePoFile(source, translation);
         made.report.emptyUnpaired = file.report.emptyUnpaired;
-        rowsOfPo(std::move(file.text), entries, removed);
+        const po::Catalog catalog = po::readPo(file.text);
+        file.text = std::string();
+        const PoEntries rows = rowsOfPo(catalog);
+        PoRows converted;
+        std::vector<Row> removed;
+        for (const auto& [entry, id] : rows.removed) {
+            const RowView view = converted.of(*entry, id);
+            removed.push_back(Row{view.id, std::u16string(view.source), std::u16string(view.translation),
+                                  std::u16string(view.previousSource), std::u16string(view.note), view.status});
+        }
+        made.report.entries = rows.entries.size();
+        made.report.counts.obsolete = removed.size();
+        made.bytes = writeWorkbook(
+            rows.entries.size(),
+            [&](std::size_t k) {
+                const RowView row = converted.of(*rows.entries[k].first, rows.entries[k].second);
+                made.report.counts.add(input::rowState(row));
+                return row;
+            },
+            removed);
     } else {
         const input::LoadedTable table = input::loadTable(source);
         huf::CodeUnitBuffer scratch;
-        entries.resize(table.ids.size());
-        for (std::size_t i = 0; i < table.ids.size(); ++i) {
-            entries[i].id = table.ids[i];
-            entries[i].source = table.textOf(i, scratch);
-        }
+        made.report.entries = table.ids.size();
+        made.report.counts.untranslated = table.ids.size();
+        made.bytes = writeWorkbook(table.ids.size(),
+                                   [&](std::size_t k) {
+                                       RowView row;
+                                       row.id = table.ids[k];
+                                       row.source = table.textOf(k, scratch);
+                                       return row;
+                                   },
+                                   {});
     }
-    made.report.entries = entries.size();
-    for (const Row& row : entries) made.report.counts.add(input::rowState(row));
-    made.report.counts.obsolete = removed.size();
-    made.bytes = writeWorkbook(entries, removed);
     return made;
 }
 

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,6 +31,22 @@ struct Row {
     RowStatus status = RowStatus::Untranslated;
 };
 
+// A row's texts where they already are, so that a table's rows can be
+// written as they are made, never all held as Rows.
+struct RowView {
+    std::uint32_t id = 0;
+    std::u16string_view source, translation, previousSource, note;
+    RowStatus status = RowStatus::Untranslated;
+};
+
+inline RowView viewOf(const Row& row) {
+    return {row.id, row.source, row.translation, row.previousSource, row.note, row.status};
+}
+
+// The entry rows by index, asked for once each, in order; a view may point
+// into storage that the next call reuses.
+using RowsByIndex = std::function<RowView(std::size_t)>;
+
 // The most UTF-16 code units a cell holds (Excel's limit; LibreOffice cuts
 // longer cells when it saves).
 inline constexpr std::size_t kCellLimit = 32767;
@@ -39,6 +56,8 @@ inline constexpr std::size_t kRowsPerSheet = 1048575;
 // The workbook of these rows, as the bytes of the .xlsx file. Throws
 // Error naming the id when a text is longer than kCellLimit.
 std::vector<std::uint8_t> writeWorkbook(std::span<const Row> entries, std::span<const Row> removed);
+std::vector<std::uint8_t> writeWorkbook(std::size_t entryCount, const RowsByIndex& entries,
+                                        std::span<const Row> removed);
 
 // Whether a source text breaks its lines with CR LF: it has a line break
 // and each LF in it follows a CR. What the hidden column records, and how a

@@ -22,6 +22,7 @@ constexpr std::string_view kMain = "http://schemas.openxmlformats.org/spreadshee
 constexpr std::string_view kRelationships = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 // Sheet XML goes to deflate in pieces of about this size.
 constexpr std::size_t kFlushSize = 1 << 20;
+constexpr std::size_t kPieceCapacity = kFlushSize + 64 * 1024;
 
 struct Column {
     std::string_view header;
@@ -73,7 +74,7 @@ std::string sheetName(std::size_t index) {
 class SheetStream {
 public:
     SheetStream(ZipWriter& zip, std::size_t rowCount) : zip_(zip) {
-        xml_.reserve(kFlushSize + 64 * 1024);
+        xml_.reserve(kPieceCapacity);
         xml_ += kXmlDeclaration;
         xml_ += "<worksheet xmlns=\"";
         xml_ += kMain;
@@ -106,9 +107,10 @@ public:
         xml_ += "</row>";
     }
 
-    void row(const Row& row, std::uint64_t number) {
-        for (const std::u16string* text : {&row.source, &row.translation, &row.previousSource, &row.note}) {
-            if (text->size() > kCellLimit) refuseLength(row, *text);
+    void row(const RowView& row, std::uint64_t number) {
+        const std::u16string_view texts[] = {row.source, row.translation, row.previousSource, row.note};
+        for (std::size_t k = 0; k < std::size(texts); ++k) {
+            if (texts[k].size() > kCellLimit) refuseLength(row.id, k, texts[k].size());
         }
         xml_ += "<row r=\"";
         appendNumber(xml_, number);
@@ -160,30 +162,29 @@ private:
         cellEnd();
     }
 
-    [[noreturn]] static void refuseLength(const Row& row, const std::u16string& text) {
-        const char* column = &text == &row.source        ? "source"
-                             : &text == &row.translation ? "translation"
-                             : &text == &row.note        ? "note"
-                                                         : "previous source";
-        throw Error("The " + std::string(column) + " of id " + std::to_string(row.id) + " has " +
-                    std::to_string(text.size()) + " UTF-16 code units, more than the " + std::to_string(kCellLimit) +
+    // field: 0 source, 1 translation, 2 previous source, 3 note.
+    [[noreturn]] static void refuseLength(std::uint32_t id, std::size_t field, std::size_t length) {
+        static constexpr const char* kFields[] = {"source", "translation", "previous source", "note"};
+        throw Error("The " + std::string(kFields[field]) + " of id " + std::to_string(id) + " has " +
+                    std::to_string(length) + " UTF-16 code units, more than the " + std::to_string(kCellLimit) +
                     " a spreadsheet cell holds: use a PO file or the text table for this table.");
     }
 
     void flush() {
-        zip_.write(xml_);
-        xml_.clear();
+        zip_.writePiece(xml_);
+        xml_.reserve(kPieceCapacity);
     }
 
     ZipWriter& zip_;
     std::string xml_;
 };
 
-void writeSheet(ZipWriter& zip, std::size_t number, std::span<const Row> rows) {
+// Rows first to first + count of rowAt.
+void writeSheet(ZipWriter& zip, std::size_t number, std::size_t first, std::size_t count, const RowsByIndex& rowAt) {
     zip.beginEntry("xl/worksheets/sheet" + std::to_string(number) + ".xml");
-    SheetStream sheet(zip, rows.size());
+    SheetStream sheet(zip, count);
     std::uint64_t rowNumber = 2;
-    for (const Row& row : rows) sheet.row(row, rowNumber++);
+    for (std::size_t k = first; k < first + count; ++k) sheet.row(rowAt(k), rowNumber++);
     sheet.finish();
     zip.endEntry();
 }
@@ -258,9 +259,10 @@ std::string styles() {
 
 }  // namespace
 
-std::vector<std::uint8_t> writeWorkbook(std::span<const Row> entries, std::span<const Row> removed) {
+std::vector<std::uint8_t> writeWorkbook(std::size_t entryCount, const RowsByIndex& entries,
+                                        std::span<const Row> removed) {
     std::vector<std::string> names;
-    std::size_t entrySheets = (entries.size() + kRowsPerSheet - 1) / kRowsPerSheet;
+    std::size_t entrySheets = (entryCount + kRowsPerSheet - 1) / kRowsPerSheet;
     if (entrySheets == 0) entrySheets = 1;
     for (std::size_t k = 0; k < entrySheets; ++k) names.push_back(sheetName(k));
     names.emplace_back("removed");
@@ -273,10 +275,15 @@ std::vector<std::uint8_t> writeWorkbook(std::span<const Row> entries, std::span<
     writePart(zip, "xl/styles.xml", styles());
     for (std::size_t k = 0; k < entrySheets; ++k) {
         const std::size_t first = k * kRowsPerSheet;
-        writeSheet(zip, k + 1, entries.subspan(first, std::min(kRowsPerSheet, entries.size() - first)));
+        writeSheet(zip, k + 1, first, std::min(kRowsPerSheet, entryCount - first), entries);
     }
-    writeSheet(zip, entrySheets + 1, removed);
+    writeSheet(zip, entrySheets + 1, 0, removed.size(), [&](std::size_t k) { return viewOf(removed[k]); });
     return zip.finish();
+}
+
+std::vector<std::uint8_t> writeWorkbook(std::span<const Row> entries, std::span<const Row> removed) {
+    return writeWorkbook(
+        entries.size(), [&](std::size_t k) { return viewOf(entries[k]); }, removed);
 }
 
 }  // namespace vellicord::xlsx

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "base/Error.h"
+#include "base/Threads.h"
 
 namespace vellicord::xlsx {
 
@@ -21,6 +22,9 @@ constexpr std::uint16_t kDosDate = (1 << 5) | 1;
 // Sizes and offsets stay below what needs ZIP64, which a workbook of text
 // within the cell and row limits does not reach in practice.
 constexpr std::uint64_t kZip32Limit = 0xFFFFFFFF;
+// Pieces handed over before the caller waits: enough to keep the deflate
+// thread fed, few enough that little is held.
+constexpr std::size_t kPendingPieces = 2;
 
 void put16(std::vector<std::uint8_t>& out, std::uint16_t value) {
     out.push_back(static_cast<std::uint8_t>(value));
@@ -61,6 +65,7 @@ void putCommonFields(std::vector<std::uint8_t>& out, std::uint32_t crc, std::uin
 }  // namespace
 
 void ZipWriter::beginEntry(std::string name) {
+    drainPieces();
     Entry entry;
     entry.headerOffset = out_.size();
     checkZip32(entry.headerOffset);
@@ -73,14 +78,84 @@ void ZipWriter::beginEntry(std::string name) {
     deflater_ = std::make_unique<RawDeflater>();
 }
 
-void ZipWriter::write(std::string_view data) {
+ZipWriter::~ZipWriter() {
+    if (!thread_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        changed_.notify_all();
+    }
+    thread_.join();
+}
+
+void ZipWriter::take(std::string_view data) {
     Entry& entry = entries_.back();
     entry.crc = crc32(entry.crc, std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
     entry.size += data.size();
     deflater_->compress(data, out_);
 }
 
+void ZipWriter::write(std::string_view data) {
+    drainPieces();
+    take(data);
+}
+
+void ZipWriter::writePiece(std::string& piece) {
+    if constexpr (!platform::kThreadsAvailable) {
+        take(piece);
+        piece.clear();
+    } else {
+        if (!thread_.joinable()) thread_ = std::thread([this] { deflatePieces(); });
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return pending_.size() < kPendingPieces || failure_; });
+        if (failure_) std::rethrow_exception(failure_);
+        pending_.push_back(std::move(piece));
+        std::string reused;
+        if (!spare_.empty()) {
+            reused = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        piece = std::move(reused);
+        piece.clear();
+        changed_.notify_all();
+    }
+}
+
+void ZipWriter::deflatePieces() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [&] { return stopping_ || !pending_.empty(); });
+        if (stopping_) return;
+        busy_ = true;
+        std::string piece = std::move(pending_.front());
+        pending_.pop_front();
+        // After a failure the stream is spent: the pieces still coming are
+        // only given back.
+        const bool failed = failure_ != nullptr;
+        lock.unlock();
+        std::exception_ptr failure;
+        try {
+            if (!failed) take(piece);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        lock.lock();
+        busy_ = false;
+        if (failure && !failure_) failure_ = failure;
+        spare_.push_back(std::move(piece));
+        changed_.notify_all();
+    }
+}
+
+void ZipWriter::drainPieces() {
+    if (!thread_.joinable()) return;
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return (pending_.empty() && !busy_) || failure_; });
+    if (failure_) std::rethrow_exception(failure_);
+}
+
 void ZipWriter::endEntry() {
+    drainPieces();
     deflater_->finish(out_);
     deflater_.reset();
     Entry& entry = entries_.back();
