@@ -136,8 +136,7 @@ TEST(HufPart, PartsJoinedAreTheTextTable) {
         huf::THufFile packed;
         HufCsv::CsvToHuf(packed, dir.file("large.cvs"));
         packed.SaveToFile(dir.file("large.huf"));
-        huf::THufFile unpacked;
-        modes::HufFileToCsv(unpacked, dir.file("large.huf"), dir.file("unpacked.cvs"));
+        modes::HufFileToCsv(dir.file("large.huf"), dir.file("unpacked.cvs"));
         const std::string expected = readText(dir.file("unpacked.cvs"));
         const std::vector<std::uint8_t> huf = readBytes(dir.file("large.huf"));
         for (const std::size_t parts : {1u, 2u, 3u, 4u, 7u}) {
@@ -321,10 +320,8 @@ TEST(HufPart, PartsReadOnlyTheBytesTheyNeed) {
     };
     for (const auto& file : damaged) {
         writeBytes(dir.file("damaged.huf"), file.bytes);
-        const std::string expected = messageOf([&] {
-            huf::THufFile unpacked;
-            modes::HufFileToCsv(unpacked, dir.file("damaged.huf"), dir.file("damaged.cvs"));
-        });
+        const std::string expected =
+            messageOf([&] { modes::HufFileToCsv(dir.file("damaged.huf"), dir.file("damaged.cvs")); });
         ASSERT_NE(expected, "(no failure)") << file.name;
         for (std::size_t part = 0; part < 2; ++part) {
             SCOPED_TRACE(testing::Message() << file.name << ", part " << part);
@@ -347,10 +344,7 @@ TEST(PageTable, FailsWithTheCommandLinesMessages) {
         std::vector<std::uint8_t> bytes;
         std::function<void(const std::string&)> commandLine;
     };
-    const auto unpack = [&dir](const std::string& file) {
-        huf::THufFile table;
-        modes::HufFileToCsv(table, file, dir.file("out.cvs"));
-    };
+    const auto unpack = [&dir](const std::string& file) { modes::HufFileToCsv(file, dir.file("out.cvs")); };
     const auto pack = [](const std::string& file) {
         huf::THufFile table;
         HufCsv::CsvToHuf(table, file);

@@ -66,21 +66,13 @@ LoadedTable loadTableFile(const std::string& fileName, bool decodeOnUse) {
     }
     const InputKind kind = detectFileKind(fileName);
     if (kind == InputKind::Huf && decodeOnUse) {
-        auto file = std::make_shared<huf::THufFile>();
-        {
-            platform::InputFile input(fileName);
-            file->OpenContainer(input, true);
-        }
-        auto decoder = std::make_shared<const huf::EntryDecoder>(*file);
-        if (decoder->cannotFail()) {
-            LoadedTable table;
-            table.kind = InputKind::Huf;
-            table.ids = file->ids;
-            table.lines.assign(table.ids.size(), 0);
-            table.undecoded = std::move(file);
-            table.decoder = std::move(decoder);
-            return table;
-        }
+        LoadedTable table;
+        table.kind = InputKind::Huf;
+        table.undecoded =
+            std::make_shared<const huf::EntryStream>(fileName, nullptr, huf::EntryStream::Stream::InMemory);
+        table.ids = table.undecoded->ids();
+        table.lines.assign(table.ids.size(), 0);
+        return table;
     }
     if (kind == InputKind::Huf) {
         huf::THufFile file;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "huf/HufFile.h"
-#include "huf/decode/EntryDecoder.h"
+#include "huf/stream/EntryStream.h"
 #include "input/InputKind.h"
 
 namespace vellicord::input {
@@ -27,17 +27,16 @@ struct LoadedTable {
     // text table is file line i + 2; a PO entry's is the line its msgstr
     // begins in; a HUF file has no lines (0).
     std::vector<std::size_t> lines;
-    // A HUF file read without decoding its texts (texts stays empty): each
-    // text is decoded where it is used, by textOf.
-    std::shared_ptr<const huf::THufFile> undecoded;
-    std::shared_ptr<const huf::EntryDecoder> decoder;
+    // A HUF file read without decoding its texts (texts stays empty), its
+    // packed stream in memory: each text is decoded where it is used, by
+    // textOf.
+    std::shared_ptr<const huf::EntryStream> undecoded;
 
     // Entry index's text: a view into texts, or of it decoded into scratch.
     std::u16string_view textOf(std::size_t index, huf::CodeUnitBuffer& scratch) const {
-        if (!decoder) return texts[index];
-        scratch.resize(0);
-        decoder->decodeEntry(index, scratch);
-        return {scratch.data(), scratch.size()};
+        if (!undecoded) return texts[index];
+        std::vector<std::uint8_t> inMemory;
+        return undecoded->textOf(index, inMemory, scratch);
     }
 };
 
@@ -48,8 +47,7 @@ LoadedTable loadTable(std::span<const std::uint8_t> content);
 
 // The same from a file; a HUF file is read with THufFile::OpenFromFile.
 // With decodeOnUse a HUF file on disk keeps its texts packed (undecoded,
-// for textOf), unless a damaged tree could fail on some entry: then every
-// text is decoded now, so that the failure comes before any output.
+// for textOf).
 LoadedTable loadTableFile(const std::string& fileName, bool decodeOnUse = false);
 
 }  // namespace vellicord::input

@@ -50,23 +50,12 @@ TableInput readTextTableFile(const std::string& fileName) {
 }
 
 // The container is read now, with every failure it can raise; the packed
-// stream is read entry by entry where it is used. A tree that could fail
-// on some entry has every text decoded now instead, so that the failure
-// comes first, as -txt raises it.
+// stream is read block by block where it is used.
 TableInput readHufFile(const std::string& fileName) {
-    auto file = std::make_shared<platform::InputFile>(fileName);
-    auto container = std::make_shared<huf::THufFile>();
-    const std::optional<std::uint64_t> streamOffset = container->OpenContainer(*file, false);
-    auto entries =
-        std::make_shared<const huf::EntryDecoder>(*container, static_cast<std::uint64_t>(container->dataSize), nullptr);
-    if (!streamOffset || !entries->cannotFail()) return fromLoaded(input::loadTableFile(fileName));
     TableInput input;
     input.kind = input::InputKind::Huf;
-    input.ids = container->ids;
-    input.file = std::move(file);
-    input.container = std::move(container);
-    input.entries = std::move(entries);
-    input.streamOffset = *streamOffset;
+    input.entries = std::make_shared<const huf::EntryStream>(fileName, nullptr);
+    input.ids = input.entries->ids();
     return input;
 }
 
@@ -143,35 +132,12 @@ void TableInput::readAhead(TextReader& reader, std::size_t first, std::size_t en
     if (entries) readPackedAhead(reader.packed, first, end);
 }
 
-// The bytes the entries' bits lie in, and eight more where the stream has
-// them, so that the decoder can load whole words up to the last entry's end;
-// then the entries' texts, all at once.
+// The entries' texts, all at once.
 void TableInput::readPackedAhead(TextReader::PackedWindow& window, std::size_t first, std::size_t end) const {
     window.first = first;
     window.end = end;
-    window.ranges.clear();
-    std::uint64_t low = UINT64_MAX;
-    std::uint64_t high = 0;
-    for (std::size_t i = first; i < end; ++i) {
-        const huf::CodeDecoder::BitRange range = entries->entryRange(i);
-        window.ranges.push_back(range);
-        if (range.count == 0) continue;
-        low = std::min(low, range.start);
-        high = std::max(high, range.start + range.count);
-    }
-    std::span<const std::uint8_t> bytes;
-    if (low != UINT64_MAX) {
-        const std::uint64_t streamBytes = static_cast<std::uint64_t>(container->dataSize);
-        const std::uint64_t from = low / 8;
-        const auto count = static_cast<std::size_t>(std::min((high + 7) / 8 + 8, streamBytes) - from);
-        if (window.buffer.size() < count) window.buffer.resize(count);
-        file->readAt(streamOffset + from, {window.buffer.data(), count});
-        bytes = {window.buffer.data(), count};
-        for (huf::CodeDecoder::BitRange& range : window.ranges) {
-            if (range.count != 0) range.start -= from * 8;
-        }
-    }
-    window.texts.decode(entries->codes(), bytes, window.ranges);
+    window.entries.read(*entries, first, end);
+    window.texts.decode(entries->codes(), window.entries.bytes(), window.entries.ranges());
 }
 
 std::u16string_view TableInput::textOf(std::size_t index, TextReader& reader) const {

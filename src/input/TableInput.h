@@ -34,8 +34,8 @@
 #include "HufCsv/TableLines.h"
 #include "base/FileSystem.h"
 #include "huf/HufFile.h"
-#include "huf/decode/EntryDecoder.h"
 #include "huf/decode/TextBlock.h"
+#include "huf/stream/EntryStream.h"
 #include "input/InputKind.h"
 #include "input/LoadedTable.h"
 #include "po/PackTable.h"
@@ -48,8 +48,7 @@ namespace vellicord::check {
 struct TextReader {
     HufCsv::LineWindow window;
     struct PackedWindow {
-        std::vector<std::uint8_t> buffer;
-        std::vector<huf::CodeDecoder::BitRange> ranges;  // in buffer
+        huf::EntryWindow entries;
         huf::TextBlock texts;
         std::size_t first = 0;
         std::size_t end = 0;
@@ -91,11 +90,8 @@ public:
     std::shared_ptr<const std::uint8_t[]> content;
     std::shared_ptr<const platform::InputFile> file;
     std::optional<HufCsv::TableLines> lines;
-    // A HUF file on disk: its container, its packed stream left in the file
-    // at streamOffset.
-    std::shared_ptr<const huf::THufFile> container;
-    std::shared_ptr<const huf::EntryDecoder> entries;
-    std::uint64_t streamOffset = 0;
+    // A HUF file on disk, its packed stream left in the file.
+    std::shared_ptr<const huf::EntryStream> entries;
 
 private:
     void readPackedAhead(TextReader::PackedWindow& window, std::size_t first, std::size_t end) const;

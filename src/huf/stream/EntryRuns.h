@@ -1,14 +1,11 @@
 // How the roads that decode many entries (the exports, the checks, the
-// page's parts) cut a table's entries for their worker threads, and where
-// they find the packed stream those entries' bits lie in.
+// page's parts) cut a table's entries for their worker threads.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <vector>
 
-#include "base/FileSystem.h"
 #include "huf/HufFile.h"
 
 namespace vellicord::huf {
@@ -24,14 +21,5 @@ struct Run {
 std::vector<Run> splitIntoRuns(Run entries, const THufFile* file);
 constexpr std::size_t kRunSlots = 4;
 constexpr unsigned kRunWorkers = 4;
-
-// Where the packed stream is: in a file, at an offset, read run by run, or
-// (without a file) in memory.
-struct PackedStream {
-    const platform::InputFile* file = nullptr;
-    std::uint64_t offsetInFile = 0;
-    std::span<const std::uint8_t> inMemory;
-    std::uint64_t size = 0;
-};
 
 }  // namespace vellicord::huf

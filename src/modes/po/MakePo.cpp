@@ -30,7 +30,7 @@
 
 #include "base/Error.h"
 #include "base/FileSystem.h"
-#include "huf/decode/EntryDecoder.h"
+#include "huf/stream/EntryStream.h"
 #include "input/IdPairing.h"
 #include "input/LoadedTable.h"
 #include "modes/po/ActiveEntries.h"
@@ -291,60 +291,22 @@ PoReport write(const input::LoadedTable& source, std::optional<std::span<const s
 }
 
 // A HUF file on disk, opened for the runs: its packed stream stays in the
-// file, read run by run.
-class HufOnDisk {
-public:
-    explicit HufOnDisk(const std::string& fileName) : input_(fileName) {}
-
-    // Opens the container; false when a damaged tree could fail on some
-    // entry, which must then be found before any output is written, as the
-    // table's loader does by decoding every text first.
-    bool open() {
-        offset_ = file_.OpenContainer(input_, false).value_or(0);
-        decoder_ =
-            std::make_unique<huf::EntryDecoder>(file_, static_cast<std::uint64_t>(file_.dataSize), writePoCodeForm);
-        return decoder_->cannotFail();
-    }
-    // The table with its ids only, which it takes over: its texts are the
-    // runs' to read.
-    input::LoadedTable takeTable() {
-        input::LoadedTable table;
-        table.kind = input::InputKind::Huf;
-        table.ids = std::move(file_.ids);
-        return table;
-    }
-    TableTexts texts() const {
-        return {&file_, decoder_.get(), {&input_, offset_, {}, static_cast<std::uint64_t>(file_.dataSize)}, nullptr};
-    }
-    // One entry's text, read from the file on its own: for the few entries
-    // the runs do not write (a translation's entries without a partner).
-    std::u16string_view textOf(std::size_t index, huf::CodeUnitBuffer& scratch) {
-        const huf::CodeDecoder::BitRange range = decoder_->entryRange(index);
-        const std::uint64_t first = range.start / 8;
-        const std::uint64_t end =
-            std::min((range.start + range.count + 7) / 8 + 8, static_cast<std::uint64_t>(file_.dataSize));
-        bytes_.resize(static_cast<std::size_t>(end - first));
-        input_.readAt(offset_ + first, bytes_);
-        scratch.resize(0);
-        decoder_->codes().decode(bytes_, range.start - first * 8, range.count, scratch);
-        return {scratch.data(), scratch.size()};
-    }
-
-private:
-    platform::InputFile input_;
-    huf::THufFile file_;
-    std::uint64_t offset_ = 0;
-    std::unique_ptr<huf::EntryDecoder> decoder_;
-    std::vector<std::uint8_t> bytes_;
-};
-
-std::unique_ptr<HufOnDisk> openHufOnDisk(const std::string& fileName) {
+// file, read run by run, and its entries' texts are decoded straight into
+// PO strings. Null for any other input.
+std::unique_ptr<huf::EntryStream> openHufOnDisk(const std::string& fileName) {
     if (!platform::InputFile(fileName).positional() || input::detectFileKind(fileName) != input::InputKind::Huf) {
         return nullptr;
     }
-    auto huf = std::make_unique<HufOnDisk>(fileName);
-    if (!huf->open()) return nullptr;
-    return huf;
+    return std::make_unique<huf::EntryStream>(fileName, writePoCodeForm);
+}
+
+// The table of a HUF file on disk with its ids only: its texts are the
+// runs' to read.
+input::LoadedTable idsOf(const huf::EntryStream& stream) {
+    input::LoadedTable table;
+    table.kind = input::InputKind::Huf;
+    table.ids = stream.ids();
+    return table;
 }
 
 // A table's texts for the runs, which it holds as code units: the runs
@@ -383,7 +345,7 @@ PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std
     // A HUF translation is opened on a thread of its own while the source
     // is; any other translation is read whole, as its reader needs it.
     struct Opened {
-        std::unique_ptr<HufOnDisk> onDisk;
+        std::unique_ptr<huf::EntryStream> onDisk;
         input::LoadedTable table;
     };
     std::future<Opened> table;
@@ -395,8 +357,7 @@ PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std
         } else if (input::detectFileKind(*translationFile) == input::InputKind::Huf) {
             table = std::async(std::launch::async, [&translationFile] {
                 Opened opened{openHufOnDisk(*translationFile), {}};
-                opened.table =
-                    opened.onDisk ? opened.onDisk->takeTable() : input::loadTableFile(*translationFile, true);
+                opened.table = idsOf(*opened.onDisk);
                 return opened;
             });
         } else {
@@ -406,11 +367,11 @@ PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std
     // An older PO file's update decodes the source entry by entry where it
     // uses it; the runs read a HUF source from its file.
     const bool update = translationFile && !table.valid() && isPo(content);
-    const std::unique_ptr<HufOnDisk> onDisk = update ? nullptr : openHufOnDisk(sourceFile);
-    const input::LoadedTable source = onDisk ? onDisk->takeTable() : input::loadTableFile(sourceFile, update);
+    const std::unique_ptr<huf::EntryStream> onDisk = update ? nullptr : openHufOnDisk(sourceFile);
+    const input::LoadedTable source = onDisk ? idsOf(*onDisk) : input::loadTableFile(sourceFile, update);
     requireTableSource(source.kind);
     std::optional<input::LoadedTable> translationTable;
-    std::unique_ptr<HufOnDisk> translationOnDisk;
+    std::unique_ptr<huf::EntryStream> translationOnDisk;
     std::optional<IdPairing> pairing;
     if (table.valid()) {
         Opened opened = table.get();
@@ -431,11 +392,13 @@ PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std
     if (update) {
         translation = std::span<const std::uint8_t>(content);
     } else {
-        runs = Runs{onDisk ? onDisk->texts() : unitsOf(source), std::nullopt, writeOut, nullptr, std::move(pairing)};
+        runs = Runs{onDisk ? TableTexts{onDisk.get(), nullptr} : unitsOf(source), std::nullopt, writeOut, nullptr,
+                    std::move(pairing)};
         if (translationOnDisk) {
-            runs->translation = translationOnDisk->texts();
-            runs->translationText = [&translationOnDisk](std::size_t index, huf::CodeUnitBuffer& scratch) {
-                return translationOnDisk->textOf(index, scratch);
+            runs->translation = TableTexts{translationOnDisk.get(), nullptr};
+            runs->translationText = [&translationOnDisk, bytes = std::vector<std::uint8_t>()](
+                                        std::size_t index, huf::CodeUnitBuffer& scratch) mutable {
+                return translationOnDisk->textOf(index, bytes, scratch);
             };
         } else if (translationTable) {
             runs->translation = unitsOf(*translationTable);

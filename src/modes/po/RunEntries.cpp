@@ -57,8 +57,8 @@ void RunEntries::write(std::size_t first, std::size_t end) {
     // The lanes take halves of the run's source bits where the source is a
     // HUF file, so that neither goes on alone for long at the end.
     std::size_t middle = count / 2;
-    if (const huf::THufFile* const file = entries_.source.file; file != nullptr && count > 1) {
-        const auto entries = std::span(file->table).subspan(first, count);
+    if (const huf::EntryStream* const stream = entries_.source.stream; stream != nullptr && count > 1) {
+        const auto entries = std::span(stream->container().table).subspan(first, count);
         const std::uint64_t half =
             (std::uint64_t{entries.front().bitOffset} + std::uint64_t{entries.back().bitOffset}) / 2;
         middle = static_cast<std::size_t>(
@@ -108,41 +108,35 @@ void RunEntries::write(std::size_t first, std::size_t end) {
 }
 
 // The bytes of the packed stream that the entries take, and the entries'
-// bits within them. Entries in the order of their bits that lie close
-// together (a stretch of the source, or partners in the same order) take
-// the one stretch from the first to the last, read at once from a file.
+// bits within them. Entries that follow one another in the table (a
+// stretch of the source, or partners in the same order) take one window.
 // Entries that lie apart (a translation's partners, in an order of their
 // own) are read from a file in clusters of neighbours, one after another
-// into the window, and their bits moved with them. Eight bytes more where
-// the stream has them, so that the fast path can load whole words up to an
-// entry's end. The window's buffer only grows: its bytes are read over,
-// never cleared first.
+// into the buffer, and their bits moved with them; where their bits still
+// stand in order and close together, or the stream is in memory, as one
+// stretch from the first to the last. The buffer only grows: its bytes are read over, never cleared
+// first.
 void RunEntries::Window::read(std::span<const std::uint32_t> entries) {
     ranges.clear();
     if (texts.units != nullptr) return;
-    const huf::PackedStream& packed = texts.packed;
+    const huf::EntryStream& stream = *texts.stream;
+    consecutive = !entries.empty() && entries.front() != kNoPartner && entries.front() + entries.size() <= kNoPartner;
+    for (std::size_t k = 1; consecutive && k < entries.size(); ++k) consecutive = entries[k] == entries.front() + k;
+    if (consecutive) {
+        window.read(stream, entries.front(), entries.front() + entries.size());
+        bytes = window.bytes();
+        wordEnd = window.wordEnd();
+        return;
+    }
     std::uint64_t low = UINT64_MAX;
     std::uint64_t high = 0;
     // Bytes, as a cluster's: where the last entry's read would end.
     std::uint64_t end = 0;
     bool inOrder = true;
     bool oneStretch = true;
-    // The table's bits never go back from one entry to the next, so those
-    // of entries that follow one another run from the first one's start to
-    // the last one's end.
-    consecutive = !entries.empty() && entries.front() != kNoPartner && entries.front() + entries.size() <= kNoPartner;
-    for (std::size_t k = 1; consecutive && k < entries.size(); ++k) consecutive = entries[k] == entries.front() + k;
-    if (consecutive) {
-        firstEntry = entries.front();
-        const huf::CodeDecoder::BitRange first = texts.decoder->entryRange(firstEntry);
-        const huf::CodeDecoder::BitRange last = texts.decoder->entryRange(entries.back());
-        low = first.start;
-        high = std::max(first.start + first.count, last.start + last.count);
-        end = std::min((high + 7) / 8 + 8, packed.size);
-    }
-    for (const std::uint32_t entry : consecutive ? std::span<const std::uint32_t>() : entries) {
+    for (const std::uint32_t entry : entries) {
         const huf::CodeDecoder::BitRange range =
-            entry == kNoPartner ? huf::CodeDecoder::BitRange{} : texts.decoder->entryRange(entry);
+            entry == kNoPartner ? huf::CodeDecoder::BitRange{} : stream.entryRange(entry);
         ranges.push_back(range);
         if (range.count == 0) continue;
         if (low != UINT64_MAX) {
@@ -151,20 +145,12 @@ void RunEntries::Window::read(std::span<const std::uint32_t> entries) {
         }
         low = std::min(low, range.start);
         high = std::max(high, range.start + range.count);
-        end = std::min((high + 7) / 8 + 8, packed.size);
+        end = stream.bytesOfBits(low, high).end;
     }
-    if (packed.file == nullptr || oneStretch) {
-        const std::uint64_t first = low == UINT64_MAX ? 0 : low / 8;
-        const auto size = static_cast<std::size_t>(low == UINT64_MAX ? 0 : end - first);
-        start = first * 8;
-        if (packed.file == nullptr) {
-            bytes = packed.inMemory.subspan(static_cast<std::size_t>(first), size);
-        } else {
-            if (buffer.size() < size) buffer.resize(size);
-            const std::span<std::uint8_t> read = std::span(buffer).first(size);
-            packed.file->readAt(packed.offsetInFile + first, read);
-            bytes = read;
-        }
+    if (!stream.inFile() || oneStretch) {
+        const huf::StreamBytes stretch = low == UINT64_MAX ? huf::StreamBytes{} : stream.bytesOfBits(low, high);
+        start = stretch.first * 8;
+        bytes = stream.read(stretch, buffer);
         wordEnd = huf::CodeDecoder::wordEnd(bytes);
         return;
     }
@@ -184,21 +170,20 @@ void RunEntries::Window::read(std::span<const std::uint32_t> entries) {
         const std::size_t at = used;
         used += static_cast<std::size_t>(end - first);
         if (buffer.size() < used) buffer.resize(std::max(used, 2 * buffer.size()));
-        packed.file->readAt(packed.offsetInFile + first, std::span(buffer).subspan(at, used - at));
+        stream.readInto(first, std::span(buffer).subspan(at, used - at));
         for (std::size_t m = clusterFirst; m < clusterEnd; ++m) ranges[byStart[m]].start -= (first - at) * 8;
     };
     for (std::size_t m = 0; m < byStart.size(); ++m) {
         const huf::CodeDecoder::BitRange range = ranges[byStart[m]];
-        const std::uint64_t rangeFirst = range.start / 8;
-        const std::uint64_t rangeEnd = std::min((range.start + range.count + 7) / 8 + 8, packed.size);
-        if (m > 0 && rangeFirst <= end + kClusterGap) {
-            end = std::max(end, rangeEnd);
+        const huf::StreamBytes rangeBytes = stream.bytesOfBits(range.start, range.start + range.count);
+        if (m > 0 && rangeBytes.first <= end + kClusterGap) {
+            end = std::max(end, rangeBytes.end);
             continue;
         }
         if (m > 0) readCluster(m);
         clusterFirst = m;
-        first = rangeFirst;
-        end = rangeEnd;
+        first = rangeBytes.first;
+        end = rangeBytes.end;
     }
     if (!byStart.empty()) readCluster(byStart.size());
     bytes = std::span(buffer).first(used);
@@ -206,7 +191,8 @@ void RunEntries::Window::read(std::span<const std::uint32_t> entries) {
 }
 
 huf::CodeDecoder::BitRange RunEntries::Window::rangeOf(std::size_t k) const {
-    huf::CodeDecoder::BitRange range = consecutive ? texts.decoder->entryRange(firstEntry + k) : ranges[k];
+    if (consecutive) return window.ranges()[k];
+    huf::CodeDecoder::BitRange range = ranges[k];
     range.start -= start;
     return range;
 }
