@@ -24,7 +24,7 @@ void RunLines::format(huf::Run run) {
     }
     while (std::all_of(active, active + kLanes, [](bool a) { return a; })) {
         for (Lane& lane : lanes_) lane.form.out = lane.lines.room(kRoundsRoom);
-        codes_.formRounds(stream, wordEnd, forms, kRounds);
+        codes_.formRounds(stream, wordEnd, forms, huf::kLaneRounds);
         for (std::size_t k = 0; k < kLanes; ++k) active[k] = afterRounds(stream, wordEnd, lanes_[k]);
     }
     // The lanes left, one by one.
@@ -32,7 +32,7 @@ void RunLines::format(huf::Run run) {
         huf::CodeDecoder::FormLane* const form[1] = {forms[k]};
         while (active[k]) {
             lanes_[k].form.out = lanes_[k].lines.room(kRoundsRoom);
-            codes_.formRounds(stream, wordEnd, form, kRounds);
+            codes_.formRounds(stream, wordEnd, form, huf::kLaneRounds);
             active[k] = afterRounds(stream, wordEnd, lanes_[k]);
         }
     }

@@ -32,12 +32,8 @@ public:
     }
 
 private:
-    // Texts decoded side by side, so that a lookup of one lane need not
-    // wait for the one before it in the same lane. (Three lanes were faster
-    // in the kernel benchmark but slower end to end, with two threads.)
-    static constexpr std::size_t kLanes = 2;
-    static constexpr std::size_t kRounds = 64;
-    static constexpr std::size_t kRoundsRoom = kRounds * huf::CodeDecoder::kFormRoom;
+    static constexpr std::size_t kLanes = huf::kRunLanes;
+    static constexpr std::size_t kRoundsRoom = huf::kLaneRounds * huf::CodeDecoder::kFormRoom;
 
     struct Lane {
         std::size_t next = 0;

@@ -58,13 +58,7 @@ public:
         }
         const std::uint32_t id = requireContextId(entry);
         contexts_.add(*entry.msgctxt, id, entry.line);
-        if (entry.translated()) {
-            ++table_.counts.translated;
-        } else if (entry.fuzzy && !entry.msgstr.empty()) {
-            ++table_.counts.fuzzy;
-        } else {
-            ++table_.counts.untranslated;
-        }
+        table_.counts.countActive(!entry.msgstr.empty(), entry.fuzzy);
         if (entry.translated()) {
             texts_.add(entry.msgstr, entry.msgstrLine);
         } else {

@@ -17,7 +17,7 @@
 #include <variant>
 #include <vector>
 
-#include "input/LoadedTable.h"
+#include "input/TableInput.h"
 #include "po/PackTable.h"
 
 namespace vellicord::web {
@@ -39,9 +39,9 @@ public:
 
     // The entries (a PO file's as they would be packed), read on first use.
     // Fails with the message the command line gives for the same file.
-    const input::LoadedTable& entries();
+    const input::TableInput& entries();
     // The entries if they have been read, else null.
-    const input::LoadedTable* readEntries() const { return entries_ ? &*entries_ : nullptr; }
+    const input::TableInput* readEntries() const { return entries_ ? &*entries_ : nullptr; }
     // Where each data line of a text table starts, and where the last one
     // ends, its line break included (one position more than the lines),
     // for the preview, which shows the lines as the file holds them. The
@@ -60,7 +60,7 @@ private:
     // The PO routines read files' contents themselves.
     std::vector<std::uint8_t> bytes_;
     input::InputKind kind_;
-    std::optional<input::LoadedTable> entries_;
+    std::optional<input::TableInput> entries_;
 };
 
 }  // namespace vellicord::web

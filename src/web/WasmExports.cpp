@@ -73,7 +73,7 @@ web::PageTable* table(int slot) {
     return session().tables[static_cast<std::size_t>(slot)].get();
 }
 
-const input::LoadedTable* readEntries(int slot) {
+const input::TableInput* readEntries(int slot) {
     const web::PageTable* opened = table(slot);
     return opened == nullptr ? nullptr : opened->readEntries();
 }
@@ -307,22 +307,22 @@ EMSCRIPTEN_KEEPALIVE const char* vellicord_message() {
 // The entries a slot has read, for the preview: the ids, and the texts as
 // one block of UTF-16 code units with the end of each text.
 EMSCRIPTEN_KEEPALIVE std::size_t vellicord_entry_count(int slot) {
-    const input::LoadedTable* opened = readEntries(slot);
+    const input::TableInput* opened = readEntries(slot);
     return opened == nullptr ? 0 : opened->ids.size();
 }
 
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* vellicord_ids(int slot) {
-    const input::LoadedTable* opened = readEntries(slot);
+    const input::TableInput* opened = readEntries(slot);
     return opened == nullptr ? nullptr : opened->ids.data();
 }
 
 EMSCRIPTEN_KEEPALIVE std::size_t vellicord_text_units(int slot) {
-    const input::LoadedTable* opened = readEntries(slot);
+    const input::TableInput* opened = readEntries(slot);
     return opened == nullptr ? 0 : opened->texts.totalUnits();
 }
 
 EMSCRIPTEN_KEEPALIVE const char16_t* vellicord_text_block(int slot) {
-    const input::LoadedTable* opened = readEntries(slot);
+    const input::TableInput* opened = readEntries(slot);
     return opened == nullptr ? nullptr : opened->texts.joined()->data();
 }
 
@@ -330,7 +330,7 @@ EMSCRIPTEN_KEEPALIVE const char16_t* vellicord_text_block(int slot) {
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* vellicord_text_ends(int slot) {
     std::vector<std::uint32_t>& ends = session().textEnds;
     ends.clear();
-    const input::LoadedTable* opened = readEntries(slot);
+    const input::TableInput* opened = readEntries(slot);
     if (opened == nullptr) return nullptr;
     std::size_t end = 0;
     attempt([&](Session&) {

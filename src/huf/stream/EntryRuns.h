@@ -22,4 +22,12 @@ std::vector<Run> splitIntoRuns(Run entries, const THufFile* file);
 constexpr std::size_t kRunSlots = 4;
 constexpr unsigned kRunWorkers = 4;
 
+// A run's texts are decoded in lanes side by side, each for a part of the
+// run, so that a lookup of one lane need not wait for the one before it in
+// the same lane (three lanes were faster in the kernel benchmark but slower
+// end to end, with two threads); the lanes make room for their output
+// every so many rounds of lookups.
+constexpr std::size_t kRunLanes = 2;
+constexpr std::size_t kLaneRounds = 64;
+
 }  // namespace vellicord::huf

@@ -22,7 +22,6 @@
 #include "modes/po/MakePo.h"
 
 #include <algorithm>
-#include <charconv>
 #include <future>
 #include <memory>
 #include <unordered_map>
@@ -30,11 +29,11 @@
 
 #include "base/Error.h"
 #include "base/FileSystem.h"
-#include "huf/stream/EntryStream.h"
 #include "input/IdPairing.h"
-#include "input/LoadedTable.h"
+#include "input/TableInput.h"
 #include "modes/po/ActiveEntries.h"
 #include "po/Catalog.h"
+#include "po/EntryFrame.h"
 #include "po/PoForms.h"
 #include "po/PoWriter.h"
 #include "po/TableText.h"
@@ -59,20 +58,34 @@ void requireTableSource(input::InputKind kind) {
 }
 
 // The texts of the inputs as the runs of active entries read them, and
-// where the runs write to: for a file on disk.
+// where the runs write to.
 struct Runs {
     TableTexts source;
     std::optional<TableTexts> translation;
     std::function<void(std::string_view)> write;
-    // A translation entry's text, where the table itself holds no texts.
-    std::function<std::u16string_view(std::size_t, huf::CodeUnitBuffer&)> translationText;
     // The pairing of both sides by id, made as they were read.
     std::optional<IdPairing> pairing;
 };
 
+// A table's texts for the runs: its entries where it keeps them packed,
+// else the code units it holds.
+TableTexts textsOf(const input::TableInput& table) {
+    return {table.entries.get(), table.entries ? nullptr : &table.texts};
+}
+
+// Two tables paired by id, with both sides sorted side by side on two
+// threads where they hold different ids.
+IdPairing pairTables(std::span<const std::uint32_t> source, std::span<const std::uint32_t> translation) {
+    if (sameIds(source, translation)) return pairSameIds(source);
+    std::future<SortedIds> translationSorted =
+        std::async(std::launch::async, [translation] { return sortById(translation); });
+    SortedIds sourceSorted = sortById(source);
+    return pairSorted(source, std::move(sourceSorted), translation, translationSorted.get());
+}
+
 class PoMaker {
 public:
-    PoMaker(const input::LoadedTable& source, PoWriter& writer, Runs* runs)
+    PoMaker(const input::TableInput& source, PoWriter& writer, Runs& runs)
         : source_(source), writer_(writer), runs_(runs) {
         report.entries = source.ids.size();
     }
@@ -80,48 +93,31 @@ public:
     void writeTemplate() {
         writeHeader(nullptr);
         const std::vector<std::uint32_t> ranks = idRanks(source_.ids);
-        if (runs_ != nullptr) {
-            writer_.finish();
-            writeActiveEntries({source_.ids, ranks, runs_->source, nullptr, {}}, runs_->write, report);
-            return;
-        }
-        for (std::size_t i = 0; i < source_.ids.size(); ++i) writeActive(sourceEntry(i, ranks[i]), source_.ids[i]);
+        writer_.finish();
+        writeActiveEntries({source_.ids, ranks, runs_.source, nullptr, {}}, runs_.write, report);
     }
 
-    void writePairs(const input::LoadedTable& translation) {
+    void writePairs(const input::TableInput& translation) {
         writeHeader(nullptr);
-        const IdPairing pairing =
-            runs_ != nullptr && runs_->pairing ? std::move(*runs_->pairing) : pairById(source_.ids, translation.ids);
-        if (runs_ != nullptr) {
-            writer_.finish();
-            writeActiveEntries(
-                {source_.ids, pairing.firstRank, runs_->source, &*runs_->translation, pairing.partnerOfFirst},
-                runs_->write, report);
-        } else {
-            for (std::size_t i = 0; i < source_.ids.size(); ++i) {
-                OutEntry entry = sourceEntry(i, pairing.firstRank[i]);
-                const std::uint32_t partner = pairing.partnerOf(i);
-                if (partner != kNoPartner) entry.msgstr = translation.textOf(partner, translationText_);
-                writeActive(entry, source_.ids[i]);
-            }
-        }
+        const IdPairing pairing = runs_.pairing ? std::move(*runs_.pairing) : pairTables(source_.ids, translation.ids);
+        const TableTexts translationTexts = textsOf(translation);
+        writer_.finish();
+        writeActiveEntries({source_.ids, pairing.firstRank, runs_.source, &translationTexts, pairing.partnerOfFirst},
+                           runs_.write, report);
         for (std::size_t j = 0; j < translation.ids.size(); ++j) {
             if (pairing.paired(j)) continue;
-            const std::u16string_view text = runs_ != nullptr && runs_->translationText
-                                                 ? runs_->translationText(j, translationText_)
-                                                 : translation.textOf(j, translationText_);
+            const std::u16string_view text = translation.textOf(j, translationText_);
             if (text.empty()) {
                 ++report.emptyUnpaired;
                 continue;
             }
             OutEntry entry;
             entry.obsolete = true;
-            entry.msgctxt = context(translation.ids[j], pairing.rankOfSecond(j));
+            entry.msgctxt = context(translation.ids[j], pairing.rankOfSecond(j), context_);
             entry.msgstr = text;
             writeObsolete(entry, translation.ids[j]);
         }
     }
-
     void writeUpdate(const Catalog& old) {
         writeHeader(old.header());
         const std::vector<IdEntry> active = activeEntriesWithIds(old);
@@ -167,21 +163,10 @@ public:
     PoReport report;
 
 private:
-    std::string_view context(std::uint32_t id, std::uint32_t rank) {
-        char digits[32];
-        context_.assign(digits, std::to_chars(digits, digits + sizeof digits, id).ptr);
-        if (rank > 1) {
-            context_ += " (";
-            context_.append(digits, std::to_chars(digits, digits + sizeof digits, rank).ptr);
-            context_ += ')';
-        }
-        return context_;
-    }
-
     OutEntry sourceEntry(std::size_t i, std::uint32_t rank) {
         const std::uint32_t id = source_.ids[i];
         OutEntry entry;
-        entry.msgctxt = context(id, rank);
+        entry.msgctxt = context(id, rank, context_);
         entry.msgid = source_.textOf(i, sourceText_);
         if (isReserved(id)) entry.extractedComments = kReservedComment;
         return entry;
@@ -224,16 +209,11 @@ private:
     }
 
     void writeActive(const OutEntry& entry, std::uint32_t id) {
-        if (entry.msgstr.empty()) {
-            ++report.counts.untranslated;
-        } else if (entry.fuzzy) {
-            ++report.counts.fuzzy;
-        } else {
-            ++report.counts.translated;
-            if (entry.msgid.startsWithBreak() != entry.msgstr.startsWithBreak() ||
-                entry.msgid.endsWithBreak() != entry.msgstr.endsWithBreak()) {
-                ++report.lineBreakMismatches;
-            }
+        report.counts.countActive(!entry.msgstr.empty(), entry.fuzzy);
+        if (!entry.msgstr.empty() && !entry.fuzzy &&
+            (entry.msgid.startsWithBreak() != entry.msgstr.startsWithBreak() ||
+             entry.msgid.endsWithBreak() != entry.msgstr.endsWithBreak())) {
+            ++report.lineBreakMismatches;
         }
         write(entry, id);
     }
@@ -252,13 +232,13 @@ private:
         }
     }
 
-    const input::LoadedTable& source_;
+    const input::TableInput& source_;
     PoWriter& writer_;
-    Runs* runs_;
+    Runs& runs_;
     std::string context_;
     // Where an entry's texts are decoded when the table keeps them packed.
-    huf::CodeUnitBuffer sourceText_;
-    huf::CodeUnitBuffer translationText_;
+    input::TextReader sourceText_;
+    input::TextReader translationText_;
     huf::CodeUnitBuffer oldText_;
 };
 
@@ -271,8 +251,8 @@ std::string_view asText(std::span<const std::uint8_t> content) {
     return {reinterpret_cast<const char*>(content.data()), content.size()};
 }
 
-PoReport write(const input::LoadedTable& source, std::optional<std::span<const std::uint8_t>> translation,
-               const input::LoadedTable* translationTable, PoWriter& writer, Runs* runs) {
+PoReport write(const input::TableInput& source, std::optional<std::span<const std::uint8_t>> translation,
+               const input::TableInput* translationTable, PoWriter& writer, Runs& runs) {
     requireTableSource(source.kind);
     PoMaker maker(source, writer, runs);
     if (translationTable != nullptr) {
@@ -292,50 +272,24 @@ PoReport write(const input::LoadedTable& source, std::optional<std::span<const s
 
 // A HUF file on disk, opened for the runs: its packed stream stays in the
 // file, read run by run, and its entries' texts are decoded straight into
-// PO strings. Null for any other input.
-std::unique_ptr<huf::EntryStream> openHufOnDisk(const std::string& fileName) {
+// PO strings. Nothing for any other input.
+std::optional<input::TableInput> openHufOnDisk(const std::string& fileName) {
     if (!platform::InputFile(fileName).positional() || input::detectFileKind(fileName) != input::InputKind::Huf) {
-        return nullptr;
+        return std::nullopt;
     }
-    return std::make_unique<huf::EntryStream>(fileName, writePoCodeForm);
-}
-
-// The table of a HUF file on disk with its ids only: its texts are the
-// runs' to read.
-input::LoadedTable idsOf(const huf::EntryStream& stream) {
-    input::LoadedTable table;
-    table.kind = input::InputKind::Huf;
-    table.ids = stream.ids();
-    return table;
-}
-
-// A table's texts for the runs, which it holds as code units: the runs
-// never get a table that keeps them packed in memory.
-TableTexts unitsOf(const input::LoadedTable& table) {
-    TableTexts texts;
-    texts.units = &table.texts;
-    return texts;
-}
-
-// Two tables paired by id, with both sides sorted side by side on two
-// threads where they hold different ids.
-IdPairing pairTables(std::span<const std::uint32_t> source, std::span<const std::uint32_t> translation) {
-    if (sameIds(source, translation)) return pairSameIds(source);
-    std::future<SortedIds> translationSorted =
-        std::async(std::launch::async, [translation] { return sortById(translation); });
-    SortedIds sourceSorted = sortById(source);
-    return pairSorted(source, std::move(sourceSorted), translation, translationSorted.get());
+    return input::readHufEntries(fileName, writePoCodeForm);
 }
 
 }  // namespace
 
 PoFile makePoFile(std::span<const std::uint8_t> source, std::optional<std::span<const std::uint8_t>> translation) {
     requireTableSource(input::detectInputKind(source.first(std::min(source.size(), input::kKindProbeBytes))));
-    const input::LoadedTable sourceTable = input::loadTable(source);
-    PoWriter writer;
+    const input::TableInput sourceTable = input::loadTable(source);
     PoFile file;
-    file.report = write(sourceTable, translation, nullptr, writer, nullptr);
-    file.text = writer.written();
+    const auto writeOut = [&file](std::string_view bytes) { file.text.append(bytes); };
+    PoWriter writer(writeOut);
+    Runs runs{textsOf(sourceTable), std::nullopt, writeOut, std::nullopt};
+    file.report = write(sourceTable, translation, nullptr, writer, runs);
     return file;
 }
 
@@ -344,39 +298,28 @@ PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std
     if (platform::InputFile(sourceFile).positional()) requireTableSource(input::detectFileKind(sourceFile));
     // A HUF translation is opened on a thread of its own while the source
     // is; any other translation is read whole, as its reader needs it.
-    struct Opened {
-        std::unique_ptr<huf::EntryStream> onDisk;
-        input::LoadedTable table;
-    };
-    std::future<Opened> table;
+    std::future<std::optional<input::TableInput>> opened;
     std::vector<std::uint8_t> content;
     if (translationFile) {
         platform::InputFile file(*translationFile);
         if (!file.positional()) {
             content = file.readAll();  // a pipe is read once, whole
         } else if (input::detectFileKind(*translationFile) == input::InputKind::Huf) {
-            table = std::async(std::launch::async, [&translationFile] {
-                Opened opened{openHufOnDisk(*translationFile), {}};
-                opened.table = idsOf(*opened.onDisk);
-                return opened;
-            });
+            opened = std::async(std::launch::async, [&translationFile] { return openHufOnDisk(*translationFile); });
         } else {
             content = file.readAll();
         }
     }
     // An older PO file's update decodes the source entry by entry where it
     // uses it; the runs read a HUF source from its file.
-    const bool update = translationFile && !table.valid() && isPo(content);
-    const std::unique_ptr<huf::EntryStream> onDisk = update ? nullptr : openHufOnDisk(sourceFile);
-    const input::LoadedTable source = onDisk ? idsOf(*onDisk) : input::loadTableFile(sourceFile, update);
+    const bool update = translationFile && !opened.valid() && isPo(content);
+    std::optional<input::TableInput> onDisk = update ? std::nullopt : openHufOnDisk(sourceFile);
+    const input::TableInput source = onDisk ? std::move(*onDisk) : input::loadTableFile(sourceFile, update);
     requireTableSource(source.kind);
-    std::optional<input::LoadedTable> translationTable;
-    std::unique_ptr<huf::EntryStream> translationOnDisk;
+    std::optional<input::TableInput> translationTable;
     std::optional<IdPairing> pairing;
-    if (table.valid()) {
-        Opened opened = table.get();
-        translationOnDisk = std::move(opened.onDisk);
-        translationTable = std::move(opened.table);
+    if (opened.valid()) {
+        translationTable = opened.get();
         pairing = pairTables(source.ids, translationTable->ids);
     } else if (translationFile && !update) {
         translationTable = input::loadTable(content);
@@ -388,24 +331,9 @@ PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std
     };
     PoWriter writer(writeOut);
     std::optional<std::span<const std::uint8_t>> translation;
-    std::optional<Runs> runs;
-    if (update) {
-        translation = std::span<const std::uint8_t>(content);
-    } else {
-        runs = Runs{onDisk ? TableTexts{onDisk.get(), nullptr} : unitsOf(source), std::nullopt, writeOut, nullptr,
-                    std::move(pairing)};
-        if (translationOnDisk) {
-            runs->translation = TableTexts{translationOnDisk.get(), nullptr};
-            runs->translationText = [&translationOnDisk, bytes = std::vector<std::uint8_t>()](
-                                        std::size_t index, huf::CodeUnitBuffer& scratch) mutable {
-                return translationOnDisk->textOf(index, bytes, scratch);
-            };
-        } else if (translationTable) {
-            runs->translation = unitsOf(*translationTable);
-        }
-    }
-    const PoReport report =
-        write(source, translation, translationTable ? &*translationTable : nullptr, writer, runs ? &*runs : nullptr);
+    if (update) translation = std::span<const std::uint8_t>(content);
+    Runs runs{textsOf(source), std::nullopt, writeOut, std::move(pairing)};
+    const PoReport report = write(source, translation, translationTable ? &*translationTable : nullptr, writer, runs);
     output.commit();
     return report;
 }

@@ -4,32 +4,16 @@
 #include "modes/po/RunEntries.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 #include "base/Error.h"
 #include "base/Utf16.h"
 #include "input/IdPairing.h"
 #include "modes/po/ActiveEntries.h"
+#include "po/EntryFrame.h"
 #include "po/TableText.h"
 
 namespace vellicord::po {
-namespace {
-
-// The frame of an entry beside its strings and id: a blank line, the
-// comment, "msgctxt", the rank, "msgid" and "msgstr".
-constexpr std::size_t kFrameRoom = 160;
-
-char* put(char* out, std::string_view bytes) {
-    std::memcpy(out, bytes.data(), bytes.size());
-    return out + bytes.size();
-}
-
-char* putNumber(char* out, std::uint32_t number) {
-    return std::to_chars(out, out + 10, number).ptr;
-}
-
-}  // namespace
 
 RunEntries::RunEntries(const ActiveEntries& entries) : entries_(entries) {
     windows_[kSource].texts = entries.source;
@@ -38,8 +22,7 @@ RunEntries::RunEntries(const ActiveEntries& entries) : entries_(entries) {
 
 void RunEntries::addCounts(PoReport& report) const {
     for (const Lane& lane : lanes_) {
-        report.counts.translated += lane.report.counts.translated;
-        report.counts.untranslated += lane.report.counts.untranslated;
+        report.counts += lane.report.counts;
         report.lineBreakMismatches += lane.report.lineBreakMismatches;
     }
 }
@@ -89,7 +72,7 @@ void RunEntries::write(std::size_t first, std::size_t end) {
         const Window& other = windows_[lanes_[1].side];
         huf::CodeDecoder::mixedFormRounds({{&one.codes(), one.bytes.data(), one.wordEnd, forms[0]},
                                            {&other.codes(), other.bytes.data(), other.wordEnd, forms[1]}},
-                                          kRounds);
+                                          huf::kLaneRounds);
         for (std::size_t k = 0; k < kLanes; ++k) active[k] = afterRounds(lanes_[k]);
     }
     // The lanes left, one by one.
@@ -98,7 +81,7 @@ void RunEntries::write(std::size_t first, std::size_t end) {
         while (active[k]) {
             const Window& window = windows_[lanes_[k].side];
             lanes_[k].form.out = lanes_[k].bytes.room(kRoundsRoom);
-            window.codes().formRounds(window.bytes.data(), window.wordEnd, form, kRounds);
+            window.codes().formRounds(window.bytes.data(), window.wordEnd, form, huf::kLaneRounds);
             active[k] = afterRounds(lanes_[k]);
         }
     }
@@ -217,10 +200,10 @@ bool RunEntries::goOn(Lane& lane) {
                 closeText(lane);
                 lane.sourceShape = lane.shape;
                 const bool paired = entries_.translation != nullptr && partnerOf(lane.current) != kNoPartner;
-                char* out = put(lane.bytes.room(16), "msgstr ");
+                char* out = putBytes(lane.bytes.room(16), "msgstr ");
                 if (!paired) {
-                    lane.bytes.advance(put(out, "\"\"\n"));
-                    ++lane.report.counts.untranslated;
+                    lane.bytes.advance(putBytes(out, "\"\"\n"));
+                    lane.report.counts.countActive(false, false);
                     lane.stage = Stage::between;
                     break;
                 }
@@ -232,10 +215,8 @@ bool RunEntries::goOn(Lane& lane) {
             case Stage::translation: {
                 const bool empty = lane.bytes.bytes().size() == lane.body;
                 closeText(lane);
-                if (empty) {
-                    ++lane.report.counts.untranslated;
-                } else {
-                    ++lane.report.counts.translated;
+                lane.report.counts.countActive(!empty, false);
+                if (!empty) {
                     if (lane.sourceShape.startsWithBreak != lane.shape.startsWithBreak ||
                         lane.sourceShape.endsWithBreak != lane.shape.endsWithBreak) {
                         ++lane.report.lineBreakMismatches;
@@ -250,15 +231,7 @@ bool RunEntries::goOn(Lane& lane) {
 
 void RunEntries::writeFrame(Lane& lane) {
     const std::size_t i = first_ + lane.current;
-    const std::uint32_t id = entries_.ids[i];
-    char* out = lane.bytes.room(kFrameRoom);
-    *out++ = '\n';
-    if (isReserved(id)) out = put(put(put(out, "#. "), kReservedComment), "\n");
-    out = putNumber(put(out, "msgctxt \""), id);
-    const std::uint32_t rank = entries_.ranks[i];
-    if (rank > 1) out = put(putNumber(put(out, " ("), rank), ")");
-    out = put(out, "\"\n");
-    lane.bytes.advance(put(out, "msgid "));
+    lane.bytes.advance(writeEntryFrame(lane.bytes.room(kMaxFrameSize), entries_.ids[i], entries_.ranks[i]));
 }
 
 // Opens the string of the entry's text on this side and writes what needs

@@ -64,9 +64,9 @@ public:
 
 private:
     // The lanes go on as a pair (huf::CodeDecoder::mixedFormRounds).
-    static constexpr std::size_t kLanes = 2;
-    static constexpr std::size_t kRounds = 64;
-    static constexpr std::size_t kRoundsRoom = kRounds * huf::CodeDecoder::kFormRoom;
+    static constexpr std::size_t kLanes = huf::kRunLanes;
+    static_assert(kLanes == 2);
+    static constexpr std::size_t kRoundsRoom = huf::kLaneRounds * huf::CodeDecoder::kFormRoom;
     // The "" line before the lines of a string that spans them.
     static constexpr std::string_view kLinesStart = "\"\"\n";
     // Entries of a file whose bytes lie at most this far apart are read
