@@ -49,6 +49,8 @@ IdPairing pairSameIds(std::span<const std::uint32_t> ids);
 // that each side can be sorted as soon as it is read.
 struct SortedIds {
     std::vector<std::uint32_t> order;
+    // The ids in that order.
+    std::vector<std::uint32_t> ids;
     std::vector<std::uint32_t> ranks;
 };
 SortedIds sortById(std::span<const std::uint32_t> ids);

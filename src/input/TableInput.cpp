@@ -69,7 +69,7 @@ TableInput readTextTableFile(const std::string& fileName) {
 
 // The container is read now, with every failure it can raise; the packed
 // stream where the texts are used.
-TableInput fromEntries(std::shared_ptr<const huf::EntryStream> entries) {
+TableInput fromEntries(std::shared_ptr<huf::EntryStream> entries) {
     TableInput input;
     input.kind = InputKind::Huf;
     input.ids = entries->ids();
@@ -190,8 +190,7 @@ TableInput loadTableFile(const std::string& fileName, bool decodeOnUse) {
     }
     const InputKind kind = detectFileKind(fileName);
     if (kind == InputKind::Huf && decodeOnUse) {
-        return fromEntries(
-            std::make_shared<const huf::EntryStream>(fileName, nullptr, huf::EntryStream::Stream::InMemory));
+        return fromEntries(std::make_shared<huf::EntryStream>(fileName, nullptr, huf::EntryStream::Stream::InMemory));
     }
     if (kind == InputKind::Huf) {
         huf::THufFile file;
@@ -202,7 +201,7 @@ TableInput loadTableFile(const std::string& fileName, bool decodeOnUse) {
 }
 
 TableInput readHufEntries(const std::string& fileName, huf::CodeDecoder::FormFunction formOf) {
-    return fromEntries(std::make_shared<const huf::EntryStream>(fileName, formOf));
+    return fromEntries(std::make_shared<huf::EntryStream>(fileName, formOf));
 }
 
 TableInput readSource(const std::string& fileName) {

@@ -104,7 +104,7 @@ public:
     std::optional<HufCsv::TableLines> tableLines;
     // A HUF file's entries, their packed stream left in the file or in
     // memory.
-    std::shared_ptr<const huf::EntryStream> entries;
+    std::shared_ptr<huf::EntryStream> entries;
 
 private:
     void readPackedAhead(TextReader::PackedWindow& window, std::size_t first, std::size_t end) const;

@@ -40,6 +40,13 @@ void EntryStream::makeDecoder(CodeDecoder::FormFunction formOf) {
     decoder_ = std::make_unique<EntryDecoder>(file_, streamSize(), formOf);
 }
 
+void EntryStream::readWhole() {
+    if (!inFile_) return;
+    file_.readPackedStream(*input_, streamOffset_);
+    memory_ = file_.packedData.bytes();
+    inFile_ = false;
+}
+
 void EntryStream::checkEveryEntry() {
     CodeUnitBuffer text;
     for (std::size_t i = 0; i < size(); ++i) {

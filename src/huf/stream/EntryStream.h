@@ -70,6 +70,10 @@ public:
     // Where the stream starts in the file (the page reads it from there).
     std::uint64_t streamOffset() const { return streamOffset_; }
 
+    // Reads the stream whole into memory, for a caller about to read
+    // entries all over it: one read instead of one for each few entries.
+    void readWhole();
+
     // Whether some entry could fail to decode, so that every entry must be
     // decoded before any output (checkEveryEntry): only for bytes in memory,
     // a file is checked when it is opened.

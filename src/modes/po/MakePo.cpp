@@ -83,6 +83,22 @@ IdPairing pairTables(std::span<const std::uint32_t> source, std::span<const std:
     return pairSorted(source, std::move(sourceSorted), translation, translationSorted.get());
 }
 
+// Whether the partners of the source's entries lie so far apart in the
+// translation's stream that reading them run by run would cost more than
+// reading the stream whole: each break in their order costs a read of its
+// own, of a page at least.
+bool scattered(std::span<const std::uint32_t> partners, std::uint64_t streamBytes) {
+    constexpr std::uint64_t kReadBytes = 4096;
+    std::uint64_t breaks = 0;
+    std::uint32_t previous = kNoPartner;
+    for (const std::uint32_t partner : partners) {
+        if (partner == kNoPartner) continue;
+        if (partner != previous + 1) ++breaks;
+        previous = partner;
+    }
+    return breaks * kReadBytes > streamBytes;
+}
+
 class PoMaker {
 public:
     PoMaker(const input::TableInput& source, PoWriter& writer, Runs& runs)
@@ -321,6 +337,9 @@ PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std
     if (opened.valid()) {
         translationTable = opened.get();
         pairing = pairTables(source.ids, translationTable->ids);
+        if (scattered(pairing->partnerOfFirst, translationTable->entries->streamSize())) {
+            translationTable->entries->readWhole();
+        }
     } else if (translationFile && !update) {
         translationTable = input::loadTable(content);
     }

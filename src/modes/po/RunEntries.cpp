@@ -117,7 +117,13 @@ void RunEntries::Window::read(std::span<const std::uint32_t> entries) {
     std::uint64_t end = 0;
     bool inOrder = true;
     bool oneStretch = true;
-    for (const std::uint32_t entry : entries) {
+    const huf::HufTable& table = stream.container().table;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        // Entries in an order of their own lie all over the entry table.
+        if (k + kAhead < entries.size() && entries[k + kAhead] < table.size()) {
+            __builtin_prefetch(&table[entries[k + kAhead]]);
+        }
+        const std::uint32_t entry = entries[k];
         const huf::CodeDecoder::BitRange range =
             entry == kNoPartner ? huf::CodeDecoder::BitRange{} : stream.entryRange(entry);
         ranges.push_back(range);
@@ -130,11 +136,16 @@ void RunEntries::Window::read(std::span<const std::uint32_t> entries) {
         high = std::max(high, range.start + range.count);
         end = stream.bytesOfBits(low, high).end;
     }
-    if (!stream.inFile() || oneStretch) {
+    if (oneStretch) {
         const huf::StreamBytes stretch = low == UINT64_MAX ? huf::StreamBytes{} : stream.bytesOfBits(low, high);
         start = stretch.first * 8;
         bytes = stream.read(stretch, buffer);
         wordEnd = huf::CodeDecoder::wordEnd(bytes);
+        return;
+    }
+    start = 0;
+    if (!stream.inFile()) {
+        gather(stream);
         return;
     }
     byStart.clear();
@@ -145,7 +156,6 @@ void RunEntries::Window::read(std::span<const std::uint32_t> entries) {
         std::sort(byStart.begin(), byStart.end(),
                   [this](std::uint32_t a, std::uint32_t b) { return ranges[a].start < ranges[b].start; });
     }
-    start = 0;
     std::size_t used = 0;
     std::size_t clusterFirst = 0;
     std::uint64_t first = 0;
@@ -169,6 +179,29 @@ void RunEntries::Window::read(std::span<const std::uint32_t> entries) {
         end = rangeBytes.end;
     }
     if (!byStart.empty()) readCluster(byStart.size());
+    bytes = std::span(buffer).first(used);
+    wordEnd = huf::CodeDecoder::wordEnd(bytes);
+}
+
+// Copies each entry's bytes from the stream in memory into the buffer, one
+// after another in the run's order: the copies do not wait for one another
+// as decoding the entries where they lie would, one cache miss after
+// another, and the lanes then decode the buffer front to back.
+void RunEntries::Window::gather(const huf::EntryStream& stream) {
+    std::size_t used = 0;
+    // A view of the stream in memory: the buffer is not touched.
+    const std::span<const std::uint8_t> whole = stream.read({0, stream.streamSize()}, buffer);
+    for (std::size_t k = 0; k < ranges.size(); ++k) {
+        if (k + kAhead < ranges.size()) __builtin_prefetch(whole.data() + ranges[k + kAhead].start / 8);
+        huf::CodeDecoder::BitRange& range = ranges[k];
+        if (range.count == 0) continue;
+        const huf::StreamBytes from = stream.bytesOfBits(range.start, range.start + range.count);
+        const auto size = static_cast<std::size_t>(from.end - from.first);
+        if (buffer.size() < used + size) buffer.resize(std::max(used + size, 2 * buffer.size()));
+        stream.readInto(from.first, std::span(buffer).subspan(used, size));
+        range.start = range.start - from.first * 8 + used * 8;
+        used += size;
+    }
     bytes = std::span(buffer).first(used);
     wordEnd = huf::CodeDecoder::wordEnd(bytes);
 }

@@ -69,6 +69,10 @@ private:
     static constexpr std::size_t kRoundsRoom = huf::kLaneRounds * huf::CodeDecoder::kFormRoom;
     // The "" line before the lines of a string that spans them.
     static constexpr std::string_view kLinesStart = "\"\"\n";
+    // How many entries ahead their places are asked for where the entries
+    // lie apart: a place takes longer to come from memory than an entry to
+    // handle.
+    static constexpr std::size_t kAhead = 16;
     // Entries of a file whose bytes lie at most this far apart are read
     // together, with the bytes between them.
     static constexpr std::uint64_t kClusterGap = 4096;
@@ -95,6 +99,7 @@ private:
         void read(std::span<const std::uint32_t> entries);
         // The bits of the k-th entry, from the window's start.
         huf::CodeDecoder::BitRange rangeOf(std::size_t k) const;
+        void gather(const huf::EntryStream& stream);
         const huf::CodeDecoder& codes() const { return texts.stream->codes(); }
     };
 
