@@ -72,7 +72,7 @@ TableInput readTextTableFile(const std::string& fileName) {
 TableInput fromEntries(std::shared_ptr<huf::EntryStream> entries) {
     TableInput input;
     input.kind = InputKind::Huf;
-    input.ids = entries->ids();
+    input.ids = entries->takeIds();
     input.entries = std::move(entries);
     return input;
 }

@@ -61,6 +61,9 @@ public:
     const THufFile& container() const { return file_; }
     std::size_t size() const { return file_.table.size(); }
     const LongwordArray& ids() const { return file_.ids; }
+    // Hands the ids over to a caller that keeps them itself; ids() is
+    // empty after.
+    LongwordArray takeIds() { return std::move(file_.ids); }
     const CodeDecoder& codes() const { return decoder_->codes(); }
     // The bits of an entry, checked against the stream.
     CodeDecoder::BitRange entryRange(std::size_t index) const { return decoder_->entryRange(index); }
