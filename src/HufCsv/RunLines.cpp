@@ -10,7 +10,6 @@
 
 namespace vellicord::HufCsv {
 void RunLines::format(huf::Run run) {
-    runFirst_ = run.first;
     window_.read(stream_, run.first, run.end);
     const std::uint8_t* stream = window_.bytes().data();
     const std::uint64_t wordEnd = window_.wordEnd();
@@ -44,7 +43,7 @@ bool RunLines::startNextText(Lane& lane) const {
     while (lane.next < lane.end) {
         const std::size_t entry = lane.next++;
         char* out = writeIdField(lane.lines.room(maxEntryLineSize(0)), stream_.ids()[entry]);
-        if (codes_.start(window_.ranges()[entry - runFirst_], lane.form.cursor)) {
+        if (codes_.start(window_.range(entry), lane.form.cursor)) {
             lane.lines.advance(out);
             return true;
         }

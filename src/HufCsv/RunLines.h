@@ -55,7 +55,6 @@ private:
 
     const huf::EntryStream& stream_;
     const huf::CodeDecoder& codes_;
-    std::size_t runFirst_ = 0;
     huf::EntryWindow window_;
     Lane lanes_[kLanes];
 };

@@ -196,6 +196,26 @@ SortedIds sortById(std::span<const std::uint32_t> ids) {
     return sorted;
 }
 
+// A merge by id that takes the first part's entry first among equal ids,
+// as a stable sort of the whole would order them.
+SortedIds joinSorted(SortedIds first, SortedIds second, std::uint32_t offset) {
+    SortedIds joined;
+    const std::size_t size = first.order.size() + second.order.size();
+    platform::reserveLarge(joined.order, size);
+    platform::reserveLarge(joined.ids, size);
+    joined.order.resize(size);
+    joined.ids.resize(size);
+    std::size_t a = 0;
+    std::size_t b = 0;
+    for (std::size_t k = 0; k < size; ++k) {
+        const bool fromFirst = b == second.ids.size() || (a < first.ids.size() && first.ids[a] <= second.ids[b]);
+        joined.ids[k] = fromFirst ? first.ids[a] : second.ids[b];
+        joined.order[k] = fromFirst ? first.order[a++] : second.order[b++] + offset;
+    }
+    joined.ranks = ranksOf(joined);
+    return joined;
+}
+
 IdPairing pairById(std::span<const std::uint32_t> first, std::span<const std::uint32_t> second) {
     if (sameIds(first, second)) return pairSameIds(first);
     return pairSorted(first, sortById(first), second, sortById(second));

@@ -55,6 +55,10 @@ struct SortedIds {
 };
 SortedIds sortById(std::span<const std::uint32_t> ids);
 
+// One side sorted in two parts, the second part's entries starting at
+// entry `offset`, joined into the side sorted whole.
+SortedIds joinSorted(SortedIds first, SortedIds second, std::uint32_t offset);
+
 // pairById from both sides sorted.
 IdPairing pairSorted(std::span<const std::uint32_t> first, SortedIds firstSorted, std::span<const std::uint32_t> second,
                      SortedIds secondSorted);

@@ -148,7 +148,9 @@ void TableInput::readPackedAhead(TextReader::PackedWindow& window, std::size_t f
     window.first = first;
     window.end = end;
     window.entries.read(*entries, first, end);
-    window.texts.decode(entries->codes(), window.entries.bytes(), window.entries.ranges());
+    window.ranges.clear();
+    for (std::size_t i = first; i < end; ++i) window.ranges.push_back(window.entries.range(i));
+    window.texts.decode(entries->codes(), window.entries.bytes(), window.ranges);
 }
 
 std::u16string_view TableInput::textOf(std::size_t index, TextReader& reader) const {

@@ -57,6 +57,7 @@ struct TextReader {
     HufCsv::LineWindow window;
     struct PackedWindow {
         huf::EntryWindow entries;
+        std::vector<huf::CodeDecoder::BitRange> ranges;
         huf::TextBlock texts;
         std::size_t first = 0;
         std::size_t end = 0;

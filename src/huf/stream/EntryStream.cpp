@@ -96,25 +96,15 @@ std::u16string_view EntryStream::textOf(std::size_t index, std::vector<std::uint
 }
 
 void EntryWindow::read(const EntryStream& stream, std::size_t first, std::size_t end) {
-    ranges_.clear();
-    std::uint64_t low = UINT64_MAX;
-    std::uint64_t high = 0;
-    for (std::size_t i = first; i < end; ++i) {
-        const CodeDecoder::BitRange range = stream.entryRange(i);
-        ranges_.push_back(range);
-        if (range.count == 0) continue;
-        low = std::min(low, range.start);
-        high = std::max(high, range.start + range.count);
+    stream_ = &stream;
+    StreamBytes bytes;
+    if (first < end) {
+        const CodeDecoder::BitRange low = stream.entryRange(first);
+        const CodeDecoder::BitRange high = stream.entryRange(end - 1);
+        bytes = stream.bytesOfBits(low.start, std::max(low.start + low.count, high.start + high.count));
     }
-    const StreamBytes bytes = low == UINT64_MAX ? StreamBytes{} : stream.bytesOfBits(low, high);
+    start_ = bytes.first * 8;
     bytes_ = stream.read(bytes, buffer_);
-    for (CodeDecoder::BitRange& range : ranges_) {
-        if (range.count == 0) {
-            range = {};
-        } else {
-            range.start -= bytes.first * 8;
-        }
-    }
     wordEnd_ = CodeDecoder::wordEnd(bytes_);
 }
 

@@ -113,7 +113,9 @@ private:
 };
 
 // The texts of consecutive entries, [first, end), as one read of the stream
-// gives them: their bytes and their bits counted from the bytes' start.
+// gives them: their bytes, from the first entry's first bit to the last
+// one's end (an entry's bits never start before the one before it's), and
+// each entry's bits counted from the bytes' start.
 class EntryWindow {
 public:
     void read(const EntryStream& stream, std::size_t first, std::size_t end);
@@ -121,14 +123,20 @@ public:
     std::span<const std::uint8_t> bytes() const { return bytes_; }
     // The first bit at which a word can no longer be loaded.
     std::uint64_t wordEnd() const { return wordEnd_; }
-    // Each entry's bits, from entry first on; an empty range for an entry
-    // without bits.
-    std::span<const CodeDecoder::BitRange> ranges() const { return ranges_; }
+    // The bits of entry index, one of the window's; an empty range for an
+    // entry without bits.
+    CodeDecoder::BitRange range(std::size_t index) const {
+        CodeDecoder::BitRange bits = stream_->entryRange(index);
+        if (bits.count == 0) return {};
+        bits.start -= start_;
+        return bits;
+    }
 
 private:
-    std::vector<CodeDecoder::BitRange> ranges_;
+    const EntryStream* stream_ = nullptr;
     std::vector<std::uint8_t> buffer_;
     std::span<const std::uint8_t> bytes_;
+    std::uint64_t start_ = 0;
     std::uint64_t wordEnd_ = 0;
 };
 

@@ -73,14 +73,20 @@ TableTexts textsOf(const input::TableInput& table) {
     return {table.entries.get(), table.entries ? nullptr : &table.texts};
 }
 
-// Two tables paired by id, with both sides sorted side by side on two
-// threads where they hold different ids.
+// Two tables paired by id, where they hold different ids with both sides
+// sorted side by side: the translation in two halves on threads of their
+// own, as a source mostly in id order (a game's table) takes little
+// sorting, while the translation may stand in any order.
 IdPairing pairTables(std::span<const std::uint32_t> source, std::span<const std::uint32_t> translation) {
     if (sameIds(source, translation)) return pairSameIds(source);
-    std::future<SortedIds> translationSorted =
-        std::async(std::launch::async, [translation] { return sortById(translation); });
+    const std::size_t half = translation.size() / 2;
+    std::future<SortedIds> firstHalf =
+        std::async(std::launch::async, [translation, half] { return sortById(translation.first(half)); });
+    std::future<SortedIds> secondHalf =
+        std::async(std::launch::async, [translation, half] { return sortById(translation.subspan(half)); });
     SortedIds sourceSorted = sortById(source);
-    return pairSorted(source, std::move(sourceSorted), translation, translationSorted.get());
+    SortedIds translationSorted = joinSorted(firstHalf.get(), secondHalf.get(), static_cast<std::uint32_t>(half));
+    return pairSorted(source, std::move(sourceSorted), translation, std::move(translationSorted));
 }
 
 // Whether the partners of the source's entries lie so far apart in the

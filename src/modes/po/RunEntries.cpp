@@ -106,6 +106,7 @@ void RunEntries::Window::read(std::span<const std::uint32_t> entries) {
     consecutive = !entries.empty() && entries.front() != kNoPartner && entries.front() + entries.size() <= kNoPartner;
     for (std::size_t k = 1; consecutive && k < entries.size(); ++k) consecutive = entries[k] == entries.front() + k;
     if (consecutive) {
+        firstEntry = entries.front();
         window.read(stream, entries.front(), entries.front() + entries.size());
         bytes = window.bytes();
         wordEnd = window.wordEnd();
@@ -207,7 +208,7 @@ void RunEntries::Window::gather(const huf::EntryStream& stream) {
 }
 
 huf::CodeDecoder::BitRange RunEntries::Window::rangeOf(std::size_t k) const {
-    if (consecutive) return window.ranges()[k];
+    if (consecutive) return window.range(firstEntry + k);
     huf::CodeDecoder::BitRange range = ranges[k];
     range.start -= start;
     return range;

@@ -87,6 +87,7 @@ private:
         // source, or its partners in the same order) are read as one
         // window; any others in clusters, with their bits listed.
         bool consecutive = false;
+        std::uint32_t firstEntry = 0;
         huf::EntryWindow window;
         std::vector<huf::CodeDecoder::BitRange> ranges;
         // The entries with bits, by where their bits start.
