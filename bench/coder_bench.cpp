@@ -15,6 +15,7 @@
 #include "TableGenerator.h"
 #include "huf/HufFile.h"
 #include "huf/decode/EntryDecoder.h"
+#include "huf/stream/EntryStream.h"
 
 using namespace vellicord;
 
@@ -22,10 +23,14 @@ namespace {
 
 constexpr std::uint64_t kTextBytes = 20'000'000;
 
+// The bytes of a table's file, as packedTable() saved them.
+std::vector<std::uint8_t> fileBytes[2];
+
 // A table packed through the converter's own import and opened again.
 const huf::THufFile& packedTable(bench::Script script) {
     static huf::THufFile tables[2];
-    huf::THufFile& table = tables[script == bench::Script::cjk ? 1 : 0];
+    const std::size_t k = script == bench::Script::cjk ? 1 : 0;
+    huf::THufFile& table = tables[k];
     if (table.stringCount == 0) {
         bench::TableShape shape;
         shape.script = script;
@@ -38,6 +43,7 @@ const huf::THufFile& packedTable(bench::Script script) {
         std::remove(name.c_str());
         huf::MemoryStream file;
         imported.Save(file);
+        fileBytes[k].assign(file.bytes().begin(), file.bytes().end());
         table.Open(file);
     }
     return table;
@@ -72,9 +78,8 @@ void decodeEntries(benchmark::State& state) {
 // The export's path: runs of entries decoded straight into their lines.
 void exportLines(benchmark::State& state) {
     const huf::THufFile& table = packedTable(scriptOf(state));
-    const huf::EntryDecoder decoder(table, table.packedData.size(), HufCsv::writeFixedForm);
-    const huf::PackedStream packed{nullptr, 0, table.packedData.bytes(), table.packedData.size()};
-    HufCsv::RunLines lines(table, decoder, packed);
+    const huf::EntryStream stream(fileBytes[scriptOf(state) == bench::Script::cjk ? 1 : 0], HufCsv::writeFixedForm);
+    HufCsv::RunLines lines(stream);
     constexpr std::size_t kRunEntries = 16384;
     std::size_t written = 0;
     for (auto _ : state) {

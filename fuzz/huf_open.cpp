@@ -19,7 +19,7 @@
 #include "HufCsv/TextEscapes.h"
 #include "base/Error.h"
 #include "huf/HufFile.h"
-#include "huf/decode/EntryDecoder.h"
+#include "huf/stream/EntryStream.h"
 #include "web/HufPart.h"
 
 using namespace vellicord;
@@ -106,9 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     });
     const std::string exported = HufCsv::formatTextTable(table.ids, table.texts);
     {
-        const huf::EntryDecoder decoder(table, table.packedData.size(), HufCsv::writeFixedForm);
-        const huf::PackedStream packed{nullptr, 0, table.packedData.bytes(), table.packedData.size()};
-        HufCsv::RunLines lines(table, decoder, packed);
+        const huf::EntryStream stream({data, size}, HufCsv::writeFixedForm);
+        HufCsv::RunLines lines(stream);
         std::string streamed(HufCsv::kHeaderLine);
         // Runs of a few entries, so that small inputs still span several.
         for (std::size_t first = 0; first < entries; first += 3) {

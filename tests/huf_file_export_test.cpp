@@ -36,12 +36,12 @@ std::string exportOutcome(Path path, const std::vector<std::uint8_t>& hufBytes) 
     writeBytes(dir.file("in.huf"), hufBytes);
     std::string outcome;
     try {
-        huf::THufFile table;
         if (path == Path::openThenExport) {
+            huf::THufFile table;
             table.OpenFromFile(dir.file("in.huf"));
             HufCsv::HufToCsv(table, dir.file("out.cvs"));
         } else {
-            modes::HufFileToCsv(table, dir.file("in.huf"), dir.file("out.cvs"));
+            modes::HufFileToCsv(dir.file("in.huf"), dir.file("out.cvs"));
         }
         outcome = readText(dir.file("out.cvs"));
         EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.huf", "out.cvs"}));
@@ -157,8 +157,7 @@ TEST(HufFileExport, FromAPipeAsFromAFile) {
     const std::string pipe = dir.file("in.huf");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     std::thread writer([&] { writeBytes(pipe, bytes); });
-    huf::THufFile table;
-    modes::HufFileToCsv(table, pipe, dir.file("out.cvs"));
+    modes::HufFileToCsv(pipe, dir.file("out.cvs"));
     writer.join();
     EXPECT_EQ(readText(dir.file("out.cvs")), exportOutcome(Path::openThenExport, bytes));
 }

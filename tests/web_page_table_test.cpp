@@ -134,7 +134,7 @@ TEST(PageTable, PoColumnsHoldWhatTheFileHolds) {
                 "#~ msgctxt \"9\"\n#~ msgid \"Gone\"\n#~ msgstr \"Weg\"\n\n"
                 "#, fuzzy\nmsgctxt \"12\"\nmsgid \"Save\"\nmsgstr \"\"\n\n"
                 "msgctxt \"40\"\nmsgid \"Quit #35\"\nmsgstr \"\"\n"));
-    const input::LoadedTable& entries = table.entries();
+    const input::TableInput& entries = table.entries();
     const web::PoColumns& columns = table.poColumns();
     const struct {
         std::uint32_t id;
@@ -199,8 +199,7 @@ TEST(HufPart, PartsJoinedAreTheTextTable) {
         huf::THufFile packed;
         HufCsv::CsvToHuf(packed, dir.file("large.cvs"));
         packed.SaveToFile(dir.file("large.huf"));
-        huf::THufFile unpacked;
-        modes::HufFileToCsv(unpacked, dir.file("large.huf"), dir.file("unpacked.cvs"));
+        modes::HufFileToCsv(dir.file("large.huf"), dir.file("unpacked.cvs"));
         const std::string expected = readText(dir.file("unpacked.cvs"));
         const std::vector<std::uint8_t> huf = readBytes(dir.file("large.huf"));
         for (const std::size_t parts : {1u, 2u, 3u, 4u, 7u}) {
@@ -384,10 +383,8 @@ TEST(HufPart, PartsReadOnlyTheBytesTheyNeed) {
     };
     for (const auto& file : damaged) {
         writeBytes(dir.file("damaged.huf"), file.bytes);
-        const std::string expected = messageOf([&] {
-            huf::THufFile unpacked;
-            modes::HufFileToCsv(unpacked, dir.file("damaged.huf"), dir.file("damaged.cvs"));
-        });
+        const std::string expected =
+            messageOf([&] { modes::HufFileToCsv(dir.file("damaged.huf"), dir.file("damaged.cvs")); });
         ASSERT_NE(expected, "(no failure)") << file.name;
         for (std::size_t part = 0; part < 2; ++part) {
             SCOPED_TRACE(testing::Message() << file.name << ", part " << part);
@@ -410,10 +407,7 @@ TEST(PageTable, FailsWithTheCommandLinesMessages) {
         std::vector<std::uint8_t> bytes;
         std::function<void(const std::string&)> commandLine;
     };
-    const auto unpack = [&dir](const std::string& file) {
-        huf::THufFile table;
-        modes::HufFileToCsv(table, file, dir.file("out.cvs"));
-    };
+    const auto unpack = [&dir](const std::string& file) { modes::HufFileToCsv(file, dir.file("out.cvs")); };
     const auto pack = [](const std::string& file) {
         huf::THufFile table;
         HufCsv::CsvToHuf(table, file);

@@ -10,9 +10,9 @@
 
 namespace vellicord::HufCsv {
 void RunLines::format(huf::Run run) {
-    readWindow(run);
-    const std::uint8_t* stream = window_.data();
-    const std::uint64_t wordEnd = huf::CodeDecoder::wordEnd(window_);
+    window_.read(stream_, run.first, run.end);
+    const std::uint8_t* stream = window_.bytes().data();
+    const std::uint64_t wordEnd = window_.wordEnd();
     const std::size_t entries = run.end - run.first;
     bool active[kLanes];
     huf::CodeDecoder::FormLane* forms[kLanes];
@@ -23,7 +23,7 @@ void RunLines::format(huf::Run run) {
     }
     while (std::all_of(active, active + kLanes, [](bool a) { return a; })) {
         for (Lane& lane : lanes_) lane.form.out = lane.lines.room(kRoundsRoom);
-        codes_.formRounds(stream, wordEnd, forms, kRounds);
+        codes_.formRounds(stream, wordEnd, forms, huf::kLaneRounds);
         for (std::size_t k = 0; k < kLanes; ++k) active[k] = afterRounds(stream, wordEnd, lanes_[k]);
     }
     // The lanes left, one by one.
@@ -31,36 +31,9 @@ void RunLines::format(huf::Run run) {
         huf::CodeDecoder::FormLane* const form[1] = {forms[k]};
         while (active[k]) {
             lanes_[k].form.out = lanes_[k].lines.room(kRoundsRoom);
-            codes_.formRounds(stream, wordEnd, form, kRounds);
+            codes_.formRounds(stream, wordEnd, form, huf::kLaneRounds);
             active[k] = afterRounds(stream, wordEnd, lanes_[k]);
         }
-    }
-}
-
-// The bytes of the packed stream that the run's entries take, and the
-// entries' bits within them. Eight bytes more where the stream has them,
-// so that the fast path can load whole words up to the last entry's end.
-void RunLines::readWindow(huf::Run run) {
-    runFirst_ = run.first;
-    ranges_.clear();
-    std::uint64_t low = UINT64_MAX;
-    std::uint64_t high = 0;
-    for (std::size_t i = run.first; i < run.end; ++i) {
-        const huf::CodeDecoder::BitRange range = decoder_.entryRange(i);
-        ranges_.push_back(range);
-        if (range.count == 0) continue;
-        low = std::min(low, range.start);
-        high = std::max(high, range.start + range.count);
-    }
-    const std::uint64_t first = low == UINT64_MAX ? 0 : low / 8;
-    const std::uint64_t end = low == UINT64_MAX ? 0 : std::min((high + 7) / 8 + 8, packed_.size);
-    windowStart_ = first * 8;
-    if (packed_.file != nullptr) {
-        windowBytes_.resize(static_cast<std::size_t>(end - first));
-        packed_.file->readAt(packed_.offsetInFile + first, windowBytes_);
-        window_ = windowBytes_;
-    } else {
-        window_ = packed_.inMemory.subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(end - first));
     }
 }
 
@@ -69,10 +42,8 @@ void RunLines::readWindow(huf::Run run) {
 bool RunLines::startNextText(Lane& lane) const {
     while (lane.next < lane.end) {
         const std::size_t entry = lane.next++;
-        char* out = writeIdField(lane.lines.room(maxEntryLineSize(0)), table_.ids[entry]);
-        huf::CodeDecoder::BitRange range = ranges_[entry - runFirst_];
-        if (range.count != 0) range.start -= windowStart_;
-        if (codes_.start(range, lane.form.cursor)) {
+        char* out = writeIdField(lane.lines.room(maxEntryLineSize(0)), stream_.ids()[entry]);
+        if (codes_.start(window_.range(entry), lane.form.cursor)) {
             lane.lines.advance(out);
             return true;
         }
@@ -90,7 +61,7 @@ bool RunLines::afterRounds(const std::uint8_t* stream, std::uint64_t wordEnd, La
     lane.lines.advance(lane.form.out);
     if (codes_.canTakeForm(stream, wordEnd, lane.form.cursor)) return true;
     char* out = lane.lines.room(huf::CodeDecoder::kFormRoom);
-    if (codes_.finishForms(window_, lane.form.cursor, out)) {
+    if (codes_.finishForms(window_.bytes(), lane.form.cursor, out)) {
         lane.lines.advance(out);
         return endText(lane);
     }
@@ -105,7 +76,7 @@ bool RunLines::afterRounds(const std::uint8_t* stream, std::uint64_t wordEnd, La
 // lone one: its high half would have been met here, with it. Returns
 // whether the text goes on.
 bool RunLines::stepSlowly(Lane& lane) const {
-    const bool goesOn = codes_.stepUntilSettled(window_, lane.form.cursor, lane.rest, [](char16_t unit) {
+    const bool goesOn = codes_.stepUntilSettled(window_.bytes(), lane.form.cursor, lane.rest, [](char16_t unit) {
         return unit == u'#' ? 2 : huf::isHighSurrogate(unit) ? 1 : 0;
     });
     const std::u16string_view rest(lane.rest.data(), lane.rest.size());

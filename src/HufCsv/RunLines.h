@@ -11,21 +11,18 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <vector>
 
 #include "base/LineBlock.h"
-#include "huf/HufFile.h"
 #include "huf/decode/CodeDecoder.h"
-#include "huf/decode/EntryDecoder.h"
 #include "huf/memory/CodeUnitBuffer.h"
 #include "huf/stream/EntryRuns.h"
+#include "huf/stream/EntryStream.h"
 
 namespace vellicord::HufCsv {
 
 class RunLines {
 public:
-    RunLines(const huf::THufFile& table, const huf::EntryDecoder& decoder, const huf::PackedStream& packed)
-        : table_(table), decoder_(decoder), codes_(decoder.codes()), packed_(packed) {}
+    explicit RunLines(const huf::EntryStream& stream) : stream_(stream), codes_(stream.codes()) {}
 
     void format(huf::Run run);
     // The lines in order, lane after lane.
@@ -35,12 +32,8 @@ public:
     }
 
 private:
-    // Texts decoded side by side, so that a lookup of one lane need not
-    // wait for the one before it in the same lane. (Three lanes were faster
-    // in the kernel benchmark but slower end to end, with two threads.)
-    static constexpr std::size_t kLanes = 2;
-    static constexpr std::size_t kRounds = 64;
-    static constexpr std::size_t kRoundsRoom = kRounds * huf::CodeDecoder::kFormRoom;
+    static constexpr std::size_t kLanes = huf::kRunLanes;
+    static constexpr std::size_t kRoundsRoom = huf::kLaneRounds * huf::CodeDecoder::kFormRoom;
 
     struct Lane {
         std::size_t next = 0;
@@ -55,21 +48,14 @@ private:
         }
     };
 
-    void readWindow(huf::Run run);
     bool startNextText(Lane& lane) const;
     bool afterRounds(const std::uint8_t* stream, std::uint64_t wordEnd, Lane& lane) const;
     bool stepSlowly(Lane& lane) const;
     bool endText(Lane& lane) const;
 
-    const huf::THufFile& table_;
-    const huf::EntryDecoder& decoder_;
+    const huf::EntryStream& stream_;
     const huf::CodeDecoder& codes_;
-    const huf::PackedStream& packed_;
-    std::size_t runFirst_ = 0;
-    std::vector<huf::CodeDecoder::BitRange> ranges_;
-    std::vector<std::uint8_t> windowBytes_;
-    std::span<const std::uint8_t> window_;
-    std::uint64_t windowStart_ = 0;
+    huf::EntryWindow window_;
     Lane lanes_[kLanes];
 };
 

@@ -3,8 +3,11 @@
 // by id stably keep each id's entries in table order, which is what gives
 // every entry its rank. Tables mostly keep their entries in id order, a
 // few aside: their ids fall into a few runs in order, which merging sorts
-// in a pass or two; any other table takes a radix sort, four byte-wide
-// passes. Ranks alone, for such a table, come from walking its runs side by
+// in a pass or two; any other table takes a radix sort, a byte-wide pass
+// for each byte of the ids that varies, of keys that carry their ids. The
+// ids in sorted order then give the ranks and the pairs in one pass each,
+// front to back, where looking each id up in table order would miss the
+// cache once an entry. Ranks alone, for such a table, come from walking its runs side by
 // side, without the sorted indices. A translation of the same table mostly
 // holds the same ids in the same order: each entry's partner is then the
 // one at its place, found without sorting either side. The arrays, several
@@ -59,38 +62,77 @@ void mergeRuns(std::span<const std::uint32_t> ids, std::vector<std::size_t> boun
     }
 }
 
-std::vector<std::uint32_t> orderById(std::span<const std::uint32_t> ids) {
-    std::vector<std::uint32_t> order;
-    std::vector<std::uint32_t> scratch;
-    platform::reserveLarge(order, ids.size());
-    order.resize(ids.size());
-    std::iota(order.begin(), order.end(), std::uint32_t{0});
-    std::vector<std::size_t> runs = runsInOrder(ids);
-    if (runs.size() == 2) return order;
+// The ids' digits as the radix sort takes them, 11 bits at a time: three
+// passes at most, fewer where the ids are small, and counts that stay in
+// the first-level cache.
+constexpr unsigned kDigitBits = 11;
+constexpr unsigned kDigits = (32 + kDigitBits - 1) / kDigitBits;
+constexpr std::size_t kDigitValues = std::size_t{1} << kDigitBits;
+
+// Sorts by id, stably, (id, index) keys a digit at a time, skipping the
+// digits that are the same in every id. A key carries its id, so a pass
+// reads its keys front to back and never looks an id up where the last
+// pass left its entry.
+void radixSort(std::span<const std::uint32_t> ids, SortedIds& sorted) {
+    std::vector<std::uint64_t> keys;
+    std::vector<std::uint64_t> scratch;
+    platform::reserveLarge(keys, ids.size());
     platform::reserveLarge(scratch, ids.size());
+    keys.resize(ids.size());
     scratch.resize(ids.size());
-    if (!runs.empty()) {
-        mergeRuns(ids, std::move(runs), order, scratch);
-        return order;
+    std::vector<std::array<std::uint32_t, kDigitValues + 1>> starts(kDigits);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        keys[i] = (std::uint64_t{ids[i]} << 32) | i;
+        for (unsigned d = 0; d < kDigits; ++d) ++starts[d][((ids[i] >> (d * kDigitBits)) & (kDigitValues - 1)) + 1];
     }
-    for (unsigned shift = 0; shift < 32; shift += 8) {
-        std::array<std::size_t, 257> starts{};
-        for (const std::uint32_t id : ids) ++starts[((id >> shift) & 0xFF) + 1];
-        if (starts[1] == ids.size()) continue;
-        for (std::size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
-        for (const std::uint32_t index : order) scratch[starts[(ids[index] >> shift) & 0xFF]++] = index;
-        order.swap(scratch);
+    for (unsigned d = 0; d < kDigits; ++d) {
+        std::array<std::uint32_t, kDigitValues + 1>& start = starts[d];
+        if (std::find(start.begin(), start.end(), ids.size()) != start.end()) continue;
+        for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+        const unsigned shift = 32 + d * kDigitBits;
+        for (const std::uint64_t key : keys) scratch[start[(key >> shift) & (kDigitValues - 1)]++] = key;
+        keys.swap(scratch);
     }
-    return order;
+    sorted.ids.resize(ids.size());
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        sorted.order[k] = static_cast<std::uint32_t>(keys[k]);
+        sorted.ids[k] = static_cast<std::uint32_t>(keys[k] >> 32);
+    }
 }
 
-std::vector<std::uint32_t> ranksOf(std::span<const std::uint32_t> ids, const std::vector<std::uint32_t>& order) {
+// The entries in id order (stable), and their ids in that order.
+SortedIds sortIds(std::span<const std::uint32_t> ids) {
+    SortedIds sorted;
+    platform::reserveLarge(sorted.order, ids.size());
+    platform::reserveLarge(sorted.ids, ids.size());
+    sorted.order.resize(ids.size());
+    std::vector<std::size_t> runs = runsInOrder(ids);
+    if (runs.empty()) {
+        radixSort(ids, sorted);
+        return sorted;
+    }
+    std::iota(sorted.order.begin(), sorted.order.end(), std::uint32_t{0});
+    if (runs.size() > 2) {
+        std::vector<std::uint32_t> scratch;
+        platform::reserveLarge(scratch, ids.size());
+        scratch.resize(ids.size());
+        mergeRuns(ids, std::move(runs), sorted.order, scratch);
+    }
+    sorted.ids.resize(ids.size());
+    for (std::size_t k = 0; k < ids.size(); ++k) sorted.ids[k] = ids[sorted.order[k]];
+    return sorted;
+}
+
+// Each entry's rank, from the ids in sorted order: within a run of equal
+// ids, the ranks count up.
+std::vector<std::uint32_t> ranksOf(const SortedIds& sorted) {
     std::vector<std::uint32_t> ranks;
-    platform::reserveLarge(ranks, ids.size());
-    ranks.resize(ids.size());
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const bool continues = k > 0 && ids[order[k - 1]] == ids[order[k]];
-        ranks[order[k]] = continues ? ranks[order[k - 1]] + 1 : 1;
+    platform::reserveLarge(ranks, sorted.order.size());
+    ranks.resize(sorted.order.size());
+    std::uint32_t rank = 0;
+    for (std::size_t k = 0; k < sorted.order.size(); ++k) {
+        rank = k > 0 && sorted.ids[k - 1] == sorted.ids[k] ? rank + 1 : 1;
+        ranks[sorted.order[k]] = rank;
     }
     return ranks;
 }
@@ -133,7 +175,7 @@ std::vector<std::uint32_t> ranksOfRuns(std::span<const std::uint32_t> ids, const
 
 std::vector<std::uint32_t> idRanks(std::span<const std::uint32_t> ids) {
     const std::vector<std::size_t> runs = runsInOrder(ids);
-    if (runs.empty()) return ranksOf(ids, orderById(ids));
+    if (runs.empty()) return ranksOf(sortIds(ids));
     return ranksOfRuns(ids, runs);
 }
 
@@ -149,10 +191,29 @@ IdPairing pairSameIds(std::span<const std::uint32_t> ids) {
 }
 
 SortedIds sortById(std::span<const std::uint32_t> ids) {
-    SortedIds sorted;
-    sorted.order = orderById(ids);
-    sorted.ranks = ranksOf(ids, sorted.order);
+    SortedIds sorted = sortIds(ids);
+    sorted.ranks = ranksOf(sorted);
     return sorted;
+}
+
+// A merge by id that takes the first part's entry first among equal ids,
+// as a stable sort of the whole would order them.
+SortedIds joinSorted(SortedIds first, SortedIds second, std::uint32_t offset) {
+    SortedIds joined;
+    const std::size_t size = first.order.size() + second.order.size();
+    platform::reserveLarge(joined.order, size);
+    platform::reserveLarge(joined.ids, size);
+    joined.order.resize(size);
+    joined.ids.resize(size);
+    std::size_t a = 0;
+    std::size_t b = 0;
+    for (std::size_t k = 0; k < size; ++k) {
+        const bool fromFirst = b == second.ids.size() || (a < first.ids.size() && first.ids[a] <= second.ids[b]);
+        joined.ids[k] = fromFirst ? first.ids[a] : second.ids[b];
+        joined.order[k] = fromFirst ? first.order[a++] : second.order[b++] + offset;
+    }
+    joined.ranks = ranksOf(joined);
+    return joined;
 }
 
 IdPairing pairById(std::span<const std::uint32_t> first, std::span<const std::uint32_t> second) {
@@ -160,29 +221,29 @@ IdPairing pairById(std::span<const std::uint32_t> first, std::span<const std::ui
     return pairSorted(first, sortById(first), second, sortById(second));
 }
 
+// Both sides run by id, and within an id by rank: walked side by side,
+// the k-th entry of an id on one side meets the k-th on the other, and
+// entries of an id one side has more of are passed by.
 IdPairing pairSorted(std::span<const std::uint32_t> first, SortedIds firstSorted, std::span<const std::uint32_t> second,
                      SortedIds secondSorted) {
     IdPairing pairing;
     platform::reserveLarge(pairing.partnerOfFirst, first.size());
     pairing.partnerOfFirst.assign(first.size(), kNoPartner);
     pairing.secondPaired.assign(second.size(), false);
-    const std::vector<std::uint32_t>& firstOrder = firstSorted.order;
-    const std::vector<std::uint32_t>& secondOrder = secondSorted.order;
     pairing.firstRank = std::move(firstSorted.ranks);
     pairing.secondRank = std::move(secondSorted.ranks);
-    // Both orders run by id, and within an id by rank: a pair is an equal
-    // id with an equal rank.
+    const std::vector<std::uint32_t>& firstIds = firstSorted.ids;
+    const std::vector<std::uint32_t>& secondIds = secondSorted.ids;
     std::size_t a = 0;
     std::size_t b = 0;
-    while (a < firstOrder.size() && b < secondOrder.size()) {
-        const std::uint32_t i = firstOrder[a];
-        const std::uint32_t j = secondOrder[b];
-        if (first[i] < second[j] || (first[i] == second[j] && pairing.firstRank[i] < pairing.secondRank[j])) {
+    while (a < firstIds.size() && b < secondIds.size()) {
+        if (firstIds[a] < secondIds[b]) {
             ++a;
-        } else if (first[i] > second[j] || pairing.firstRank[i] > pairing.secondRank[j]) {
+        } else if (firstIds[a] > secondIds[b]) {
             ++b;
         } else {
-            pairing.partnerOfFirst[i] = j;
+            const std::uint32_t j = secondSorted.order[b];
+            pairing.partnerOfFirst[firstSorted.order[a]] = j;
             pairing.secondPaired[j] = true;
             ++a;
             ++b;

@@ -49,9 +49,15 @@ IdPairing pairSameIds(std::span<const std::uint32_t> ids);
 // that each side can be sorted as soon as it is read.
 struct SortedIds {
     std::vector<std::uint32_t> order;
+    // The ids in that order.
+    std::vector<std::uint32_t> ids;
     std::vector<std::uint32_t> ranks;
 };
 SortedIds sortById(std::span<const std::uint32_t> ids);
+
+// One side sorted in two parts, the second part's entries starting at
+// entry `offset`, joined into the side sorted whole.
+SortedIds joinSorted(SortedIds first, SortedIds second, std::uint32_t offset);
 
 // pairById from both sides sorted.
 IdPairing pairSorted(std::span<const std::uint32_t> first, SortedIds firstSorted, std::span<const std::uint32_t> second,

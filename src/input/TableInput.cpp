@@ -1,34 +1,54 @@
-// A HUF file on disk goes through the shared loader with its texts decoded
-// on use, and a piped one through the loader whole, so that a file -txt
-// refuses is refused here with the same message; a text table on disk stays
-// open, for its lines to be read where they are used, and a piped one is
-// held whole; a PO file goes through the PO reader
-// itself, since the loader gives the table it packs into, which mixes
-// source texts into the translations. The kind is told from the bytes
-// read, so that a pipe works too.
+// Each kind goes through its own module's reader: a HUF file through the
+// entry stream (huf/stream/EntryStream.h), so that a file -txt refuses is
+// refused here with the same message, and a piped one whole; a text table
+// on disk stays open when streamed, for its lines to be read where they
+// are used, and a piped one is held whole; a PO file read for its
+// translations goes through the PO reader itself, since the table it packs
+// into mixes source texts into the translations. The kind is told from the
+// bytes read, so that a pipe works too.
 #include "input/TableInput.h"
 
 #include <algorithm>
 
+#include "HufCsv/HufCsv.h"
 #include "base/Error.h"
 #include "base/FileSystem.h"
 #include "input/WorkbookInput.h"
+#include "input/WorkbookTable.h"
 #include "po/Catalog.h"
 #include "po/TableText.h"
 
-namespace vellicord::check {
+namespace vellicord::input {
 namespace {
 
 // What a PO file is read as: refused (a source), its translations, or the
 // table it packs into.
 enum class PoAs { Refused, Translations, PackedTable };
 
-TableInput fromLoaded(input::LoadedTable&& loaded) {
-    TableInput input;
-    input.kind = loaded.kind;
-    input.ids = std::move(loaded.ids);
-    input.held = std::move(loaded);
-    return input;
+TableInput fromHuf(huf::THufFile& file) {
+    TableInput table;
+    table.kind = InputKind::Huf;
+    table.ids = std::move(file.ids);
+    table.texts = std::move(file.texts);
+    return table;
+}
+
+TableInput fromText(std::span<const std::uint8_t> content, InputKind kind) {
+    if (kind == InputKind::Workbook) return packTableOfWorkbook(content).table;
+    const std::string_view text(reinterpret_cast<const char*>(content.data()), content.size());
+    TableInput table;
+    table.kind = kind;
+    if (kind == InputKind::Po) {
+        po::PackTable packed = po::packTableOfPo(text);
+        table.ids = std::move(packed.ids);
+        table.texts = std::move(packed.texts);
+        table.lines = std::move(packed.lines);
+        return table;
+    }
+    HufCsv::TextTable parsed = HufCsv::parseTextTable(text);
+    table.ids = std::move(parsed.ids);
+    table.texts = std::move(parsed.texts);
+    return table;
 }
 
 TableInput fromTextTable(std::vector<std::uint8_t>&& bytes) {
@@ -37,37 +57,26 @@ TableInput fromTextTable(std::vector<std::uint8_t>&& bytes) {
     HufCsv::checkTableContent(text);
     TableInput input;
     input.content = std::shared_ptr<const std::uint8_t[]>(held, held->data());
-    input.lines.emplace(text);
-    input.ids = input.lines->ids();
+    input.tableLines.emplace(text);
+    input.ids = input.tableLines->ids();
     return input;
 }
 
 TableInput readTextTableFile(const std::string& fileName) {
     TableInput input;
     input.file = std::make_shared<const platform::InputFile>(fileName);
-    input.lines.emplace(*input.file);
-    input.ids = input.lines->ids();
+    input.tableLines.emplace(*input.file);
+    input.ids = input.tableLines->ids();
     return input;
 }
 
 // The container is read now, with every failure it can raise; the packed
-// stream is read entry by entry where it is used. A tree that could fail
-// on some entry has every text decoded now instead, so that the failure
-// comes first, as -txt raises it.
-TableInput readHufFile(const std::string& fileName) {
-    auto file = std::make_shared<platform::InputFile>(fileName);
-    auto container = std::make_shared<huf::THufFile>();
-    const std::optional<std::uint64_t> streamOffset = container->OpenContainer(*file, false);
-    auto entries =
-        std::make_shared<const huf::EntryDecoder>(*container, static_cast<std::uint64_t>(container->dataSize), nullptr);
-    if (!streamOffset || !entries->cannotFail()) return fromLoaded(input::loadTableFile(fileName));
+// stream where the texts are used.
+TableInput fromEntries(std::shared_ptr<huf::EntryStream> entries) {
     TableInput input;
-    input.kind = input::InputKind::Huf;
-    input.ids = container->ids;
-    input.file = std::move(file);
-    input.container = std::move(container);
+    input.kind = InputKind::Huf;
+    input.ids = entries->takeIds();
     input.entries = std::move(entries);
-    input.streamOffset = *streamOffset;
     return input;
 }
 
@@ -75,14 +84,14 @@ TableInput fromPo(const std::vector<std::uint8_t>& bytes) {
     const po::Catalog catalog = po::readPo({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     const std::vector<po::IdEntry> entries = po::activeEntriesWithIds(catalog);
     TableInput input;
-    input.kind = input::InputKind::Po;
+    input.kind = InputKind::Po;
     for (const po::IdEntry& item : entries) {
         const po::Entry& entry = *item.entry;
         input.ids.push_back(item.id);
-        input.held.lines.push_back(entry.msgstrLine);
+        input.lines.push_back(entry.msgstrLine);
         input.finished.push_back(entry.translated());
-        po::appendTableText(entry.msgstr, input.held.texts.appendable());
-        input.held.texts.closeText();
+        po::appendTableText(entry.msgstr, input.texts.appendable());
+        input.texts.closeText();
         po::appendTableText(entry.msgid, input.msgids.appendable());
         input.msgids.closeText();
         input.counts.add(entry.state());
@@ -110,7 +119,7 @@ TableInput readPiped(const std::string& fileName, std::vector<std::uint8_t>&& by
             return kind == input::InputKind::Po ? fromPo(bytes) : workbookTranslation(bytes);
         }
     }
-    return fromLoaded(input::loadTable(bytes));
+    return loadTable(bytes);
 }
 
 TableInput readInput(const std::string& fileName, PoAs poAs) {
@@ -126,63 +135,42 @@ TableInput readInput(const std::string& fileName, PoAs poAs) {
             const std::vector<std::uint8_t> bytes = platform::readWholeFile(fileName);
             return kind == input::InputKind::Po ? fromPo(bytes) : workbookTranslation(bytes);
         }
-        return fromLoaded(input::loadTableFile(fileName));
+        return loadTableFile(fileName);
     }
-    return readHufFile(fileName);
+    return readHufEntries(fileName, nullptr);
 }
 
 }  // namespace
 
 std::size_t TableInput::lineOf(std::size_t index) const {
-    if (!held.lines.empty()) return held.lines[index];
-    return kind == input::InputKind::TextTable ? index + 2 : 0;
+    if (!lines.empty()) return lines[index];
+    return kind == InputKind::TextTable ? index + 2 : 0;
 }
 
 void TableInput::readAhead(TextReader& reader, std::size_t first, std::size_t end) const {
     if (first >= end) return;
-    if (lines) reader.window.read(*lines, first, end);
+    if (tableLines) reader.window.read(*tableLines, first, end);
     if (entries) readPackedAhead(reader.packed, first, end);
 }
 
-// The bytes the entries' bits lie in, and eight more where the stream has
-// them, so that the decoder can load whole words up to the last entry's end;
-// then the entries' texts, all at once.
+// The entries' texts, all at once.
 void TableInput::readPackedAhead(TextReader::PackedWindow& window, std::size_t first, std::size_t end) const {
     window.first = first;
     window.end = end;
+    window.entries.read(*entries, first, end);
     window.ranges.clear();
-    std::uint64_t low = UINT64_MAX;
-    std::uint64_t high = 0;
-    for (std::size_t i = first; i < end; ++i) {
-        const huf::CodeDecoder::BitRange range = entries->entryRange(i);
-        window.ranges.push_back(range);
-        if (range.count == 0) continue;
-        low = std::min(low, range.start);
-        high = std::max(high, range.start + range.count);
-    }
-    std::span<const std::uint8_t> bytes;
-    if (low != UINT64_MAX) {
-        const std::uint64_t streamBytes = static_cast<std::uint64_t>(container->dataSize);
-        const std::uint64_t from = low / 8;
-        const auto count = static_cast<std::size_t>(std::min((high + 7) / 8 + 8, streamBytes) - from);
-        if (window.buffer.size() < count) window.buffer.resize(count);
-        file->readAt(streamOffset + from, {window.buffer.data(), count});
-        bytes = {window.buffer.data(), count};
-        for (huf::CodeDecoder::BitRange& range : window.ranges) {
-            if (range.count != 0) range.start -= from * 8;
-        }
-    }
-    window.texts.decode(entries->codes(), bytes, window.ranges);
+    for (std::size_t i = first; i < end; ++i) window.ranges.push_back(window.entries.range(i));
+    window.texts.decode(entries->codes(), window.entries.bytes(), window.ranges);
 }
 
 std::u16string_view TableInput::textOf(std::size_t index, TextReader& reader) const {
     if (entries) {
-        TextReader::PackedWindow& window = reader.packed;
-        if (index < window.first || index >= window.end) readPackedAhead(window, index, index + 1);
+        const TextReader::PackedWindow& window = reader.packed;
+        if (index < window.first || index >= window.end) return entries->textOf(index, reader.bytes, reader.scratch);
         return window.texts.text(index - window.first);
     }
-    if (!lines) return held.textOf(index, reader.scratch);
-    if (!reader.window.holds(index)) reader.window.read(*lines, index, index + 1);
+    if (!tableLines) return texts[index];
+    if (!reader.window.holds(index)) reader.window.read(*tableLines, index, index + 1);
     reader.scratch.resize(0);
     std::string failure;
     if (!reader.window.readText(index, reader.scratch, failure)) throw Error(failure);
@@ -191,7 +179,41 @@ std::u16string_view TableInput::textOf(std::size_t index, TextReader& reader) co
 
 const std::optional<std::string>& TableInput::idFailure() const {
     static const std::optional<std::string> none;
-    return lines ? lines->idFailure() : none;
+    return tableLines ? tableLines->idFailure() : none;
+}
+
+TableInput loadTable(std::span<const std::uint8_t> content) {
+    const InputKind kind = detectInputKind(content.first(std::min(content.size(), kKindProbeBytes)));
+    if (kind == InputKind::Huf) {
+        huf::MemoryStream stream;
+        stream.assign(std::vector<std::uint8_t>(content.begin(), content.end()));
+        huf::THufFile file;
+        file.Open(stream);
+        return fromHuf(file);
+    }
+    return fromText(content, kind);
+}
+
+TableInput loadTableFile(const std::string& fileName, bool decodeOnUse) {
+    {
+        // A pipe can be read only once: read it whole and detect from that.
+        platform::InputFile file(fileName);
+        if (!file.positional()) return loadTable(file.readAll());
+    }
+    const InputKind kind = detectFileKind(fileName);
+    if (kind == InputKind::Huf && decodeOnUse) {
+        return fromEntries(std::make_shared<huf::EntryStream>(fileName, nullptr, huf::EntryStream::Stream::InMemory));
+    }
+    if (kind == InputKind::Huf) {
+        huf::THufFile file;
+        file.OpenFromFile(fileName);
+        return fromHuf(file);
+    }
+    return fromText(platform::readWholeFile(fileName), kind);
+}
+
+TableInput readHufEntries(const std::string& fileName, huf::CodeDecoder::FormFunction formOf) {
+    return fromEntries(std::make_shared<huf::EntryStream>(fileName, formOf));
 }
 
 TableInput readSource(const std::string& fileName) {
@@ -206,4 +228,4 @@ TableInput readTable(const std::string& fileName) {
     return readInput(fileName, PoAs::PackedTable);
 }
 
-}  // namespace vellicord::check
+}  // namespace vellicord::input

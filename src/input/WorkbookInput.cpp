@@ -3,25 +3,25 @@
 #include "input/WorkbookTable.h"
 #include "xlsx/Workbook.h"
 
-namespace vellicord::check {
+namespace vellicord::input {
 
 TableInput workbookTranslation(std::span<const std::uint8_t> bytes) {
     const xlsx::ReadWorkbook book = xlsx::readWorkbook(bytes);
-    TableInput input;
-    input.kind = input::InputKind::Workbook;
+    TableInput table;
+    table.kind = InputKind::Workbook;
     for (const xlsx::ReadRow& read : book.entries) {
-        const po::EntryState state = input::rowState(read.row);
-        input.ids.push_back(read.row.id);
-        input.held.lines.push_back(read.rowNumber);
-        input.finished.push_back(state == po::EntryState::Translated);
-        input.held.texts.appendable().append(read.row.translation);
-        input.held.texts.closeText();
-        input.msgids.appendable().append(read.row.source);
-        input.msgids.closeText();
-        input.counts.add(state);
+        const po::EntryState state = rowState(read.row);
+        table.ids.push_back(read.row.id);
+        table.lines.push_back(read.rowNumber);
+        table.finished.push_back(state == po::EntryState::Translated);
+        table.texts.appendable().append(read.row.translation);
+        table.texts.closeText();
+        table.msgids.appendable().append(read.row.source);
+        table.msgids.closeText();
+        table.counts.add(state);
     }
-    input.counts.obsolete = book.removed.size();
-    return input;
+    table.counts.obsolete = book.removed.size();
+    return table;
 }
 
-}  // namespace vellicord::check
+}  // namespace vellicord::input

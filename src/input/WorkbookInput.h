@@ -10,8 +10,8 @@
 
 #include "input/TableInput.h"
 
-namespace vellicord::check {
+namespace vellicord::input {
 
 TableInput workbookTranslation(std::span<const std::uint8_t> bytes);
 
-}  // namespace vellicord::check
+}  // namespace vellicord::input

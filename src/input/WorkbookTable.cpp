@@ -78,7 +78,7 @@ po::EntryState rowState(const xlsx::RowView& row) {
 WorkbookTable packTableOfWorkbook(std::span<const std::uint8_t> bytes) {
     xlsx::ReadWorkbook book = xlsx::readWorkbook(bytes);
     WorkbookTable packed;
-    LoadedTable& table = packed.table;
+    TableInput& table = packed.table;
     table.kind = InputKind::Workbook;
     table.lines.reserve(book.entries.size());
     for (const xlsx::ReadRow& read : book.entries) {

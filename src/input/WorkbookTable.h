@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "input/LoadedTable.h"
+#include "input/TableInput.h"
 #include "po/PackTable.h"
 #include "xlsx/Workbook.h"
 
@@ -25,7 +25,7 @@ namespace vellicord::input {
 
 struct WorkbookTable {
     // Kind Workbook; each entry's line is its row number in its sheet.
-    LoadedTable table;
+    TableInput table;
     // Its rows by status (fuzzy: needs review; obsolete: removed rows).
     po::PoCounts counts;
     // Texts packed with CR LF restored where the row's source used it.

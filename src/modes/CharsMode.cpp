@@ -60,12 +60,12 @@ CharacterList listCharacters(const huf::WideStringArray& texts) {
 
 // Each thread marks what its blocks use, and the marks are joined after;
 // a failure keeps the one of the first bad entry, as reading whole would.
-CharacterList listCharacters(const TableInput& table) {
+CharacterList listCharacters(const input::TableInput& table) {
     const std::size_t count = table.ids.size();
     const std::size_t blocks = blocksOf(count);
     struct Worker {
         UsedCodePoints used = UsedCodePoints(kCodePoints);
-        TextReader reader;
+        input::TextReader reader;
         std::size_t failedAt = SIZE_MAX;
         std::string failure;
     };
@@ -132,7 +132,7 @@ namespace vellicord::modes {
 namespace {
 
 Outcome listCharacters(const Parameters& parameters, const LineWriter&) {
-    const check::TableInput table = check::readTable(parameters[1]);
+    const input::TableInput table = input::readTable(parameters[1]);
     const check::CharacterList characters = check::listCharacters(table);
     check::writeCharacterList(characters, parameters[2]);
     return check::charactersSummary(table.ids.size(), characters);

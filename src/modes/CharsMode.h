@@ -27,7 +27,7 @@ CharacterList listCharacters(const huf::WideStringArray& texts);
 
 // The same for every text of a table, read on several threads; fails with
 // the failure of its first bad entry (TableInput::textOf).
-CharacterList listCharacters(const TableInput& table);
+CharacterList listCharacters(const input::TableInput& table);
 
 // The file's content.
 std::string formatCharacterList(const CharacterList& list);

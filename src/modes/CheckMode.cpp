@@ -33,7 +33,7 @@ namespace {
 // so that blocks can be checked on several threads and written in order.
 class Reporter {
 public:
-    Reporter(const TableInput& translation, const std::string& translationName)
+    Reporter(const input::TableInput& translation, const std::string& translationName)
         : translation_(&translation), name_(&translationName) {}
 
     // at: the translation entry the finding is about, or kNoPartner.
@@ -60,7 +60,7 @@ public:
     CheckCounts counts;
 
 private:
-    const TableInput* translation_;
+    const input::TableInput* translation_;
     const std::string* name_;
 };
 
@@ -68,15 +68,15 @@ private:
 // reading the file whole raises; the threads meet failures in any order.
 class FirstFailure {
 public:
-    explicit FirstFailure(const TableInput& input) : input_(input) {
-        if (input.idFailure()) {
-            at_ = input.ids.size();
-            message_ = *input.idFailure();
+    explicit FirstFailure(const input::TableInput& table) : input_(table) {
+        if (table.idFailure()) {
+            at_ = table.ids.size();
+            message_ = *table.idFailure();
         }
     }
 
     // Entry index's text, or nothing when it cannot be read.
-    std::optional<std::u16string_view> textOf(std::size_t index, TextReader& reader) {
+    std::optional<std::u16string_view> textOf(std::size_t index, input::TextReader& reader) {
         try {
             return input_.textOf(index, reader);
         } catch (const Error& error) {
@@ -94,7 +94,7 @@ public:
     }
 
 private:
-    const TableInput& input_;
+    const input::TableInput& input_;
     std::mutex mutex_;
     std::size_t at_ = kNoPartner;
     std::optional<std::string> message_;
@@ -102,14 +102,14 @@ private:
 
 // Reads the texts of the entries listed (all when entries is null), for
 // their failures alone.
-void readTexts(const TableInput& input, const std::vector<std::size_t>* entries, FirstFailure& failure) {
-    if (!input.textsCanFail()) return;
-    const std::size_t count = entries ? entries->size() : input.ids.size();
-    std::vector<TextReader> readers(workersFor(blocksOf(count)));
+void readTexts(const input::TableInput& table, const std::vector<std::size_t>* entries, FirstFailure& failure) {
+    if (!table.textsCanFail()) return;
+    const std::size_t count = entries ? entries->size() : table.ids.size();
+    std::vector<input::TextReader> readers(workersFor(blocksOf(count)));
     forEachBlock(blocksOf(count), [&](std::size_t block, unsigned worker) {
         const std::size_t begin = block * kBlockEntries;
         const std::size_t end = std::min(begin + kBlockEntries, count);
-        if (!entries) input.readAhead(readers[worker], begin, end);
+        if (!entries) table.readAhead(readers[worker], begin, end);
         for (std::size_t k = begin; k < end; ++k) failure.textOf(entries ? (*entries)[k] : k, readers[worker]);
     });
 }
@@ -135,10 +135,11 @@ std::string idCounts(const Unpaired& entry) {
 
 CheckOutcome checkFiles(const std::string& sourceName, const std::string& translationName,
                         const std::function<void()>& sourceRead, const LineWriter& writeLine) {
-    auto pending = std::async(std::launch::async, [&translationName] { return readTranslation(translationName); });
-    const TableInput source = readSource(sourceName);
+    auto pending =
+        std::async(std::launch::async, [&translationName] { return input::readTranslation(translationName); });
+    const input::TableInput source = input::readSource(sourceName);
     FirstFailure sourceFailure(source);
-    TableInput translation;
+    input::TableInput translation;
     try {
         translation = pending.get();
     } catch (...) {
@@ -160,8 +161,8 @@ CheckOutcome checkFiles(const std::string& sourceName, const std::string& transl
                                  [](const Unpaired& entry, std::size_t index) { return entry.index < index; });
     };
     struct Scratch {
-        TextReader source;
-        TextReader translation;
+        input::TextReader source;
+        input::TextReader translation;
         Findings findings;
     };
     const std::size_t blocks = blocksOf(translation.ids.size());

@@ -1,14 +1,13 @@
 // Export straight from a HUF file. A large table decodes to several times
 // the size of its file; holding all of it only to write it out once costs
-// more in fresh memory than the decoding itself. Here the entries are cut
-// into runs (splitIntoRuns), worker threads read, decode and format runs
+// more in fresh memory than the decoding itself. Here the entries are read
+// from the file (huf::EntryStream) and cut into runs (splitIntoRuns),
+// worker threads read, decode and format runs
 // into a few reused slots (RunLines), and the lines are written in order as
 // each run is ready (platform/OrderedWork.h). The file that comes out is
 // the one HufToCsv writes for the same table, byte for byte.
 #include "modes/TxtMode.h"
 
-#include <memory>
-#include <optional>
 #include <vector>
 
 #include "HufCsv/EntryLine.h"
@@ -17,50 +16,24 @@
 #include "base/FileSystem.h"
 #include "base/Messages.h"
 #include "base/OrderedWork.h"
-#include "huf/decode/EntryDecoder.h"
+#include "huf/stream/EntryStream.h"
 #include "modes/ModeList.h"
 
 namespace vellicord::modes {
-namespace {
 
-// A tree with bad links may still decode every entry of its file; whether
-// it does is found out before the output is touched, as when every text is
-// decoded first.
-void decodeEveryEntry(const huf::THufFile& table, const huf::EntryDecoder& decoder) {
-    huf::CodeUnitBuffer text;
-    for (std::size_t i = 0; i < table.ids.size(); ++i) {
-        text.resize(0);
-        decoder.decodeEntry(i, text);
-    }
-}
-
-}  // namespace
-
-void HufFileToCsv(huf::THufFile& table, const std::string& hufName, const std::string& csvName) {
-    platform::InputFile input(hufName);
-    std::optional<std::uint64_t> offsetInFile = table.OpenContainer(input, false);
-    const auto streamBytes = static_cast<std::uint64_t>(table.dataSize);
-    const huf::EntryDecoder decoder(table, streamBytes, HufCsv::writeFixedForm);
-    if (!decoder.cannotFail()) {
-        // Rare enough to read the whole stream for.
-        if (offsetInFile) {
-            table.readPackedStream(input, *offsetInFile);
-            offsetInFile.reset();
-        }
-        decodeEveryEntry(table, decoder);
-    }
-    const huf::PackedStream packed{offsetInFile ? &input : nullptr, offsetInFile.value_or(0), table.packedData.bytes(),
-                                   streamBytes};
+std::size_t HufFileToCsv(const std::string& hufName, const std::string& csvName) {
+    const huf::EntryStream stream(hufName, HufCsv::writeFixedForm);
     platform::ReplacementFile file(csvName);
     file.write({reinterpret_cast<const std::uint8_t*>(HufCsv::kHeaderLine.data()), HufCsv::kHeaderLine.size()});
-    const std::vector<huf::Run> runs = huf::splitIntoRuns({0, table.ids.size()}, &table);
+    const std::vector<huf::Run> runs = huf::splitIntoRuns({0, stream.size()}, &stream.container());
     platform::makeInOrder(
-        runs.size(), huf::kRunSlots, huf::kRunWorkers, [&] { return HufCsv::RunLines(table, decoder, packed); },
+        runs.size(), huf::kRunSlots, huf::kRunWorkers, [&stream] { return HufCsv::RunLines(stream); },
         [&runs](HufCsv::RunLines& lines, std::size_t k) { lines.format(runs[k]); },
         [&file](const HufCsv::RunLines& lines, std::size_t) {
             lines.writeOut([&file](std::span<const std::uint8_t> bytes) { file.write(bytes); });
         });
     file.commit();
+    return stream.size();
 }
 
 namespace {
@@ -68,9 +41,7 @@ namespace {
 constexpr std::string_view kUsage = "-txt translations.huf mytranslations.cvs";
 
 Outcome unpack(const Parameters& parameters, const LineWriter&) {
-    auto table = std::make_unique<huf::THufFile>();
-    HufFileToCsv(*table, parameters[1], parameters[2]);
-    return messages::stringsProcessed(table->ids.size());
+    return messages::stringsProcessed(HufFileToCsv(parameters[1], parameters[2]));
 }
 
 }  // namespace

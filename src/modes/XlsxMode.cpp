@@ -8,7 +8,7 @@
 #include "base/FileSystem.h"
 #include "base/Messages.h"
 #include "input/CountsLine.h"
-#include "input/LoadedTable.h"
+#include "input/TableInput.h"
 #include "input/WorkbookTable.h"
 #include "modes/ModeList.h"
 #include "modes/po/MakePo.h"
@@ -29,10 +29,10 @@ void requireTableSource(std::span<const std::uint8_t> source) {
 
 // The PO rules cannot carry a lone surrogate; a workbook alone can, so the
 // refusal says how to get one.
-void refuseLoneSurrogates(const input::LoadedTable& source) {
-    huf::CodeUnitBuffer scratch;
+void refuseLoneSurrogates(const input::TableInput& source) {
+    input::TextReader reader;
     for (std::size_t i = 0; i < source.ids.size(); ++i) {
-        const std::u16string_view text = source.textOf(i, scratch);
+        const std::u16string_view text = source.textOf(i, reader);
         const std::size_t lone = po::findLoneSurrogate(text);
         if (lone == std::u16string_view::npos) continue;
         throw Error("The text of entry " + std::to_string(source.ids[i]) +
@@ -132,15 +132,15 @@ MadeWorkbook makeWorkbook(std::span<const std::uint8_t> source,
             },
             removed);
     } else {
-        const input::LoadedTable table = input::loadTable(source);
-        huf::CodeUnitBuffer scratch;
+        const input::TableInput table = input::loadTable(source);
+        input::TextReader reader;
         made.report.entries = table.ids.size();
         made.report.counts.untranslated = table.ids.size();
         made.bytes = writeWorkbook(table.ids.size(),
                                    [&](std::size_t k) {
                                        RowView row;
                                        row.id = table.ids[k];
-                                       row.source = table.textOf(k, scratch);
+                                       row.source = table.textOf(k, reader);
                                        return row;
                                    },
                                    {});

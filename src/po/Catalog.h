@@ -18,12 +18,9 @@
 #include <string_view>
 #include <vector>
 
-namespace vellicord::po {
+#include "po/PoCounts.h"
 
-// How far an entry's translation has come: a fuzzy entry without a msgstr
-// counts as untranslated, as gettext's tools count it. The values are what
-// the page's exports pass.
-enum class EntryState : std::uint8_t { Translated = 0, Fuzzy = 1, Untranslated = 2 };
+namespace vellicord::po {
 
 struct Entry {
     // Each kind of comment's lines joined by LF, without their "#", "#."
@@ -53,10 +50,7 @@ struct Entry {
     bool isHeader() const { return !obsolete && !msgctxt && msgid.empty(); }
     // Whether the entry carries a finished translation.
     bool translated() const { return !msgstr.empty() && !fuzzy; }
-    EntryState state() const {
-        if (msgstr.empty()) return EntryState::Untranslated;
-        return fuzzy ? EntryState::Fuzzy : EntryState::Translated;
-    }
+    EntryState state() const { return stateOf(!msgstr.empty(), fuzzy); }
 };
 
 class Catalog {

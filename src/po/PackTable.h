@@ -15,6 +15,7 @@
 #include "base/FileSystem.h"
 #include "huf/HufFile.h"
 #include "po/Catalog.h"
+#include "po/PoCounts.h"
 
 namespace vellicord::po {
 
@@ -22,28 +23,6 @@ namespace vellicord::po {
 // that is not one, within 0..4294967295. Vellicord writes the id alone, or
 // "<id> (<k>)" for the k-th entry with that id.
 std::optional<std::uint32_t> contextId(std::string_view msgctxt);
-
-// How many entries of each kind a table's PO file holds.
-struct PoCounts {
-    std::size_t translated = 0;
-    std::size_t fuzzy = 0;
-    std::size_t untranslated = 0;
-    std::size_t obsolete = 0;
-
-    void add(EntryState state) {
-        switch (state) {
-            case EntryState::Translated:
-                ++translated;
-                break;
-            case EntryState::Fuzzy:
-                ++fuzzy;
-                break;
-            case EntryState::Untranslated:
-                ++untranslated;
-                break;
-        }
-    }
-};
 
 struct PackTable {
     huf::LongwordArray ids;

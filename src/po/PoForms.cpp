@@ -21,17 +21,12 @@ std::size_t putEscape(char* out, char letter) {
     return 2;
 }
 
-char* put(char* out, std::string_view bytes) {
-    std::memcpy(out, bytes.data(), bytes.size());
-    return out + bytes.size();
-}
-
 }  // namespace
 
 std::size_t writeFixedPoForm(char16_t unit, char* out) {
     switch (unit) {
         case u'\0':
-            return static_cast<std::size_t>(put(out, "#0") - out);
+            return static_cast<std::size_t>(putBytes(out, "#0") - out);
         case u'\a':
             return putEscape(out, 'a');
         case u'\b':
@@ -76,16 +71,16 @@ char* writePoUnits(char* out, std::u16string_view units, bool atStart, TextShape
         if (unit == u'\n') {
             if (atStart && i == 0) shape.startsWithBreak = true;
             if (i + 1 < size) {
-                out = put(out, "\\n\"\n\"");
+                out = putBytes(out, "\\n\"\n\"");
                 shape.spansLines = true;
             } else {
-                out = put(out, "\\n");
+                out = putBytes(out, "\\n");
                 shape.endsWithBreak = true;
             }
         } else if (const std::size_t fixed = writeFixedPoForm(unit, out); fixed != 0) {
             out += fixed;
         } else if (unit == u'#') {
-            out = put(out, hashNeedsEscape(units, i) ? "#35" : "#");
+            out = putBytes(out, hashNeedsEscape(units, i) ? "#35" : "#");
         } else if (isHighSurrogate(unit) && i + 1 < size && isLowSurrogate(units[i + 1])) {
             out = huf::writeUtf8(out, huf::joinSurrogates(unit, units[i + 1]));
             ++i;

@@ -9,10 +9,17 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
 namespace vellicord::po {
+
+// Copies bytes to out, which has room for them; returns the end.
+inline char* putBytes(char* out, std::string_view bytes) {
+    std::memcpy(out, bytes.data(), bytes.size());
+    return out + bytes.size();
+}
 
 // Writes the form of a unit that does not depend on the units around it
 // (every unit but "#" and the surrogates) at out, which has room for three

@@ -48,14 +48,6 @@ std::uint64_t streamStart(std::span<const std::uint8_t> head) {
     return kCounts + nodes * huf::kNodeRecordSize + nodes2 * huf::kNode2RecordSize + huf::kDataHeaderSize;
 }
 
-void checkEveryEntry(const huf::THufFile& file, const huf::EntryDecoder& decoder) {
-    huf::CodeUnitBuffer text;
-    for (std::size_t i = 0; i < file.table.size(); ++i) {
-        text.resize(0);
-        decoder.decodeEntry(i, text);
-    }
-}
-
 // The headers are read in one piece where they are no longer than this.
 constexpr std::uint64_t kHeadProbe = 64 * 1024;
 
@@ -77,37 +69,30 @@ std::uint64_t hufTailStart(std::span<const std::uint8_t> head, std::uint64_t fil
 }
 
 HufPartLines::HufPartLines(std::span<const std::uint8_t> hufFile, std::size_t part, std::size_t parts) : part_(part) {
-    streamStart_ = file_.OpenContainer(hufFile);
-    const auto streamBytes = static_cast<std::uint64_t>(file_.dataSize);
-    decoder_ = std::make_unique<huf::EntryDecoder>(file_, streamBytes, HufCsv::writeFixedForm);
-    const std::vector<std::size_t> starts = partStarts(file_, std::max<std::size_t>(parts, 1));
+    stream_ = std::make_unique<huf::EntryStream>(hufFile, HufCsv::writeFixedForm);
+    wholeStream_ = stream_->mustCheckEveryEntry();
+    const std::vector<std::size_t> starts = partStarts(stream_->container(), std::max<std::size_t>(parts, 1));
     first_ = starts[std::min(part, parts)];
     end_ = part < parts ? starts[part + 1] : first_;
-    runs_ = huf::splitIntoRuns({first_, end_}, &file_);
-    packed_ = huf::PackedStream{
-        nullptr, 0, hufFile.subspan(static_cast<std::size_t>(streamStart_), static_cast<std::size_t>(streamBytes)),
-        streamBytes};
-    lines_ = std::make_unique<HufCsv::RunLines>(file_, *decoder_, packed_);
+    runs_ = huf::splitIntoRuns({first_, end_}, &stream_->container());
+    lines_ = std::make_unique<HufCsv::RunLines>(*stream_);
 }
 
 HufPartLines::~HufPartLines() = default;
 
 std::span<const std::uint32_t> HufPartLines::ids() const {
-    return std::span<const std::uint32_t>(file_.ids).subspan(first_, end_ - first_);
+    return std::span<const std::uint32_t>(stream_->ids()).subspan(first_, end_ - first_);
 }
 
-// The bits of entries as the decoder takes them: entry 0's from the
-// stream's start, the last entry's to its end.
 ByteRange HufPartLines::bytesOf(std::size_t first, std::size_t end) const {
-    const std::uint64_t bytes = packed_.size;
-    if (first == end) return {streamStart_, streamStart_};
-    const std::uint64_t firstBit = first == 0 ? 0 : file_.table[first].bitOffset;
-    const std::uint64_t endBit = end == file_.table.size() ? bytes * 8 : file_.table[end].bitOffset;
-    return {streamStart_ + firstBit / 8, streamStart_ + std::min((endBit + 7) / 8 + 8, bytes)};
+    const std::uint64_t start = stream_->streamOffset();
+    const huf::StreamBytes bytes = stream_->bytesOfEntries(first, end);
+    return {start + bytes.first, start + bytes.end};
 }
 
 ByteRange HufPartLines::streamBytes() const {
-    if (!decoder_->cannotFail()) return {streamStart_, streamStart_ + packed_.size};
+    const std::uint64_t start = stream_->streamOffset();
+    if (wholeStream_) return {start, start + stream_->streamSize()};
     return bytesOf(first_, end_);
 }
 
@@ -118,11 +103,9 @@ bool HufPartLines::next(std::size_t bytes) {
 HufPartLines::Step HufPartLines::next(std::size_t bytes, std::uint64_t readTo) {
     if (!chunkOpen_) {
         if (started_ && nextRun_ == runs_.size()) return Step::done;
-        if (!started_ && !decoder_->cannotFail()) {
+        if (!started_ && stream_->mustCheckEveryEntry()) {
             if (readTo < streamBytes().to) return Step::more;
-            // Rare enough to copy the stream for.
-            file_.packedData.write(packed_.inMemory.data(), packed_.inMemory.size());
-            checkEveryEntry(file_, *decoder_);
+            stream_->checkEveryEntry();
         }
         chunk_.first = nextRun_ < runs_.size() ? runs_[nextRun_].first : end_;
         chunk_.lines.clear();

@@ -27,8 +27,8 @@
 
 #include "HufCsv/RunLines.h"
 #include "huf/HufFile.h"
-#include "huf/decode/EntryDecoder.h"
 #include "huf/stream/EntryRuns.h"
+#include "huf/stream/EntryStream.h"
 
 namespace vellicord::web {
 
@@ -97,15 +97,13 @@ public:
 
 private:
     // The file's bytes that the entries [first, end) of the part are
-    // decoded from, and the eight bytes after them that the decoder loads
-    // words from.
+    // decoded from.
     ByteRange bytesOf(std::size_t first, std::size_t end) const;
     void addLineStarts(std::size_t from);
 
-    huf::THufFile file_;
-    std::uint64_t streamStart_ = 0;
-    huf::PackedStream packed_;
-    std::unique_ptr<huf::EntryDecoder> decoder_;
+    std::unique_ptr<huf::EntryStream> stream_;
+    // Whether the part reads the whole stream, to decode every entry first.
+    bool wholeStream_ = false;
     std::unique_ptr<HufCsv::RunLines> lines_;
     std::size_t part_ = 0;
     std::size_t first_ = 0;

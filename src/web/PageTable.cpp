@@ -38,7 +38,7 @@ PageTable::PageTable(std::vector<std::uint8_t>&& bytes)
     : bytes_(std::move(bytes)),
       kind_(input::detectInputKind(std::span(bytes_).first(std::min(bytes_.size(), input::kKindProbeBytes)))) {}
 
-const input::LoadedTable& PageTable::entries() {
+const input::TableInput& PageTable::entries() {
     if (!entries_) entries_ = input::loadTable(bytes_);
     return *entries_;
 }

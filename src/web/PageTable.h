@@ -17,7 +17,7 @@
 #include <variant>
 #include <vector>
 
-#include "input/LoadedTable.h"
+#include "input/TableInput.h"
 #include "po/PackTable.h"
 #include "web/PoColumns.h"
 
@@ -43,9 +43,9 @@ public:
 
     // The entries (a PO file's as they would be packed), read on first use.
     // Fails with the message the command line gives for the same file.
-    const input::LoadedTable& entries();
+    const input::TableInput& entries();
     // The entries if they have been read, else null.
-    const input::LoadedTable* readEntries() const { return entries_ ? &*entries_ : nullptr; }
+    const input::TableInput* readEntries() const { return entries_ ? &*entries_ : nullptr; }
     // A PO file's msgids, msgstrs and states, or a workbook's sources,
     // translations and states, read on first use; call entries() first,
     // which reports a fault in the file.
@@ -71,7 +71,7 @@ private:
     // The PO routines read files' contents themselves.
     std::vector<std::uint8_t> bytes_;
     input::InputKind kind_;
-    std::optional<input::LoadedTable> entries_;
+    std::optional<input::TableInput> entries_;
     std::optional<PoColumns> poColumns_;
 };
 

@@ -1,5 +1,5 @@
 // A PO file's entries as the file holds them, for the page's preview: the
-// packed table (input::LoadedTable) shows a fuzzy or untranslated entry's
+// packed table (input::TableInput) shows a fuzzy or untranslated entry's
 // msgid where its msgstr would be, which hides what the translator wrote
 // and what is still to do. Here each entry keeps both strings and its
 // state, in the order of the packed table's entries.

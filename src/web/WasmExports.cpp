@@ -87,7 +87,7 @@ web::PageTable* table(int slot) {
     return session().tables[static_cast<std::size_t>(slot)].get();
 }
 
-const input::LoadedTable* readEntries(int slot) {
+const input::TableInput* readEntries(int slot) {
     const web::PageTable* opened = table(slot);
     return opened == nullptr ? nullptr : opened->readEntries();
 }
@@ -439,12 +439,12 @@ EMSCRIPTEN_KEEPALIVE const char* vellicord_message() {
 // texts of one column (PoColumn; a workbook's too) as one block of UTF-16 code units with
 // the end of each text, and each entry's po::EntryState.
 EMSCRIPTEN_KEEPALIVE std::size_t vellicord_entry_count(int slot) {
-    const input::LoadedTable* opened = readEntries(slot);
+    const input::TableInput* opened = readEntries(slot);
     return opened == nullptr ? 0 : opened->ids.size();
 }
 
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* vellicord_ids(int slot) {
-    const input::LoadedTable* opened = readEntries(slot);
+    const input::TableInput* opened = readEntries(slot);
     return opened == nullptr ? nullptr : opened->ids.data();
 }
 

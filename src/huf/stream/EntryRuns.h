@@ -1,14 +1,11 @@
 // How the roads that decode many entries (the exports, the checks, the
-// page's parts) cut a table's entries for their worker threads, and where
-// they find the packed stream those entries' bits lie in.
+// page's parts) cut a table's entries for their worker threads.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <vector>
 
-#include "base/FileSystem.h"
 #include "huf/HufFile.h"
 
 namespace vellicord::huf {
@@ -25,13 +22,12 @@ std::vector<Run> splitIntoRuns(Run entries, const THufFile* file);
 constexpr std::size_t kRunSlots = 4;
 constexpr unsigned kRunWorkers = 4;
 
-// Where the packed stream is: in a file, at an offset, read run by run, or
-// (without a file) in memory.
-struct PackedStream {
-    const platform::InputFile* file = nullptr;
-    std::uint64_t offsetInFile = 0;
-    std::span<const std::uint8_t> inMemory;
-    std::uint64_t size = 0;
-};
+// A run's texts are decoded in lanes side by side, each for a part of the
+// run, so that a lookup of one lane need not wait for the one before it in
+// the same lane (three lanes were faster in the kernel benchmark but slower
+// end to end, with two threads); the lanes make room for their output
+// every so many rounds of lookups.
+constexpr std::size_t kRunLanes = 2;
+constexpr std::size_t kLaneRounds = 64;
 
 }  // namespace vellicord::huf

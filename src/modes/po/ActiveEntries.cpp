@@ -1,4 +1,4 @@
-// The text table's export (HufCsv/HufFileExport.cpp), with the PO entry's
+// The text table's export (modes/TxtMode.cpp), with the PO entry's
 // frame around the strings: the entries are cut into runs as there (by the
 // source's bits where it is a HUF file), made on worker threads into a few
 // reused slots and written in order (platform/OrderedWork.h), so that the
@@ -15,7 +15,9 @@ namespace vellicord::po {
 
 void writeActiveEntries(const ActiveEntries& entries, const std::function<void(std::string_view)>& write,
                         PoReport& report) {
-    const std::vector<huf::Run> runs = huf::splitIntoRuns({0, entries.ids.size()}, entries.source.file);
+    const huf::EntryStream* const source = entries.source.stream;
+    const std::vector<huf::Run> runs =
+        huf::splitIntoRuns({0, entries.ids.size()}, source != nullptr ? &source->container() : nullptr);
     platform::makeInOrder(
         runs.size(), huf::kRunSlots, huf::kRunWorkers, [&entries] { return RunEntries(entries); },
         [&runs](RunEntries& slot, std::size_t k) { slot.write(runs[k].first, runs[k].end); },

@@ -19,13 +19,6 @@
 
 namespace vellicord::po {
 
-// The extracted comment of an entry whose text packing replaces.
-constexpr std::string_view kReservedComment = "Packing replaces this text with the converter's notice.";
-
-inline bool isReserved(std::uint32_t id) {
-    return id == huf::kReservedId1 || id == huf::kReservedId2;
-}
-
 struct ActiveEntries {
     std::span<const std::uint32_t> ids;
     // Which entry with its id each source entry is (1 for the first).

@@ -22,7 +22,6 @@
 #include "modes/po/MakePo.h"
 
 #include <algorithm>
-#include <charconv>
 #include <future>
 #include <memory>
 #include <unordered_map>
@@ -30,12 +29,12 @@
 
 #include "base/Error.h"
 #include "base/FileSystem.h"
-#include "huf/decode/EntryDecoder.h"
 #include "input/IdPairing.h"
-#include "input/LoadedTable.h"
+#include "input/TableInput.h"
 #include "input/WorkbookTable.h"
 #include "modes/po/ActiveEntries.h"
 #include "po/Catalog.h"
+#include "po/EntryFrame.h"
 #include "po/PoForms.h"
 #include "po/PoWriter.h"
 #include "po/TableText.h"
@@ -61,20 +60,56 @@ void requireTableSource(input::InputKind kind) {
 }
 
 // The texts of the inputs as the runs of active entries read them, and
-// where the runs write to: for a file on disk.
+// where the runs write to.
 struct Runs {
     TableTexts source;
     std::optional<TableTexts> translation;
     std::function<void(std::string_view)> write;
-    // A translation entry's text, where the table itself holds no texts.
-    std::function<std::u16string_view(std::size_t, huf::CodeUnitBuffer&)> translationText;
     // The pairing of both sides by id, made as they were read.
     std::optional<IdPairing> pairing;
 };
 
+// A table's texts for the runs: its entries where it keeps them packed,
+// else the code units it holds.
+TableTexts textsOf(const input::TableInput& table) {
+    return {table.entries.get(), table.entries ? nullptr : &table.texts};
+}
+
+// Two tables paired by id, where they hold different ids with both sides
+// sorted side by side: the translation in two halves on threads of their
+// own, as a source mostly in id order (a game's table) takes little
+// sorting, while the translation may stand in any order.
+IdPairing pairTables(std::span<const std::uint32_t> source, std::span<const std::uint32_t> translation) {
+    if (sameIds(source, translation)) return pairSameIds(source);
+    const std::size_t half = translation.size() / 2;
+    std::future<SortedIds> firstHalf =
+        std::async(std::launch::async, [translation, half] { return sortById(translation.first(half)); });
+    std::future<SortedIds> secondHalf =
+        std::async(std::launch::async, [translation, half] { return sortById(translation.subspan(half)); });
+    SortedIds sourceSorted = sortById(source);
+    SortedIds translationSorted = joinSorted(firstHalf.get(), secondHalf.get(), static_cast<std::uint32_t>(half));
+    return pairSorted(source, std::move(sourceSorted), translation, std::move(translationSorted));
+}
+
+// Whether the partners of the source's entries lie so far apart in the
+// translation's stream that reading them run by run would cost more than
+// reading the stream whole: each break in their order costs a read of its
+// own, of a page at least.
+bool scattered(std::span<const std::uint32_t> partners, std::uint64_t streamBytes) {
+    constexpr std::uint64_t kReadBytes = 4096;
+    std::uint64_t breaks = 0;
+    std::uint32_t previous = kNoPartner;
+    for (const std::uint32_t partner : partners) {
+        if (partner == kNoPartner) continue;
+        if (partner != previous + 1) ++breaks;
+        previous = partner;
+    }
+    return breaks * kReadBytes > streamBytes;
+}
+
 class PoMaker {
 public:
-    PoMaker(const input::LoadedTable& source, PoWriter& writer, Runs* runs)
+    PoMaker(const input::TableInput& source, PoWriter& writer, Runs& runs)
         : source_(source), writer_(writer), runs_(runs) {
         report.entries = source.ids.size();
     }
@@ -82,48 +117,31 @@ public:
     void writeTemplate() {
         writeHeader(nullptr);
         const std::vector<std::uint32_t> ranks = idRanks(source_.ids);
-        if (runs_ != nullptr) {
-            writer_.finish();
-            writeActiveEntries({source_.ids, ranks, runs_->source, nullptr, {}}, runs_->write, report);
-            return;
-        }
-        for (std::size_t i = 0; i < source_.ids.size(); ++i) writeActive(sourceEntry(i, ranks[i]), source_.ids[i]);
+        writer_.finish();
+        writeActiveEntries({source_.ids, ranks, runs_.source, nullptr, {}}, runs_.write, report);
     }
 
-    void writePairs(const input::LoadedTable& translation) {
+    void writePairs(const input::TableInput& translation) {
         writeHeader(nullptr);
-        const IdPairing pairing =
-            runs_ != nullptr && runs_->pairing ? std::move(*runs_->pairing) : pairById(source_.ids, translation.ids);
-        if (runs_ != nullptr) {
-            writer_.finish();
-            writeActiveEntries(
-                {source_.ids, pairing.firstRank, runs_->source, &*runs_->translation, pairing.partnerOfFirst},
-                runs_->write, report);
-        } else {
-            for (std::size_t i = 0; i < source_.ids.size(); ++i) {
-                OutEntry entry = sourceEntry(i, pairing.firstRank[i]);
-                const std::uint32_t partner = pairing.partnerOf(i);
-                if (partner != kNoPartner) entry.msgstr = translation.textOf(partner, translationText_);
-                writeActive(entry, source_.ids[i]);
-            }
-        }
+        const IdPairing pairing = runs_.pairing ? std::move(*runs_.pairing) : pairTables(source_.ids, translation.ids);
+        const TableTexts translationTexts = textsOf(translation);
+        writer_.finish();
+        writeActiveEntries({source_.ids, pairing.firstRank, runs_.source, &translationTexts, pairing.partnerOfFirst},
+                           runs_.write, report);
         for (std::size_t j = 0; j < translation.ids.size(); ++j) {
             if (pairing.paired(j)) continue;
-            const std::u16string_view text = runs_ != nullptr && runs_->translationText
-                                                 ? runs_->translationText(j, translationText_)
-                                                 : translation.textOf(j, translationText_);
+            const std::u16string_view text = translation.textOf(j, translationText_);
             if (text.empty()) {
                 ++report.emptyUnpaired;
                 continue;
             }
             OutEntry entry;
             entry.obsolete = true;
-            entry.msgctxt = context(translation.ids[j], pairing.rankOfSecond(j));
+            entry.msgctxt = context(translation.ids[j], pairing.rankOfSecond(j), context_);
             entry.msgstr = text;
             writeObsolete(entry, translation.ids[j]);
         }
     }
-
     void writeUpdate(const Catalog& old) {
         writeHeader(old.header());
         const std::vector<IdEntry> active = activeEntriesWithIds(old);
@@ -169,21 +187,10 @@ public:
     PoReport report;
 
 private:
-    std::string_view context(std::uint32_t id, std::uint32_t rank) {
-        char digits[32];
-        context_.assign(digits, std::to_chars(digits, digits + sizeof digits, id).ptr);
-        if (rank > 1) {
-            context_ += " (";
-            context_.append(digits, std::to_chars(digits, digits + sizeof digits, rank).ptr);
-            context_ += ')';
-        }
-        return context_;
-    }
-
     OutEntry sourceEntry(std::size_t i, std::uint32_t rank) {
         const std::uint32_t id = source_.ids[i];
         OutEntry entry;
-        entry.msgctxt = context(id, rank);
+        entry.msgctxt = context(id, rank, context_);
         entry.msgid = source_.textOf(i, sourceText_);
         if (isReserved(id)) entry.extractedComments = kReservedComment;
         return entry;
@@ -226,16 +233,11 @@ private:
     }
 
     void writeActive(const OutEntry& entry, std::uint32_t id) {
-        if (entry.msgstr.empty()) {
-            ++report.counts.untranslated;
-        } else if (entry.fuzzy) {
-            ++report.counts.fuzzy;
-        } else {
-            ++report.counts.translated;
-            if (entry.msgid.startsWithBreak() != entry.msgstr.startsWithBreak() ||
-                entry.msgid.endsWithBreak() != entry.msgstr.endsWithBreak()) {
-                ++report.lineBreakMismatches;
-            }
+        report.counts.add(po::stateOf(!entry.msgstr.empty(), entry.fuzzy));
+        if (!entry.msgstr.empty() && !entry.fuzzy &&
+            (entry.msgid.startsWithBreak() != entry.msgstr.startsWithBreak() ||
+             entry.msgid.endsWithBreak() != entry.msgstr.endsWithBreak())) {
+            ++report.lineBreakMismatches;
         }
         write(entry, id);
     }
@@ -254,13 +256,13 @@ private:
         }
     }
 
-    const input::LoadedTable& source_;
+    const input::TableInput& source_;
     PoWriter& writer_;
-    Runs* runs_;
+    Runs& runs_;
     std::string context_;
     // Where an entry's texts are decoded when the table keeps them packed.
-    huf::CodeUnitBuffer sourceText_;
-    huf::CodeUnitBuffer translationText_;
+    input::TextReader sourceText_;
+    input::TextReader translationText_;
     huf::CodeUnitBuffer oldText_;
 };
 
@@ -273,8 +275,8 @@ std::string_view asText(std::span<const std::uint8_t> content) {
     return {reinterpret_cast<const char*>(content.data()), content.size()};
 }
 
-PoReport write(const input::LoadedTable& source, std::optional<std::span<const std::uint8_t>> translation,
-               const input::LoadedTable* translationTable, PoWriter& writer, Runs* runs) {
+PoReport write(const input::TableInput& source, std::optional<std::span<const std::uint8_t>> translation,
+               const input::TableInput* translationTable, PoWriter& writer, Runs& runs) {
     requireTableSource(source.kind);
     PoMaker maker(source, writer, runs);
     if (translationTable != nullptr) {
@@ -293,95 +295,31 @@ PoReport write(const input::LoadedTable& source, std::optional<std::span<const s
 }
 
 // A HUF file on disk, opened for the runs: its packed stream stays in the
-// file, read run by run.
-class HufOnDisk {
-public:
-    explicit HufOnDisk(const std::string& fileName) : input_(fileName) {}
-
-    // Opens the container; false when a damaged tree could fail on some
-    // entry, which must then be found before any output is written, as the
-    // table's loader does by decoding every text first.
-    bool open() {
-        offset_ = file_.OpenContainer(input_, false).value_or(0);
-        decoder_ =
-            std::make_unique<huf::EntryDecoder>(file_, static_cast<std::uint64_t>(file_.dataSize), writePoCodeForm);
-        return decoder_->cannotFail();
-    }
-    // The table with its ids only, which it takes over: its texts are the
-    // runs' to read.
-    input::LoadedTable takeTable() {
-        input::LoadedTable table;
-        table.kind = input::InputKind::Huf;
-        table.ids = std::move(file_.ids);
-        return table;
-    }
-    TableTexts texts() const {
-        return {&file_, decoder_.get(), {&input_, offset_, {}, static_cast<std::uint64_t>(file_.dataSize)}, nullptr};
-    }
-    // One entry's text, read from the file on its own: for the few entries
-    // the runs do not write (a translation's entries without a partner).
-    std::u16string_view textOf(std::size_t index, huf::CodeUnitBuffer& scratch) {
-        const huf::CodeDecoder::BitRange range = decoder_->entryRange(index);
-        const std::uint64_t first = range.start / 8;
-        const std::uint64_t end =
-            std::min((range.start + range.count + 7) / 8 + 8, static_cast<std::uint64_t>(file_.dataSize));
-        bytes_.resize(static_cast<std::size_t>(end - first));
-        input_.readAt(offset_ + first, bytes_);
-        scratch.resize(0);
-        decoder_->codes().decode(bytes_, range.start - first * 8, range.count, scratch);
-        return {scratch.data(), scratch.size()};
-    }
-
-private:
-    platform::InputFile input_;
-    huf::THufFile file_;
-    std::uint64_t offset_ = 0;
-    std::unique_ptr<huf::EntryDecoder> decoder_;
-    std::vector<std::uint8_t> bytes_;
-};
-
-std::unique_ptr<HufOnDisk> openHufOnDisk(const std::string& fileName) {
+// file, read run by run, and its entries' texts are decoded straight into
+// PO strings. Nothing for any other input.
+std::optional<input::TableInput> openHufOnDisk(const std::string& fileName) {
     if (!platform::InputFile(fileName).positional() || input::detectFileKind(fileName) != input::InputKind::Huf) {
-        return nullptr;
+        return std::nullopt;
     }
-    auto huf = std::make_unique<HufOnDisk>(fileName);
-    if (!huf->open()) return nullptr;
-    return huf;
-}
-
-// A table's texts for the runs, which it holds as code units: the runs
-// never get a table that keeps them packed in memory.
-TableTexts unitsOf(const input::LoadedTable& table) {
-    TableTexts texts;
-    texts.units = &table.texts;
-    return texts;
-}
-
-// Two tables paired by id, with both sides sorted side by side on two
-// threads where they hold different ids.
-IdPairing pairTables(std::span<const std::uint32_t> source, std::span<const std::uint32_t> translation) {
-    if (sameIds(source, translation)) return pairSameIds(source);
-    std::future<SortedIds> translationSorted =
-        std::async(std::launch::async, [translation] { return sortById(translation); });
-    SortedIds sourceSorted = sortById(source);
-    return pairSorted(source, std::move(sourceSorted), translation, translationSorted.get());
+    return input::readHufEntries(fileName, writePoCodeForm);
 }
 
 }  // namespace
 
 PoFile makePoFile(std::span<const std::uint8_t> source, std::optional<std::span<const std::uint8_t>> translation) {
     requireTableSource(input::detectInputKind(source.first(std::min(source.size(), input::kKindProbeBytes))));
-    const input::LoadedTable sourceTable = input::loadTable(source);
+    const input::TableInput sourceTable = input::loadTable(source);
     // A workbook is an older translation in PO's terms (WorkbookTable.h).
     std::string workbookPo;
     if (translation && input::isWorkbook(*translation)) {
         workbookPo = input::workbookAsPo(*translation);
         translation = std::span(reinterpret_cast<const std::uint8_t*>(workbookPo.data()), workbookPo.size());
     }
-    PoWriter writer;
     PoFile file;
-    file.report = write(sourceTable, translation, nullptr, writer, nullptr);
-    file.text = writer.written();
+    const auto writeOut = [&file](std::string_view bytes) { file.text.append(bytes); };
+    PoWriter writer(writeOut);
+    Runs runs{textsOf(sourceTable), std::nullopt, writeOut, std::nullopt};
+    file.report = write(sourceTable, translation, nullptr, writer, runs);
     return file;
 }
 
@@ -390,23 +328,14 @@ PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std
     if (platform::InputFile(sourceFile).positional()) requireTableSource(input::detectFileKind(sourceFile));
     // A HUF translation is opened on a thread of its own while the source
     // is; any other translation is read whole, as its reader needs it.
-    struct Opened {
-        std::unique_ptr<HufOnDisk> onDisk;
-        input::LoadedTable table;
-    };
-    std::future<Opened> table;
+    std::future<std::optional<input::TableInput>> opened;
     std::vector<std::uint8_t> content;
     if (translationFile) {
         platform::InputFile file(*translationFile);
         if (!file.positional()) {
             content = file.readAll();  // a pipe is read once, whole
         } else if (input::detectFileKind(*translationFile) == input::InputKind::Huf) {
-            table = std::async(std::launch::async, [&translationFile] {
-                Opened opened{openHufOnDisk(*translationFile), {}};
-                opened.table =
-                    opened.onDisk ? opened.onDisk->takeTable() : input::loadTableFile(*translationFile, true);
-                return opened;
-            });
+            opened = std::async(std::launch::async, [&translationFile] { return openHufOnDisk(*translationFile); });
         } else {
             content = file.readAll();
         }
@@ -417,19 +346,19 @@ PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std
     }
     // An older PO file's update decodes the source entry by entry where it
     // uses it; the runs read a HUF source from its file.
-    const bool update = translationFile && !table.valid() && isPo(content);
-    const std::unique_ptr<HufOnDisk> onDisk = update ? nullptr : openHufOnDisk(sourceFile);
-    const input::LoadedTable source = onDisk ? onDisk->takeTable() : input::loadTableFile(sourceFile, update);
+    const bool update = translationFile && !opened.valid() && isPo(content);
+    std::optional<input::TableInput> onDisk = update ? std::nullopt : openHufOnDisk(sourceFile);
+    const input::TableInput source = onDisk ? std::move(*onDisk) : input::loadTableFile(sourceFile, update);
     requireTableSource(source.kind);
     if (sourceRead) sourceRead();
-    std::optional<input::LoadedTable> translationTable;
-    std::unique_ptr<HufOnDisk> translationOnDisk;
+    std::optional<input::TableInput> translationTable;
     std::optional<IdPairing> pairing;
-    if (table.valid()) {
-        Opened opened = table.get();
-        translationOnDisk = std::move(opened.onDisk);
-        translationTable = std::move(opened.table);
+    if (opened.valid()) {
+        translationTable = opened.get();
         pairing = pairTables(source.ids, translationTable->ids);
+        if (scattered(pairing->partnerOfFirst, translationTable->entries->streamSize())) {
+            translationTable->entries->readWhole();
+        }
     } else if (translationFile && !update) {
         translationTable = input::loadTable(content);
     }
@@ -440,22 +369,9 @@ PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std
     };
     PoWriter writer(writeOut);
     std::optional<std::span<const std::uint8_t>> translation;
-    std::optional<Runs> runs;
-    if (update) {
-        translation = std::span<const std::uint8_t>(content);
-    } else {
-        runs = Runs{onDisk ? onDisk->texts() : unitsOf(source), std::nullopt, writeOut, nullptr, std::move(pairing)};
-        if (translationOnDisk) {
-            runs->translation = translationOnDisk->texts();
-            runs->translationText = [&translationOnDisk](std::size_t index, huf::CodeUnitBuffer& scratch) {
-                return translationOnDisk->textOf(index, scratch);
-            };
-        } else if (translationTable) {
-            runs->translation = unitsOf(*translationTable);
-        }
-    }
-    const PoReport report =
-        write(source, translation, translationTable ? &*translationTable : nullptr, writer, runs ? &*runs : nullptr);
+    if (update) translation = std::span<const std::uint8_t>(content);
+    Runs runs{textsOf(source), std::nullopt, writeOut, std::move(pairing)};
+    const PoReport report = write(source, translation, translationTable ? &*translationTable : nullptr, writer, runs);
     output.commit();
     return report;
 }

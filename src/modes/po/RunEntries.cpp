@@ -4,32 +4,16 @@
 #include "modes/po/RunEntries.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 #include "base/Error.h"
 #include "base/Utf16.h"
 #include "input/IdPairing.h"
 #include "modes/po/ActiveEntries.h"
+#include "po/EntryFrame.h"
 #include "po/TableText.h"
 
 namespace vellicord::po {
-namespace {
-
-// The frame of an entry beside its strings and id: a blank line, the
-// comment, "msgctxt", the rank, "msgid" and "msgstr".
-constexpr std::size_t kFrameRoom = 160;
-
-char* put(char* out, std::string_view bytes) {
-    std::memcpy(out, bytes.data(), bytes.size());
-    return out + bytes.size();
-}
-
-char* putNumber(char* out, std::uint32_t number) {
-    return std::to_chars(out, out + 10, number).ptr;
-}
-
-}  // namespace
 
 RunEntries::RunEntries(const ActiveEntries& entries) : entries_(entries) {
     windows_[kSource].texts = entries.source;
@@ -38,8 +22,7 @@ RunEntries::RunEntries(const ActiveEntries& entries) : entries_(entries) {
 
 void RunEntries::addCounts(PoReport& report) const {
     for (const Lane& lane : lanes_) {
-        report.counts.translated += lane.report.counts.translated;
-        report.counts.untranslated += lane.report.counts.untranslated;
+        report.counts += lane.report.counts;
         report.lineBreakMismatches += lane.report.lineBreakMismatches;
     }
 }
@@ -57,8 +40,8 @@ void RunEntries::write(std::size_t first, std::size_t end) {
     // The lanes take halves of the run's source bits where the source is a
     // HUF file, so that neither goes on alone for long at the end.
     std::size_t middle = count / 2;
-    if (const huf::THufFile* const file = entries_.source.file; file != nullptr && count > 1) {
-        const auto entries = std::span(file->table).subspan(first, count);
+    if (const huf::EntryStream* const stream = entries_.source.stream; stream != nullptr && count > 1) {
+        const auto entries = std::span(stream->container().table).subspan(first, count);
         const std::uint64_t half =
             (std::uint64_t{entries.front().bitOffset} + std::uint64_t{entries.back().bitOffset}) / 2;
         middle = static_cast<std::size_t>(
@@ -89,7 +72,7 @@ void RunEntries::write(std::size_t first, std::size_t end) {
         const Window& other = windows_[lanes_[1].side];
         huf::CodeDecoder::mixedFormRounds({{&one.codes(), one.bytes.data(), one.wordEnd, forms[0]},
                                            {&other.codes(), other.bytes.data(), other.wordEnd, forms[1]}},
-                                          kRounds);
+                                          huf::kLaneRounds);
         for (std::size_t k = 0; k < kLanes; ++k) active[k] = afterRounds(lanes_[k]);
     }
     // The lanes left, one by one.
@@ -98,7 +81,7 @@ void RunEntries::write(std::size_t first, std::size_t end) {
         while (active[k]) {
             const Window& window = windows_[lanes_[k].side];
             lanes_[k].form.out = lanes_[k].bytes.room(kRoundsRoom);
-            window.codes().formRounds(window.bytes.data(), window.wordEnd, form, kRounds);
+            window.codes().formRounds(window.bytes.data(), window.wordEnd, form, huf::kLaneRounds);
             active[k] = afterRounds(lanes_[k]);
         }
     }
@@ -108,41 +91,42 @@ void RunEntries::write(std::size_t first, std::size_t end) {
 }
 
 // The bytes of the packed stream that the entries take, and the entries'
-// bits within them. Entries in the order of their bits that lie close
-// together (a stretch of the source, or partners in the same order) take
-// the one stretch from the first to the last, read at once from a file.
+// bits within them. Entries that follow one another in the table (a
+// stretch of the source, or partners in the same order) take one window.
 // Entries that lie apart (a translation's partners, in an order of their
 // own) are read from a file in clusters of neighbours, one after another
-// into the window, and their bits moved with them. Eight bytes more where
-// the stream has them, so that the fast path can load whole words up to an
-// entry's end. The window's buffer only grows: its bytes are read over,
-// never cleared first.
+// into the buffer, and their bits moved with them; where their bits still
+// stand in order and close together, or the stream is in memory, as one
+// stretch from the first to the last. The buffer only grows: its bytes are read over, never cleared
+// first.
 void RunEntries::Window::read(std::span<const std::uint32_t> entries) {
     ranges.clear();
     if (texts.units != nullptr) return;
-    const huf::PackedStream& packed = texts.packed;
+    const huf::EntryStream& stream = *texts.stream;
+    consecutive = !entries.empty() && entries.front() != kNoPartner && entries.front() + entries.size() <= kNoPartner;
+    for (std::size_t k = 1; consecutive && k < entries.size(); ++k) consecutive = entries[k] == entries.front() + k;
+    if (consecutive) {
+        firstEntry = entries.front();
+        window.read(stream, entries.front(), entries.front() + entries.size());
+        bytes = window.bytes();
+        wordEnd = window.wordEnd();
+        return;
+    }
     std::uint64_t low = UINT64_MAX;
     std::uint64_t high = 0;
     // Bytes, as a cluster's: where the last entry's read would end.
     std::uint64_t end = 0;
     bool inOrder = true;
     bool oneStretch = true;
-    // The table's bits never go back from one entry to the next, so those
-    // of entries that follow one another run from the first one's start to
-    // the last one's end.
-    consecutive = !entries.empty() && entries.front() != kNoPartner && entries.front() + entries.size() <= kNoPartner;
-    for (std::size_t k = 1; consecutive && k < entries.size(); ++k) consecutive = entries[k] == entries.front() + k;
-    if (consecutive) {
-        firstEntry = entries.front();
-        const huf::CodeDecoder::BitRange first = texts.decoder->entryRange(firstEntry);
-        const huf::CodeDecoder::BitRange last = texts.decoder->entryRange(entries.back());
-        low = first.start;
-        high = std::max(first.start + first.count, last.start + last.count);
-        end = std::min((high + 7) / 8 + 8, packed.size);
-    }
-    for (const std::uint32_t entry : consecutive ? std::span<const std::uint32_t>() : entries) {
+    const huf::HufTable& table = stream.container().table;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        // Entries in an order of their own lie all over the entry table.
+        if (k + kAhead < entries.size() && entries[k + kAhead] < table.size()) {
+            __builtin_prefetch(&table[entries[k + kAhead]]);
+        }
+        const std::uint32_t entry = entries[k];
         const huf::CodeDecoder::BitRange range =
-            entry == kNoPartner ? huf::CodeDecoder::BitRange{} : texts.decoder->entryRange(entry);
+            entry == kNoPartner ? huf::CodeDecoder::BitRange{} : stream.entryRange(entry);
         ranges.push_back(range);
         if (range.count == 0) continue;
         if (low != UINT64_MAX) {
@@ -151,21 +135,18 @@ void RunEntries::Window::read(std::span<const std::uint32_t> entries) {
         }
         low = std::min(low, range.start);
         high = std::max(high, range.start + range.count);
-        end = std::min((high + 7) / 8 + 8, packed.size);
+        end = stream.bytesOfBits(low, high).end;
     }
-    if (packed.file == nullptr || oneStretch) {
-        const std::uint64_t first = low == UINT64_MAX ? 0 : low / 8;
-        const auto size = static_cast<std::size_t>(low == UINT64_MAX ? 0 : end - first);
-        start = first * 8;
-        if (packed.file == nullptr) {
-            bytes = packed.inMemory.subspan(static_cast<std::size_t>(first), size);
-        } else {
-            if (buffer.size() < size) buffer.resize(size);
-            const std::span<std::uint8_t> read = std::span(buffer).first(size);
-            packed.file->readAt(packed.offsetInFile + first, read);
-            bytes = read;
-        }
+    if (oneStretch) {
+        const huf::StreamBytes stretch = low == UINT64_MAX ? huf::StreamBytes{} : stream.bytesOfBits(low, high);
+        start = stretch.first * 8;
+        bytes = stream.read(stretch, buffer);
         wordEnd = huf::CodeDecoder::wordEnd(bytes);
+        return;
+    }
+    start = 0;
+    if (!stream.inFile()) {
+        gather(stream);
         return;
     }
     byStart.clear();
@@ -176,7 +157,6 @@ void RunEntries::Window::read(std::span<const std::uint32_t> entries) {
         std::sort(byStart.begin(), byStart.end(),
                   [this](std::uint32_t a, std::uint32_t b) { return ranges[a].start < ranges[b].start; });
     }
-    start = 0;
     std::size_t used = 0;
     std::size_t clusterFirst = 0;
     std::uint64_t first = 0;
@@ -184,29 +164,52 @@ void RunEntries::Window::read(std::span<const std::uint32_t> entries) {
         const std::size_t at = used;
         used += static_cast<std::size_t>(end - first);
         if (buffer.size() < used) buffer.resize(std::max(used, 2 * buffer.size()));
-        packed.file->readAt(packed.offsetInFile + first, std::span(buffer).subspan(at, used - at));
+        stream.readInto(first, std::span(buffer).subspan(at, used - at));
         for (std::size_t m = clusterFirst; m < clusterEnd; ++m) ranges[byStart[m]].start -= (first - at) * 8;
     };
     for (std::size_t m = 0; m < byStart.size(); ++m) {
         const huf::CodeDecoder::BitRange range = ranges[byStart[m]];
-        const std::uint64_t rangeFirst = range.start / 8;
-        const std::uint64_t rangeEnd = std::min((range.start + range.count + 7) / 8 + 8, packed.size);
-        if (m > 0 && rangeFirst <= end + kClusterGap) {
-            end = std::max(end, rangeEnd);
+        const huf::StreamBytes rangeBytes = stream.bytesOfBits(range.start, range.start + range.count);
+        if (m > 0 && rangeBytes.first <= end + kClusterGap) {
+            end = std::max(end, rangeBytes.end);
             continue;
         }
         if (m > 0) readCluster(m);
         clusterFirst = m;
-        first = rangeFirst;
-        end = rangeEnd;
+        first = rangeBytes.first;
+        end = rangeBytes.end;
     }
     if (!byStart.empty()) readCluster(byStart.size());
     bytes = std::span(buffer).first(used);
     wordEnd = huf::CodeDecoder::wordEnd(bytes);
 }
 
+// Copies each entry's bytes from the stream in memory into the buffer, one
+// after another in the run's order: the copies do not wait for one another
+// as decoding the entries where they lie would, one cache miss after
+// another, and the lanes then decode the buffer front to back.
+void RunEntries::Window::gather(const huf::EntryStream& stream) {
+    std::size_t used = 0;
+    // A view of the stream in memory: the buffer is not touched.
+    const std::span<const std::uint8_t> whole = stream.read({0, stream.streamSize()}, buffer);
+    for (std::size_t k = 0; k < ranges.size(); ++k) {
+        if (k + kAhead < ranges.size()) __builtin_prefetch(whole.data() + ranges[k + kAhead].start / 8);
+        huf::CodeDecoder::BitRange& range = ranges[k];
+        if (range.count == 0) continue;
+        const huf::StreamBytes from = stream.bytesOfBits(range.start, range.start + range.count);
+        const auto size = static_cast<std::size_t>(from.end - from.first);
+        if (buffer.size() < used + size) buffer.resize(std::max(used + size, 2 * buffer.size()));
+        stream.readInto(from.first, std::span(buffer).subspan(used, size));
+        range.start = range.start - from.first * 8 + used * 8;
+        used += size;
+    }
+    bytes = std::span(buffer).first(used);
+    wordEnd = huf::CodeDecoder::wordEnd(bytes);
+}
+
 huf::CodeDecoder::BitRange RunEntries::Window::rangeOf(std::size_t k) const {
-    huf::CodeDecoder::BitRange range = consecutive ? texts.decoder->entryRange(firstEntry + k) : ranges[k];
+    if (consecutive) return window.range(firstEntry + k);
+    huf::CodeDecoder::BitRange range = ranges[k];
     range.start -= start;
     return range;
 }
@@ -231,10 +234,10 @@ bool RunEntries::goOn(Lane& lane) {
                 closeText(lane);
                 lane.sourceShape = lane.shape;
                 const bool paired = entries_.translation != nullptr && partnerOf(lane.current) != kNoPartner;
-                char* out = put(lane.bytes.room(16), "msgstr ");
+                char* out = putBytes(lane.bytes.room(16), "msgstr ");
                 if (!paired) {
-                    lane.bytes.advance(put(out, "\"\"\n"));
-                    ++lane.report.counts.untranslated;
+                    lane.bytes.advance(putBytes(out, "\"\"\n"));
+                    lane.report.counts.add(po::EntryState::Untranslated);
                     lane.stage = Stage::between;
                     break;
                 }
@@ -246,10 +249,8 @@ bool RunEntries::goOn(Lane& lane) {
             case Stage::translation: {
                 const bool empty = lane.bytes.bytes().size() == lane.body;
                 closeText(lane);
-                if (empty) {
-                    ++lane.report.counts.untranslated;
-                } else {
-                    ++lane.report.counts.translated;
+                lane.report.counts.add(po::stateOf(!empty, false));
+                if (!empty) {
                     if (lane.sourceShape.startsWithBreak != lane.shape.startsWithBreak ||
                         lane.sourceShape.endsWithBreak != lane.shape.endsWithBreak) {
                         ++lane.report.lineBreakMismatches;
@@ -264,15 +265,7 @@ bool RunEntries::goOn(Lane& lane) {
 
 void RunEntries::writeFrame(Lane& lane) {
     const std::size_t i = first_ + lane.current;
-    const std::uint32_t id = entries_.ids[i];
-    char* out = lane.bytes.room(kFrameRoom);
-    *out++ = '\n';
-    if (isReserved(id)) out = put(put(put(out, "#. "), kReservedComment), "\n");
-    out = putNumber(put(out, "msgctxt \""), id);
-    const std::uint32_t rank = entries_.ranks[i];
-    if (rank > 1) out = put(putNumber(put(out, " ("), rank), ")");
-    out = put(out, "\"\n");
-    lane.bytes.advance(put(out, "msgid "));
+    lane.bytes.advance(writeEntryFrame(lane.bytes.room(kMaxFrameSize), entries_.ids[i], entries_.ranks[i]));
 }
 
 // Opens the string of the entry's text on this side and writes what needs

@@ -27,21 +27,19 @@
 #include "base/LineBlock.h"
 #include "huf/HufFile.h"
 #include "huf/decode/CodeDecoder.h"
-#include "huf/decode/EntryDecoder.h"
 #include "huf/memory/CodeUnitBuffer.h"
 #include "huf/memory/WideStringArray.h"
 #include "huf/stream/EntryRuns.h"
+#include "huf/stream/EntryStream.h"
 #include "modes/po/MakePo.h"
 #include "po/PoForms.h"
 
 namespace vellicord::po {
 
-// Where a table's texts come from: a HUF file's packed stream with a
-// decoder made with writePoCodeForm, or texts held as code units.
+// Where a table's texts come from: a HUF file's entries, opened with
+// writePoCodeForm, or texts held as code units.
 struct TableTexts {
-    const huf::THufFile* file = nullptr;
-    const huf::EntryDecoder* decoder = nullptr;
-    huf::PackedStream packed;
+    const huf::EntryStream* stream = nullptr;
     const huf::WideStringArray* units = nullptr;
 };
 
@@ -66,11 +64,15 @@ public:
 
 private:
     // The lanes go on as a pair (huf::CodeDecoder::mixedFormRounds).
-    static constexpr std::size_t kLanes = 2;
-    static constexpr std::size_t kRounds = 64;
-    static constexpr std::size_t kRoundsRoom = kRounds * huf::CodeDecoder::kFormRoom;
+    static constexpr std::size_t kLanes = huf::kRunLanes;
+    static_assert(kLanes == 2);
+    static constexpr std::size_t kRoundsRoom = huf::kLaneRounds * huf::CodeDecoder::kFormRoom;
     // The "" line before the lines of a string that spans them.
     static constexpr std::string_view kLinesStart = "\"\"\n";
+    // How many entries ahead their places are asked for where the entries
+    // lie apart: a place takes longer to come from memory than an entry to
+    // handle.
+    static constexpr std::size_t kAhead = 16;
     // Entries of a file whose bytes lie at most this far apart are read
     // together, with the bytes between them.
     static constexpr std::uint64_t kClusterGap = 4096;
@@ -82,10 +84,11 @@ private:
     struct Window {
         TableTexts texts;
         // Entries that follow one another in the table (a stretch of the
-        // source, or its partners in the same order) have their bits where
-        // the table says; any others have them listed.
+        // source, or its partners in the same order) are read as one
+        // window; any others in clusters, with their bits listed.
         bool consecutive = false;
         std::uint32_t firstEntry = 0;
+        huf::EntryWindow window;
         std::vector<huf::CodeDecoder::BitRange> ranges;
         // The entries with bits, by where their bits start.
         std::vector<std::uint32_t> byStart;
@@ -97,7 +100,8 @@ private:
         void read(std::span<const std::uint32_t> entries);
         // The bits of the k-th entry, from the window's start.
         huf::CodeDecoder::BitRange rangeOf(std::size_t k) const;
-        const huf::CodeDecoder& codes() const { return texts.decoder->codes(); }
+        void gather(const huf::EntryStream& stream);
+        const huf::CodeDecoder& codes() const { return texts.stream->codes(); }
     };
 
     // Where a lane stands in its entry.
