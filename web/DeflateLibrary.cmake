@@ -2,7 +2,8 @@
 # build (src/xlsx/PakoDeflate.cpp): pako, pinned in web/package-lock.json,
 # whose raw deflate is a port of zlib 1.2 and so writes, level for level,
 # the bytes the native build's zlib writes. The file is linked into the
-# module with --pre-js, so the engine and the core's tests under Node.js
+# module with --extern-pre-js (outside the optimizer, which would rename
+# its names), so the engine and the core's tests under Node.js
 # both carry it; each package file keeps its own scope.
 # Run with -DPACKAGES=<web/node_modules> -DOUTPUT=<the file>.
 set(pako ${PACKAGES}/pako)
