@@ -288,8 +288,8 @@ TEST(PoUtf8, ValidityAndTheFirstFaultsPosition) {
     for (char32_t c = 0; c <= 0x10FFFF; ++c) {
         if (c < 0xD800 || c > 0xDFFF) all += testing_tables::utf8(c);
     }
-    EXPECT_EQ(po::findInvalidUtf8(all), std::string_view::npos);
-    for (char32_t c = 0xD800; c <= 0xDFFF; c += 0x3FF) EXPECT_EQ(po::findInvalidUtf8(testing_tables::utf8(c)), 0u);
+    EXPECT_EQ(text::findInvalidUtf8(all), std::string_view::npos);
+    for (char32_t c = 0xD800; c <= 0xDFFF; c += 0x3FF) EXPECT_EQ(text::findInvalidUtf8(testing_tables::utf8(c)), 0u);
 
     const std::string faults[] = {"\x80",
                                   "\xBF",
@@ -314,7 +314,7 @@ TEST(PoUtf8, ValidityAndTheFirstFaultsPosition) {
         for (const std::string& piece : before) {
             for (std::size_t ascii = 0; ascii < 40; ++ascii) {
                 const std::string prefix = std::string(ascii, 'x') + piece;
-                EXPECT_EQ(po::findInvalidUtf8(prefix + fault + "tail \xC3\xA9"), prefix.size())
+                EXPECT_EQ(text::findInvalidUtf8(prefix + fault + "tail \xC3\xA9"), prefix.size())
                     << ascii << " " << piece.size();
             }
         }
@@ -356,6 +356,6 @@ TEST(PoUtf8, RandomTextsAgreeWithThePlainRules) {
                     text += static_cast<char>(pick(0, 0x7F));
             }
         }
-        ASSERT_EQ(po::findInvalidUtf8(text), firstFaultByDefinition(text)) << testing::PrintToString(text);
+        ASSERT_EQ(text::findInvalidUtf8(text), firstFaultByDefinition(text)) << testing::PrintToString(text);
     }
 }

@@ -77,7 +77,7 @@ bool RunLines::afterRounds(const std::uint8_t* stream, std::uint64_t wordEnd, La
 // whether the text goes on.
 bool RunLines::stepSlowly(Lane& lane) const {
     const bool goesOn = codes_.stepUntilSettled(window_.bytes(), lane.form.cursor, lane.rest, [](char16_t unit) {
-        return unit == u'#' ? 2 : huf::isHighSurrogate(unit) ? 1 : 0;
+        return unit == u'#' ? 2 : text::isHighSurrogate(unit) ? 1 : 0;
     });
     const std::u16string_view rest(lane.rest.data(), lane.rest.size());
     lane.lines.advance(writeEscapedText(lane.lines.room(maxEscapedSize(rest.size())), rest));

@@ -65,7 +65,7 @@ void rejectNulBytes(std::string_view content) {
 bool LineReader::next(std::string_view& line) {
     if (next_ >= content_.size()) return false;
     const char* const data = content_.data();
-    std::size_t end = next_ + findLineBreak(data + next_, content_.size() - next_);
+    std::size_t end = next_ + text::findLineBreak(data + next_, content_.size() - next_);
     line = content_.substr(next_, end - next_);
     if (end < content_.size() && data[end] == '\r') ++end;
     if (end < content_.size() && data[end] == '\n') ++end;
@@ -158,7 +158,7 @@ TableLines::TableLines(const platform::InputFile& file) : file_(&file) {
         const bool atEnd = offset + filled == size;
         const std::string_view bytes(reinterpret_cast<const char*>(piece.data()), filled);
         while (reading && next < filled) {
-            const std::size_t lineEnd = next + findLineBreak(bytes.data() + next, filled - next);
+            const std::size_t lineEnd = next + text::findLineBreak(bytes.data() + next, filled - next);
             std::size_t end = lineEnd + 1;
             if (lineEnd == filled) {
                 if (!atEnd) break;

@@ -47,8 +47,8 @@ char* put(char* out, std::string_view text) {
     return out;
 }
 
-using huf::isHighSurrogate;
-using huf::isLowSurrogate;
+using text::isHighSurrogate;
+using text::isLowSurrogate;
 
 bool isContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
@@ -73,32 +73,32 @@ std::size_t writeFixedForm(char16_t unit, char* out) {
         case u'#':
             return 0;
         default:
-            if (huf::isSurrogate(unit)) return 0;
-            return static_cast<std::size_t>(huf::writeUtf8(out, unit) - out);
+            if (text::isSurrogate(unit)) return 0;
+            return static_cast<std::size_t>(text::writeUtf8(out, unit) - out);
     }
 }
 
 char* writeEscapedText(char* out, std::u16string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
-        const std::size_t plain = narrowPlainAscii(out, text.data() + i, text.size() - i);
+        const std::size_t plain = text::narrowPlainAscii(out, text.data() + i, text.size() - i);
         out += plain;
         i += plain;
         // Then the run of characters that are not plain ASCII, which in CJK
         // tables is most of the text.
-        for (; i < text.size() && !isPlainAscii(text[i]); ++i) {
+        for (; i < text.size() && !text::isPlainAscii(text[i]); ++i) {
             const char16_t unit = text[i];
             if (const std::size_t fixed = writeFixedForm(unit, out); fixed != 0) {
                 out += fixed;
             } else if (unit == u'#') {
                 out = put(out, hashNeedsEscape(text, i) ? "#35" : "#");
-            } else if (isHighSurrogate(unit) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-                out = huf::writeUtf8(out, huf::joinSurrogates(unit, text[i + 1]));
+            } else if (text::isHighSurrogate(unit) && i + 1 < text.size() && text::isLowSurrogate(text[i + 1])) {
+                out = text::writeUtf8(out, text::joinSurrogates(unit, text[i + 1]));
                 ++i;
             } else {
                 // A lone surrogate, in the three bytes the import reads
                 // back to the same code unit.
-                out = huf::writeUtf8(out, unit);
+                out = text::writeUtf8(out, unit);
             }
         }
     }
@@ -114,7 +114,7 @@ TextFieldResult decodeTextField(std::string_view field, huf::CodeUnitBuffer& out
     bool holdsUFFFF = false;
     std::size_t i = 0;
     while (i < size) {
-        const std::size_t plain = widenPlainAscii(written, field.data() + i, size - i);
+        const std::size_t plain = text::widenPlainAscii(written, field.data() + i, size - i);
         written += plain;
         i += plain;
         if (i == size) break;
@@ -162,7 +162,7 @@ TextFieldResult decodeTextField(std::string_view field, huf::CodeUnitBuffer& out
             return failAt(i, "UTF-8 sequence beyond U+10FFFF");
         }
         if (codePoint >= 0x10000) {
-            written = huf::writeSurrogates(written, codePoint);
+            written = text::writeSurrogates(written, codePoint);
         } else {
             holdsUFFFF = holdsUFFFF || codePoint == 0xFFFF;
             *written++ = static_cast<char16_t>(codePoint);

@@ -7,7 +7,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace vellicord::HufCsv {
+namespace vellicord::text {
 namespace {
 
 bool plainByte(char byte) {
@@ -81,4 +81,4 @@ std::size_t findLineBreak(const char* data, std::size_t count) {
     return i;
 }
 
-}  // namespace vellicord::HufCsv
+}  // namespace vellicord::text

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-namespace vellicord::HufCsv {
+namespace vellicord::text {
 
 // Whether a code unit is ASCII that needs no escape: anything but NUL, TAB,
 // LF, CR and "#".
@@ -27,4 +27,4 @@ std::size_t widenPlainAscii(char16_t* out, const char* in, std::size_t count);
 // The index of the first CR or LF in data, or count when there is none.
 std::size_t findLineBreak(const char* data, std::size_t count);
 
-}  // namespace vellicord::HufCsv
+}  // namespace vellicord::text

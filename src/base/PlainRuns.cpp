@@ -7,7 +7,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace vellicord::po {
+namespace vellicord::text {
 namespace {
 
 #if defined(__SSE2__)
@@ -89,4 +89,4 @@ std::size_t findQuoteOrBackslash(const char* text, std::size_t count, bool& unus
     return i;
 }
 
-}  // namespace vellicord::po
+}  // namespace vellicord::text

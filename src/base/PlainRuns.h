@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-namespace vellicord::po {
+namespace vellicord::text {
 
 // Whether a code unit goes into a PO string as one byte, itself: ASCII
 // other than the control characters, the quote, the backslash and "#"
@@ -35,4 +35,4 @@ inline bool needsCheck(unsigned char byte) {
 // unusual when a byte before it needsCheck().
 std::size_t findQuoteOrBackslash(const char* text, std::size_t count, bool& unusual);
 
-}  // namespace vellicord::po
+}  // namespace vellicord::text

@@ -4,7 +4,7 @@
 // and writer of texts keeps as it is.
 #pragma once
 
-namespace vellicord::huf {
+namespace vellicord::text {
 
 inline bool isHighSurrogate(char16_t unit) {
     return unit >= 0xD800 && unit <= 0xDBFF;
@@ -32,4 +32,4 @@ inline char16_t* writeSurrogates(char16_t* out, char32_t character) {
     return out + 2;
 }
 
-}  // namespace vellicord::huf
+}  // namespace vellicord::text

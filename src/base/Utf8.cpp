@@ -17,7 +17,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace vellicord::po {
+namespace vellicord::text {
 namespace {
 
 bool isContinuation(unsigned char byte) {
@@ -174,4 +174,4 @@ std::size_t findInvalidUtf8(std::string_view text) {
     return firstFaultFrom(bytes, size, i);
 }
 
-}  // namespace vellicord::po
+}  // namespace vellicord::text

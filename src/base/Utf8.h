@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <string_view>
 
-namespace vellicord::po {
+namespace vellicord::text {
 
 // The byte position of the first invalid sequence, or npos.
 std::size_t findInvalidUtf8(std::string_view text);
 
-}  // namespace vellicord::po
+}  // namespace vellicord::text

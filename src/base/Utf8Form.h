@@ -5,7 +5,7 @@
 // gets the same code unit back; writers that must refuse one do so before.
 #pragma once
 
-namespace vellicord::huf {
+namespace vellicord::text {
 
 // Writes the 1 to 4 bytes of value; returns where they end.
 inline char* writeUtf8(char* out, char32_t value) {
@@ -27,4 +27,4 @@ inline char* writeUtf8(char* out, char32_t value) {
     return out;
 }
 
-}  // namespace vellicord::huf
+}  // namespace vellicord::text

@@ -41,7 +41,7 @@ bool appendPoForm(std::u16string_view text, std::string& out) {
         } else if (text[i] == u'#' && po::hashNeedsEscape(text, i)) {
             out += "#35";
         } else {
-            const std::size_t end = i + (huf::isHighSurrogate(text[i]) && i + 1 < text.size() ? 2 : 1);
+            const std::size_t end = i + (text::isHighSurrogate(text[i]) && i + 1 < text.size() ? 2 : 1);
             if (!appendUtf8(text.substr(i, end - i), out)) return false;
             i = end - 1;
         }
@@ -155,7 +155,7 @@ std::u16string utf16Of(std::string_view utf8) {
         } else if (length == 3) {
             *o++ = static_cast<char16_t>((lead & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu));
         } else {
-            o = huf::writeSurrogates(
+            o = text::writeSurrogates(
                 o, (lead & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu));
         }
         p += length;
@@ -167,11 +167,11 @@ std::u16string utf16Of(std::string_view utf8) {
 bool appendUtf8(std::u16string_view text, std::string& out) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
-        if (huf::isSurrogate(text[i])) {
-            if (!huf::isHighSurrogate(text[i]) || i + 1 >= text.size() || !huf::isLowSurrogate(text[i + 1])) {
+        if (text::isSurrogate(text[i])) {
+            if (!text::isHighSurrogate(text[i]) || i + 1 >= text.size() || !text::isLowSurrogate(text[i + 1])) {
                 return false;
             }
-            c = huf::joinSurrogates(text[i], text[i + 1]);
+            c = text::joinSurrogates(text[i], text[i + 1]);
             ++i;
         }
         if (c < 0x80) {

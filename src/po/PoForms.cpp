@@ -12,8 +12,8 @@
 namespace vellicord::po {
 namespace {
 
-using huf::isHighSurrogate;
-using huf::isLowSurrogate;
+using text::isHighSurrogate;
+using text::isLowSurrogate;
 
 std::size_t putEscape(char* out, char letter) {
     out[0] = '\\';
@@ -51,9 +51,9 @@ std::size_t writeFixedPoForm(char16_t unit, char* out) {
             break;
     }
     // A surrogate's form depends on the unit after it.
-    if (huf::isSurrogate(unit)) return 0;
+    if (text::isSurrogate(unit)) return 0;
     // gettext writes the other control characters as they are.
-    return static_cast<std::size_t>(huf::writeUtf8(out, unit) - out);
+    return static_cast<std::size_t>(text::writeUtf8(out, unit) - out);
 }
 
 std::size_t writePoCodeForm(char16_t unit, char* out) {
@@ -63,7 +63,7 @@ std::size_t writePoCodeForm(char16_t unit, char* out) {
 char* writePoUnits(char* out, std::u16string_view units, bool atStart, TextShape& shape) {
     const std::size_t size = units.size();
     for (std::size_t i = 0; i < size; ++i) {
-        const std::size_t plain = narrowPlainPoAscii(out, units.data() + i, size - i);
+        const std::size_t plain = text::narrowPlainPoAscii(out, units.data() + i, size - i);
         out += plain;
         i += plain;
         if (i == size) break;
@@ -81,12 +81,12 @@ char* writePoUnits(char* out, std::u16string_view units, bool atStart, TextShape
             out += fixed;
         } else if (unit == u'#') {
             out = putBytes(out, hashNeedsEscape(units, i) ? "#35" : "#");
-        } else if (isHighSurrogate(unit) && i + 1 < size && isLowSurrogate(units[i + 1])) {
-            out = huf::writeUtf8(out, huf::joinSurrogates(unit, units[i + 1]));
+        } else if (text::isHighSurrogate(unit) && i + 1 < size && text::isLowSurrogate(units[i + 1])) {
+            out = text::writeUtf8(out, text::joinSurrogates(unit, units[i + 1]));
             ++i;
         } else {
             if (!shape.loneSurrogate) shape.loneSurrogate = unit;
-            out = huf::writeUtf8(out, unit);
+            out = text::writeUtf8(out, unit);
         }
     }
     return out;

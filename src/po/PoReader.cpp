@@ -258,14 +258,14 @@ private:
     }
 
     // Decodes one string's body up to its closing quote; returns the rest.
-    // Only a string with a byte that needsCheck() is checked once decoded:
+    // Only a string with a byte that text::needsCheck() is checked once decoded:
     // the scan for its end tells, and so do its escapes.
     std::string_view readString(std::string_view text, std::string& into) {
         const std::size_t start = into.size();
         bool unusual = false;
         std::size_t i = 0;
         for (;;) {
-            const std::size_t special = i + findQuoteOrBackslash(text.data() + i, text.size() - i, unusual);
+            const std::size_t special = i + text::findQuoteOrBackslash(text.data() + i, text.size() - i, unusual);
             if (special == text.size()) fail("a string is not closed with '\"' at the end of the line");
             into.append(text.substr(i, special - i));
             if (text[special] == '"') {
@@ -312,7 +312,7 @@ private:
                     }
                     if (digits == 0) fail("\\x must be followed by hexadecimal digits");
                     into += static_cast<char>(value);
-                    unusual = unusual || needsCheck(static_cast<unsigned char>(value));
+                    unusual = unusual || text::needsCheck(static_cast<unsigned char>(value));
                     break;
                 }
                 default:
@@ -322,7 +322,7 @@ private:
                         value = value * 8 + (text[i++] - '0');
                     }
                     into += static_cast<char>(value & 0xFF);
-                    unusual = unusual || needsCheck(static_cast<unsigned char>(value & 0xFF));
+                    unusual = unusual || text::needsCheck(static_cast<unsigned char>(value & 0xFF));
             }
         }
     }
@@ -330,7 +330,7 @@ private:
     // gettext cuts a string at a NUL without a word; the table's NUL has
     // its own spelling, "#0" (TableText.h).
     void checkText(std::string_view text) const {
-        if (findInvalidUtf8(text) != std::string_view::npos) fail("invalid UTF-8; save the file as UTF-8");
+        if (text::findInvalidUtf8(text) != std::string_view::npos) fail("invalid UTF-8; save the file as UTF-8");
         if (text.find('\0') != std::string_view::npos) {
             fail("a NUL character cannot stand in a PO file; write a NUL in a text as #0");
         }

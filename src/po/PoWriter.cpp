@@ -41,7 +41,7 @@ bool spansLines(std::string_view text) {
 }
 
 bool spansLines(std::u16string_view text) {
-    return findLineFeed(text.data(), text.size()) + 1 < text.size();
+    return text::findLineFeed(text.data(), text.size()) + 1 < text.size();
 }
 
 }  // namespace
@@ -114,7 +114,7 @@ bool PoWriter::string(std::string_view prefix, std::string_view keyword, const O
     while (!po.empty() || !table.empty()) {
         append(prefix);
         if (text.isTable) {
-            const std::size_t length = std::min(findLineFeed(table.data(), table.size()) + 1, table.size());
+            const std::size_t length = std::min(text::findLineFeed(table.data(), table.size()) + 1, table.size());
             if (!quotedTable(table.substr(0, length))) return false;
             table.remove_prefix(length);
         } else {

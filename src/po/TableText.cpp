@@ -10,8 +10,8 @@ namespace vellicord::po {
 std::size_t findLoneSurrogate(std::u16string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
-        if (!huf::isSurrogate(unit)) continue;
-        if (huf::isHighSurrogate(unit) && i + 1 < text.size() && huf::isLowSurrogate(text[i + 1])) {
+        if (!text::isSurrogate(unit)) continue;
+        if (text::isHighSurrogate(unit) && i + 1 < text.size() && text::isLowSurrogate(text[i + 1])) {
             ++i;
             continue;
         }
@@ -28,7 +28,7 @@ TableTextResult appendTableText(std::string_view poText, huf::CodeUnitBuffer& ou
     const auto* const end = p + poText.size();
     while (p < end) {
         const std::size_t plain =
-            HufCsv::widenPlainAscii(o, reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p));
+            text::widenPlainAscii(o, reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p));
         o += plain;
         p += plain;
         if (p == end) break;
@@ -53,7 +53,7 @@ TableTextResult appendTableText(std::string_view poText, huf::CodeUnitBuffer& ou
             *o++ = unit;
             p += 3;
         } else {
-            o = huf::writeSurrogates(
+            o = text::writeSurrogates(
                 o, (lead & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu));
             p += 4;
         }

@@ -18,7 +18,7 @@ bool isHexDigit(char16_t unit) {
 // Whether a code unit is written as an escape (a surrogate counted as one
 // either way: protecting an underscore more often than needed costs nothing).
 bool writtenEscaped(char16_t unit) {
-    return (unit < 0x20 && unit != u'\t' && unit != u'\n') || huf::isSurrogate(unit) || unit >= 0xFFFE;
+    return (unit < 0x20 && unit != u'\t' && unit != u'\n') || text::isSurrogate(unit) || unit >= 0xFFFE;
 }
 
 // Whether text at position holds _xHHHH (four hex digits), the start of
@@ -67,13 +67,13 @@ void appendCellText(std::string& xml, std::u16string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
         if (unit >= 0x80) {
-            if (huf::isHighSurrogate(unit) && i + 1 < text.size() && huf::isLowSurrogate(text[i + 1])) {
-                out = huf::writeUtf8(out, huf::joinSurrogates(unit, text[i + 1]));
+            if (text::isHighSurrogate(unit) && i + 1 < text.size() && text::isLowSurrogate(text[i + 1])) {
+                out = text::writeUtf8(out, text::joinSurrogates(unit, text[i + 1]));
                 ++i;
             } else if (writtenEscaped(unit)) {
                 out = writeEscape(out, unit);
             } else {
-                out = huf::writeUtf8(out, unit);
+                out = text::writeUtf8(out, unit);
             }
         } else if (writtenEscaped(unit)) {
             out = writeEscape(out, unit);
@@ -133,7 +133,7 @@ bool appendDecodedCellText(std::u16string& out, std::string_view utf8) {
         if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
         if (value >= 0x10000) {
             char16_t pair[2];
-            huf::writeSurrogates(pair, value);
+            text::writeSurrogates(pair, value);
             out.append(pair, 2);
         } else {
             out.push_back(static_cast<char16_t>(value));

@@ -271,7 +271,7 @@ void XmlTokenizer::resolve(std::string_view raw, std::string& out, bool attribut
                 }
                 if (!isXmlChar(value)) fail("a character reference to a character XML does not allow");
                 char bytes[4];
-                out.append(bytes, huf::writeUtf8(bytes, value));
+                out.append(bytes, text::writeUtf8(bytes, value));
             } else {
                 fail("a reference to an entity that is not defined");
             }

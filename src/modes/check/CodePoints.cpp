@@ -7,7 +7,7 @@ namespace vellicord::check {
 
 void appendUtf8(std::string& out, char32_t codePoint) {
     char bytes[4];
-    out.append(bytes, huf::writeUtf8(bytes, codePoint));
+    out.append(bytes, text::writeUtf8(bytes, codePoint));
 }
 
 std::string toUtf8(std::u16string_view text) {

@@ -23,9 +23,9 @@ inline bool isAsciiLetter(char16_t unit) {
 // The code point at index, which moves past it.
 inline char32_t nextCodePoint(std::u16string_view text, std::size_t& index) {
     const char16_t unit = text[index++];
-    if (huf::isHighSurrogate(unit) && index < text.size() && huf::isLowSurrogate(text[index])) {
+    if (text::isHighSurrogate(unit) && index < text.size() && text::isLowSurrogate(text[index])) {
         const char16_t low = text[index++];
-        return huf::joinSurrogates(unit, low);
+        return text::joinSurrogates(unit, low);
     }
     return unit;
 }

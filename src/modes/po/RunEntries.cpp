@@ -343,7 +343,7 @@ bool RunEntries::stepSlowly(Lane& lane) {
     const Window& window = windows_[lane.side];
     const huf::CodeDecoder& codes = window.codes();
     const bool goesOn = codes.stepUntilSettled(window.bytes, lane.form.cursor, lane.rest, [](char16_t unit) {
-        return unit == u'#' ? 2 : unit == u'\n' || huf::isHighSurrogate(unit) ? 1 : 0;
+        return unit == u'#' ? 2 : unit == u'\n' || text::isHighSurrogate(unit) ? 1 : 0;
     });
     const bool atStart = lane.bytes.bytes().size() == lane.body;
     writeUnits(lane, {lane.rest.data(), lane.rest.size()}, atStart);
