@@ -344,6 +344,24 @@ async function dropFiles(page, paths) {
     await page.waitForFunction(() => document.getElementById('busy').hidden);
 }
 
+// A translation as a translator left it: finished, fuzzy (its German text
+// made for an older English one), untranslated, and the same with the
+// fuzzy flag but no text yet; ids 22 on are not in it at all.
+const markedPo = writeSample('marks-de.po', Buffer.from([
+    'msgid ""', 'msgstr ""', '"Content-Type: text/plain; charset=UTF-8\\n"', '',
+    'msgctxt "1"', `msgid "${texts[0]}"`, 'msgstr "Neues Spiel"', '',
+    '#, fuzzy', 'msgctxt "8"', `msgid "${texts[1]}"`, 'msgstr "Über die Brücke – 13 €"', '',
+    'msgctxt "15"', `msgid "${texts[2]}"`, 'msgstr ""', '',
+    '#, fuzzy', 'msgctxt "22"', 'msgid "Tab\\tand\\nline"', 'msgstr ""', ''].join('\n')));
+
+// A workbook whose central directory's first record is overwritten: the
+// reader finds no directory entry where one must begin.
+function damagedDirectory(workbook) {
+    const at = workbook.indexOf(Buffer.from([0x50, 0x4b, 0x01, 0x02]));
+    assert(at > 0, 'the workbook has a central directory');
+    return Buffer.concat([workbook.subarray(0, at), Buffer.alloc(8, 0x55), workbook.subarray(at + 8)]);
+}
+
 await check('workbooks: templates, pairs, updates and packing: the bytes, summary and counts of -xlsx and -packxlsx',
             async () => {
     const roles = async () => page.locator('#files-list li').allTextContents();
@@ -413,9 +431,9 @@ await check('workbooks: templates, pairs, updates and packing: the bytes, summar
 
 await check('a workbook the command line refuses is refused with its message', async () => {
     const good = nativeOutput('-xlsx', mixedHuf, 'xlsx');
-    // Cut short (no central directory), and with bytes of its first parts overwritten.
+    // Cut short (no central directory), and with its central directory's first record overwritten.
     const cases = [['cut.xlsx', good.subarray(0, good.length - 40)],
-                   ['damaged.xlsx', Buffer.concat([good.subarray(0, 200), Buffer.alloc(64, 0x55), good.subarray(264)])]];
+                   ['damaged.xlsx', damagedDirectory(good)]];
     for (const [name, bytes] of cases) {
         const path = writeSample(name, bytes);
         const expected = runNative('-packxlsx', path, join(work, `${name}.huf`));
@@ -477,15 +495,6 @@ await check('a source and its translation: both shown, and swapped on request', 
     assert((await downloadNames(page))[0] === 'Download translations.huf', 'the download follows the source');
 });
 
-// A translation as a translator left it: finished, fuzzy (its German text
-// made for an older English one), untranslated, and the same with the
-// fuzzy flag but no text yet; ids 22 on are not in it at all.
-const markedPo = writeSample('marks-de.po', Buffer.from([
-    'msgid ""', 'msgstr ""', '"Content-Type: text/plain; charset=UTF-8\\n"', '',
-    'msgctxt "1"', `msgid "${texts[0]}"`, 'msgstr "Neues Spiel"', '',
-    '#, fuzzy', 'msgctxt "8"', `msgid "${texts[1]}"`, 'msgstr "Über die Brücke – 13 €"', '',
-    'msgctxt "15"', `msgid "${texts[2]}"`, 'msgstr ""', '',
-    '#, fuzzy', 'msgctxt "22"', 'msgid "Tab\\tand\\nline"', 'msgstr ""', ''].join('\n')));
 
 // The rows in view: id, text, the translation's mark and text.
 async function markedRows(page) {
