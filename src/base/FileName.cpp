@@ -11,6 +11,13 @@ std::string fileNamePart(std::string_view path) {
     return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
 }
 
+std::string_view withoutExtension(std::string_view path) {
+    const std::size_t separator = path.find_last_of(directorySeparators());
+    const std::size_t nameStart = separator == std::string_view::npos ? 0 : separator + 1;
+    const std::size_t dot = path.rfind('.');
+    return dot == std::string_view::npos || dot <= nameStart ? path : path.substr(0, dot);
+}
+
 std::optional<std::vector<std::uint8_t>> peekFile(const std::string& fileName, std::size_t maxBytes) {
     std::error_code error;
     const std::filesystem::path path(fileName);

@@ -100,6 +100,10 @@ std::optional<std::vector<std::uint8_t>> peekFile(const std::string& fileName, s
 // names a file by.
 std::string fileNamePart(std::string_view path);
 
+// The path without its file name's extension ("de/german.po" gives
+// "de/german"); a dot that begins the name or a folder's is no extension.
+std::string_view withoutExtension(std::string_view path);
+
 // Widens an 8-bit text through the platform's ANSI code page.
 std::u16string widenAnsi(std::string_view text);
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/FileSystem.h"
+
 namespace vellicord::messages {
 
 inline constexpr const char* kInvalidEntryOffset = "Not a huf file: invalid entry offset";
@@ -34,20 +36,11 @@ inline std::string textOfId(std::uint32_t id, std::string_view whatItHolds) {
 // A compiled MO file given where a table or PO file is read: what it is and
 // how to get the PO file it was made from.
 inline std::string moFile(std::string_view fileName) {
-    // "de.mo" gives "de.po"; a dot that begins the name or a folder's does not count.
-    const std::size_t nameStart = fileName.find_last_of("/\\") + 1;
-    const std::size_t dot = fileName.rfind('.');
-    const std::string_view stem =
-        dot == std::string_view::npos || dot <= nameStart ? fileName : fileName.substr(0, dot);
     return std::string(fileName) +
            " is a compiled MO file, not a PO file or a table: gettext's msgunfmt turns it back into a PO file "
            "(msgunfmt " +
-           std::string(fileName) + " -o " + std::string(stem) + ".po)";
+           std::string(fileName) + " -o " + std::string(platform::withoutExtension(fileName)) + ".po)";
 }
-
-}  // namespace vellicord::messages
-
-namespace vellicord::messages {
 
 // "1 entry", "2 entries": a count with its noun in agreement.
 inline std::string counted(std::size_t count, std::string_view one, std::string_view many) {

@@ -95,34 +95,60 @@ bool sameKind(const Holding& holding, OutputKind writes) {
     return false;
 }
 
+// What a file's first bytes say it is: the kinds a table comes in, told
+// apart as inputs are, and the files most often taken for them.
+Holding::Kind kindOfHead(std::span<const std::uint8_t> head) {
+    if (head.empty()) return Holding::Kind::Nothing;
+    if (isMoFile(head)) return Holding::Kind::Mo;
+    switch (detectInputKind(head.first(std::min(head.size(), kKindProbeBytes)))) {
+        case InputKind::Huf:
+            return Holding::Kind::Huf;
+        case InputKind::Po:
+            return Holding::Kind::Po;
+        case InputKind::Workbook:
+            return Holding::Kind::Workbook;
+        case InputKind::TextTable:
+            break;
+    }
+    return Holding::Kind::TextTable;
+}
+
+// Whether the mode reads files of the kind the output holds: then the two
+// names are most likely swapped.
+bool readsKindOf(std::span<const InputKind> reads, Holding::Kind held) {
+    return std::any_of(reads.begin(), reads.end(), [held](InputKind kind) {
+        return (kind == InputKind::Huf && held == Holding::Kind::Huf) ||
+               (kind == InputKind::TextTable && held == Holding::Kind::TextTable) ||
+               (kind == InputKind::Po && held == Holding::Kind::Po) ||
+               (kind == InputKind::Workbook && held == Holding::Kind::Workbook);
+    });
+}
+
 // "german.po" -> "german-new.po"
 std::string newName(std::string_view name) {
-    const std::size_t dot = name.find_last_of('.');
-    const std::size_t separator = name.find_last_of(platform::directorySeparators());
-    if (dot == std::string_view::npos || dot == 0 || (separator != std::string_view::npos && dot < separator)) {
-        return std::string(name) + "-new";
-    }
-    return std::string(name.substr(0, dot)) + "-new" + std::string(name.substr(dot));
+    const std::string_view stem = platform::withoutExtension(name);
+    return std::string(stem) + "-new" + std::string(name.substr(stem.size()));
 }
 
 }  // namespace
 
 Holding holdingOfFile(const std::string& fileName) {
     const auto content = platform::peekFile(fileName, std::numeric_limits<std::size_t>::max());
-    if (!content || content->empty()) return {};
-    if (isZipFile(*content)) return {Holding::Kind::Workbook, std::nullopt, 0};
-    if (isMoFile(*content)) return {Holding::Kind::Mo, std::nullopt, 0};
+    if (!content) return {};
     const std::string_view text(reinterpret_cast<const char*>(content->data()), content->size());
-    switch (detectInputKind(*content)) {
-        case InputKind::Huf:
-            return {Holding::Kind::Huf, huf::statedEntryCount(*content), 0};
-        case InputKind::Po: {
+    switch (const Holding::Kind kind = kindOfHead(*content)) {
+        case Holding::Kind::Huf:
+            return {kind, huf::statedEntryCount(*content), 0};
+        case Holding::Kind::Po: {
             const po::EntryCount count = po::countEntries(text);
-            return {Holding::Kind::Po, count.entries, count.translations};
+            return {kind, count.entries, count.translations};
         }
-        case InputKind::Workbook:  // told apart above, with any other zip
-        case InputKind::TextTable:
+        case Holding::Kind::TextTable:
             break;
+        case Holding::Kind::Nothing:
+        case Holding::Kind::Workbook:
+        case Holding::Kind::Mo:
+            return {kind, std::nullopt, 0};
     }
     const std::size_t entries = textTableEntries(text);
     if (entries == 0) return {};
@@ -131,14 +157,12 @@ Holding holdingOfFile(const std::string& fileName) {
 
 void refuseReplacingOtherKind(const std::string& outputName, OutputKind writes, std::span<const InputKind> reads,
                               std::string_view modeUsage, const std::vector<std::string>& parameters) {
+    // A file of the kind the mode writes is replaced as always: its first
+    // bytes tell, and a large one is not read whole only to be replaced.
+    const auto head = platform::peekFile(outputName, kKindProbeBytes);
+    if (!head || sameKind({kindOfHead(*head), std::nullopt, 0}, writes)) return;
     const Holding holding = holdingOfFile(outputName);
     if (!holdsWork(holding) || sameKind(holding, writes)) return;
-    const bool readable = std::any_of(reads.begin(), reads.end(), [&](InputKind kind) {
-        return (kind == InputKind::Huf && holding.kind == Holding::Kind::Huf) ||
-               (kind == InputKind::TextTable && holding.kind == Holding::Kind::TextTable) ||
-               (kind == InputKind::Po && holding.kind == Holding::Kind::Po) ||
-               (kind == InputKind::Workbook && holding.kind == Holding::Kind::Workbook);
-    });
     if (writes == OutputKind::PoTemplate && holding.kind == Holding::Kind::Po && holding.translations > 0) {
         throw Error(outputName + " holds " + messages::counted(holding.translations, "translation", "translations") +
                     "; a PO template would replace them. To carry them over to the new source, give the new file "
@@ -147,7 +171,7 @@ void refuseReplacingOtherKind(const std::string& outputName, OutputKind writes, 
     }
     const std::string held = outputName + " holds " + describe(holding) + "; " + std::string(describe(writes)) +
                              " would replace it. Nothing was written: ";
-    if (readable) {
+    if (readsKindOf(reads, holding.kind)) {
         throw Error(held + "the parameters may be swapped (" + std::string(modeUsage) + ")");
     }
     throw Error(held + "give the output file's name last (" + std::string(modeUsage) + ") or another name");

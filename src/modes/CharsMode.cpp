@@ -116,9 +116,8 @@ void writeCharacterList(const CharacterList& list, const std::string& fileName) 
 std::string charactersSummary(std::size_t strings, const CharacterList& list) {
     const auto outsideAscii =
         std::count_if(list.characters.begin(), list.characters.end(), [](char32_t c) { return c >= 0x80; });
-    std::string summary = "Done, " + std::to_string(strings) +
-                          " strings processed: " + std::to_string(list.characters.size()) + " characters, " +
-                          std::to_string(outsideAscii) + " of them outside ASCII";
+    std::string summary = messages::stringsProcessed(strings) + ": " + std::to_string(list.characters.size()) +
+                          " characters, " + std::to_string(outsideAscii) + " of them outside ASCII";
     if (list.unpairedSurrogates > 0) {
         summary += "; " + messages::counted(list.unpairedSurrogates, "unpaired surrogate", "unpaired surrogates") +
                    " left out";

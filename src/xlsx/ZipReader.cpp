@@ -4,19 +4,13 @@
 
 #include "base/Error.h"
 #include "xlsx/Deflate.h"
+#include "xlsx/ZipFormat.h"
 
 namespace vellicord::xlsx {
 
 namespace {
 
-constexpr std::uint32_t kLocalHeader = 0x04034b50;
-constexpr std::uint32_t kCentralHeader = 0x02014b50;
-constexpr std::uint32_t kEndOfDirectory = 0x06054b50;
-constexpr std::uint32_t kZip64Locator = 0x07064b50;
-constexpr std::uint32_t kZip64End = 0x06064b50;
-constexpr std::size_t kEndSize = 22;
-constexpr std::size_t kCentralSize = 46;
-constexpr std::size_t kLocalSize = 30;
+using namespace zip;
 constexpr std::uint16_t kZip64Extra = 0x0001;
 constexpr std::uint16_t kEncrypted = 1;
 constexpr std::uint16_t kStrongEncryption = 1 << 6;
@@ -74,15 +68,15 @@ ZipReader::ZipReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {
 }
 
 void ZipReader::readDirectory() {
-    if (bytes_.size() < kEndSize) damaged("too short for a zip file");
+    if (bytes_.size() < kEndOfDirectorySize) damaged("too short for a zip file");
     // The end record sits within the last 64 KiB (its comment's longest).
-    std::size_t end = bytes_.size() - kEndSize;
+    std::size_t end = bytes_.size() - kEndOfDirectorySize;
     const std::size_t lowest = end > 0xFFFF ? end - 0xFFFF : 0;
     for (;; --end) {
         if (Cursor(bytes_, end, 4, "end record").u32() == kEndOfDirectory) break;
         if (end == lowest) damaged("not a zip file: no central directory");
     }
-    Cursor record(bytes_, end, kEndSize, "end record");
+    Cursor record(bytes_, end, kEndOfDirectorySize, "end record");
     record.skip(4);
     const std::uint16_t disk = record.u16();
     const std::uint16_t directoryDisk = record.u16();
@@ -106,14 +100,14 @@ void ZipReader::readDirectory() {
     }
     Cursor directory(bytes_, directoryOffset, directorySize, "central directory");
     directoryOffset_ = directoryOffset;
-    // Each entry takes at least kCentralSize bytes, which bounds the count
+    // Each entry takes at least kCentralHeaderSize bytes, which bounds the count
     // before anything is reserved for it.
-    if (count > directorySize / kCentralSize) damaged("more entries than the central directory holds");
+    if (count > directorySize / kCentralHeaderSize) damaged("more entries than the central directory holds");
     entries_.reserve(static_cast<std::size_t>(count));
     const std::uint64_t directoryEnd = directoryOffset + directorySize;
     for (std::uint64_t k = 0; k < count; ++k) {
-        Cursor header(bytes_, directory.at(), kCentralSize, "central directory");
-        if (directory.at() + kCentralSize > directoryEnd || header.u32() != kCentralHeader) {
+        Cursor header(bytes_, directory.at(), kCentralHeaderSize, "central directory");
+        if (directory.at() + kCentralHeaderSize > directoryEnd || header.u32() != kCentralHeader) {
             damaged("central directory entry " + std::to_string(k + 1) + " is broken");
         }
         Entry entry;
@@ -165,7 +159,7 @@ void ZipReader::readDirectory() {
 void ZipReader::locateData() {
     std::vector<Entry*> byOffset;
     for (Entry& entry : entries_) {
-        Cursor local(bytes_, entry.headerOffset, kLocalSize, "local header");
+        Cursor local(bytes_, entry.headerOffset, kLocalHeaderSize, "local header");
         if (local.u32() != kLocalHeader) damaged("the local header of " + entry.name + " is missing");
         local.skip(22);
         const std::uint64_t nameLength = local.u16();
@@ -204,7 +198,7 @@ std::string ZipReader::read(std::string_view name) {
         throw Error("The workbook's part " + entry->name +
                     " is encrypted: save the workbook again without a password.");
     }
-    if (entry->method != 0 && entry->method != 8) {
+    if (entry->method != kStored && entry->method != kDeflated) {
         throw Error("The workbook's part " + entry->name + " is compressed with method " +
                     std::to_string(entry->method) +
                     ", which is not deflate: save the workbook again in a spreadsheet program.");
@@ -221,7 +215,7 @@ std::string ZipReader::read(std::string_view name) {
         bytes_.subspan(static_cast<std::size_t>(entry->dataOffset), static_cast<std::size_t>(entry->compressedSize));
     std::string contents(static_cast<std::size_t>(entry->size), '\0');
     const std::span<std::uint8_t> out(reinterpret_cast<std::uint8_t*>(contents.data()), contents.size());
-    if (entry->method == 0) {
+    if (entry->method == kStored) {
         if (entry->compressedSize != entry->size) damaged("the stored part " + entry->name + " has two sizes");
         std::copy(data.begin(), data.end(), out.begin());
     } else {

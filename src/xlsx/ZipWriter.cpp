@@ -4,18 +4,16 @@
 
 #include "base/Error.h"
 #include "base/Threads.h"
+#include "xlsx/ZipFormat.h"
 
 namespace vellicord::xlsx {
 
 namespace {
 
-constexpr std::uint32_t kLocalHeader = 0x04034b50;
-constexpr std::uint32_t kCentralHeader = 0x02014b50;
-constexpr std::uint32_t kEndOfDirectory = 0x06054b50;
-constexpr std::size_t kLocalHeaderSize = 30;
+using namespace zip;
+
 // Version 2.0 (deflate), made on MS-DOS: what every reader takes.
 constexpr std::uint16_t kVersion = 20;
-constexpr std::uint16_t kDeflated = 8;
 // 1 January 1980, 00:00, the earliest DOS date.
 constexpr std::uint16_t kDosTime = 0;
 constexpr std::uint16_t kDosDate = (1 << 5) | 1;
