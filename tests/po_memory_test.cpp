@@ -91,7 +91,7 @@ TEST(PoInMemory, GivesWhatTheFileFormsWrite) {
     EXPECT_EQ(inMemory.text, readText(dir.file("de.po")));
     EXPECT_EQ(inMemory.report.counts.translated, 2u);
     EXPECT_EQ(inMemory.report.counts.untranslated, 1u);
-    EXPECT_EQ(inMemory.report.counts.obsolete, onDisk.counts.obsolete);
+    EXPECT_EQ(inMemory.report.counts.removed, onDisk.counts.removed);
 
     // An update from the same source changes nothing; then packing.
     EXPECT_EQ(po::makePoFile(bytesOf(source), bytesOf(inMemory.text)).text, inMemory.text);
@@ -126,7 +126,7 @@ TEST(PoInMemory, LargeTablesWrittenInPiecesGiveTheSameFile) {
     EXPECT_EQ(onDisk.entries, inMemory.report.entries);
     EXPECT_EQ(onDisk.counts.translated, inMemory.report.counts.translated);
     EXPECT_EQ(onDisk.counts.untranslated, inMemory.report.counts.untranslated);
-    EXPECT_EQ(onDisk.counts.obsolete, inMemory.report.counts.obsolete);
+    EXPECT_EQ(onDisk.counts.removed, inMemory.report.counts.removed);
     EXPECT_EQ(onDisk.lineBreakMismatches, inMemory.report.lineBreakMismatches);
     EXPECT_EQ(onDisk.entries, 50000u);
     EXPECT_GT(onDisk.lineBreakMismatches, 0u);
@@ -144,7 +144,7 @@ TEST(PoInMemory, LargeTablesWrittenInPiecesGiveTheSameFile) {
     EXPECT_EQ(sameOnDisk.counts.translated, sameInMemory.report.counts.translated);
     EXPECT_EQ(sameOnDisk.counts.untranslated, sameInMemory.report.counts.untranslated);
     EXPECT_EQ(sameOnDisk.lineBreakMismatches, sameInMemory.report.lineBreakMismatches);
-    EXPECT_EQ(sameOnDisk.counts.obsolete, 0u);
+    EXPECT_EQ(sameOnDisk.counts.removed, 0u);
     EXPECT_GT(sameOnDisk.lineBreakMismatches, 0u);
 
     // Text tables go through the same runs, from their texts as code units.

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "input/IdPairing.h"
+#include "model/IdPairing.h"
 
 using namespace vellicord;
 

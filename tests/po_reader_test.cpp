@@ -118,9 +118,9 @@ TEST(PoReader, PacksFinishedTranslationsElseTheSource) {
               (huf::WideStringArray{u"eins", u"two", u"three", std::u16string_view(u"NUL\0 and ##0", 12)}));
     EXPECT_EQ(table.lines, (std::vector<std::size_t>{6, 11, 15, 19}));
     EXPECT_EQ(table.counts.translated, 1u);
-    EXPECT_EQ(table.counts.fuzzy, 1u);
+    EXPECT_EQ(table.counts.needsReview, 1u);
     EXPECT_EQ(table.counts.untranslated, 2u);
-    EXPECT_EQ(table.counts.obsolete, 1u);
+    EXPECT_EQ(table.counts.removed, 1u);
 }
 
 TEST(PoReader, FaultsNameTheirLine) {

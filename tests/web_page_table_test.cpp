@@ -140,13 +140,13 @@ TEST(PageTable, PoColumnsHoldWhatTheFileHolds) {
         std::uint32_t id;
         std::u16string_view msgid;
         std::u16string_view msgstr;
-        po::EntryState state;
+        model::EntryState state;
         std::u16string_view packed;
     } expected[] = {
-        {1, u"New Game", u"Neues Spiel", po::EntryState::Translated, u"Neues Spiel"},
-        {7, u"Load", std::u16string_view(u"Laden\0", 6), po::EntryState::Fuzzy, u"Load"},
-        {12, u"Save", u"", po::EntryState::Untranslated, u"Save"},
-        {40, u"Quit #", u"", po::EntryState::Untranslated, u"Quit #"},
+        {1, u"New Game", u"Neues Spiel", model::EntryState::Translated, u"Neues Spiel"},
+        {7, u"Load", std::u16string_view(u"Laden\0", 6), model::EntryState::NeedsReview, u"Load"},
+        {12, u"Save", u"", model::EntryState::Untranslated, u"Save"},
+        {40, u"Quit #", u"", model::EntryState::Untranslated, u"Quit #"},
     };
     ASSERT_EQ(entries.ids.size(), std::size(expected));
     ASSERT_EQ(columns.states.size(), std::size(expected));

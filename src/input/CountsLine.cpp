@@ -2,10 +2,10 @@
 
 namespace vellicord::input {
 
-std::string countsLine(const po::PoCounts& counts) {
-    std::string text = std::to_string(counts.translated) + " translated, " + std::to_string(counts.fuzzy) + " fuzzy, " +
+std::string countsLine(const model::Counts& counts) {
+    std::string text = std::to_string(counts.translated) + " translated, " + std::to_string(counts.needsReview) + " fuzzy, " +
                        std::to_string(counts.untranslated) + " untranslated";
-    if (counts.obsolete > 0) text += ", " + std::to_string(counts.obsolete) + " obsolete";
+    if (counts.removed > 0) text += ", " + std::to_string(counts.removed) + " obsolete";
     return text;
 }
 
@@ -13,10 +13,10 @@ std::string countsLine(const po::PoCounts& counts) {
 
 namespace vellicord::input {
 
-std::string workbookCountsLine(const po::PoCounts& counts) {
-    std::string text = std::to_string(counts.translated) + " translated, " + std::to_string(counts.fuzzy) +
+std::string workbookCountsLine(const model::Counts& counts) {
+    std::string text = std::to_string(counts.translated) + " translated, " + std::to_string(counts.needsReview) +
                        " needs review, " + std::to_string(counts.untranslated) + " untranslated";
-    if (counts.obsolete > 0) text += ", " + std::to_string(counts.obsolete) + " removed";
+    if (counts.removed > 0) text += ", " + std::to_string(counts.removed) + " removed";
     return text;
 }
 

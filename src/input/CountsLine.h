@@ -11,10 +11,10 @@ namespace vellicord::input {
 
 // "1200 translated, 14 fuzzy, 30 untranslated", and ", 2 obsolete" when
 // there are any.
-std::string countsLine(const po::PoCounts& counts);
+std::string countsLine(const model::Counts& counts);
 
 // The same for a workbook, in the words of its status column and sheets:
 // "1200 translated, 14 needs review, 30 untranslated", and ", 2 removed".
-std::string workbookCountsLine(const po::PoCounts& counts);
+std::string workbookCountsLine(const model::Counts& counts);
 
 }  // namespace vellicord::input

@@ -96,7 +96,7 @@ TableInput fromPo(const std::vector<std::uint8_t>& bytes) {
         input.msgids.closeText();
         input.counts.add(entry.state());
     }
-    input.counts.obsolete = static_cast<std::size_t>(std::count_if(
+    input.counts.removed = static_cast<std::size_t>(std::count_if(
         catalog.entries.begin(), catalog.entries.end(), [](const po::Entry& entry) { return entry.obsolete; }));
     return input;
 }

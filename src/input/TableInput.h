@@ -93,7 +93,7 @@ public:
     // whether it is finished, and its msgid as a table text.
     std::vector<bool> finished;
     huf::WideStringArray msgids;
-    po::PoCounts counts;
+    model::Counts counts;
 
     // How the texts are held; set by the readers. Texts held whole, and a
     // PO file's msgstr lines.

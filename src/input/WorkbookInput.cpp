@@ -10,17 +10,17 @@ TableInput workbookTranslation(std::span<const std::uint8_t> bytes) {
     TableInput table;
     table.kind = InputKind::Workbook;
     for (const xlsx::ReadRow& read : book.entries) {
-        const po::EntryState state = rowState(read.row);
+        const model::EntryState state = rowState(read.row);
         table.ids.push_back(read.row.id);
         table.lines.push_back(read.rowNumber);
-        table.finished.push_back(state == po::EntryState::Translated);
+        table.finished.push_back(state == model::EntryState::Translated);
         table.texts.appendable().append(read.row.translation);
         table.texts.closeText();
         table.msgids.appendable().append(read.row.source);
         table.msgids.closeText();
         table.counts.add(state);
     }
-    table.counts.obsolete = book.removed.size();
+    table.counts.removed = book.removed.size();
     return table;
 }
 

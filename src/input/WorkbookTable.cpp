@@ -70,9 +70,9 @@ bool isWorkbook(std::span<const std::uint8_t> content) {
     return isZipFile(content);
 }
 
-po::EntryState rowState(const xlsx::RowView& row) {
-    if (row.translation.empty()) return po::EntryState::Untranslated;
-    return row.status == xlsx::RowStatus::NeedsReview ? po::EntryState::Fuzzy : po::EntryState::Translated;
+model::EntryState rowState(const xlsx::RowView& row) {
+    if (row.translation.empty()) return model::EntryState::Untranslated;
+    return row.status == xlsx::RowStatus::NeedsReview ? model::EntryState::NeedsReview : model::EntryState::Translated;
 }
 
 WorkbookTable packTableOfWorkbook(std::span<const std::uint8_t> bytes) {
@@ -83,9 +83,9 @@ WorkbookTable packTableOfWorkbook(std::span<const std::uint8_t> bytes) {
     table.lines.reserve(book.entries.size());
     for (const xlsx::ReadRow& read : book.entries) {
         const xlsx::Row& row = read.row;
-        const po::EntryState state = rowState(row);
+        const model::EntryState state = rowState(row);
         packed.counts.add(state);
-        const std::u16string& text = state == po::EntryState::Translated ? row.translation : row.source;
+        const std::u16string& text = state == model::EntryState::Translated ? row.translation : row.source;
         if (text.find(u'\uFFFF') != std::u16string::npos) {
             throw Error(rowName(book, read) + ": the character U+FFFF cannot be packed");
         }
@@ -100,7 +100,7 @@ WorkbookTable packTableOfWorkbook(std::span<const std::uint8_t> bytes) {
         table.texts.closeText();
         table.lines.push_back(read.rowNumber);
     }
-    packed.counts.obsolete = book.removed.size();
+    packed.counts.removed = book.removed.size();
     packed.warnings = std::move(book.warnings);
     return packed;
 }
@@ -116,7 +116,7 @@ std::string workbookAsPo(std::span<const std::uint8_t> bytes) {
         entry.msgctxt = context;
         entry.msgid = std::u16string_view(row.source);
         entry.msgstr = std::u16string_view(row.translation);
-        entry.fuzzy = rowState(row) == po::EntryState::Fuzzy;
+        entry.fuzzy = rowState(row) == model::EntryState::NeedsReview;
         previous.clear();
         note.clear();
         bool carried = appendUtf8(row.note, note);

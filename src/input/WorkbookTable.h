@@ -27,7 +27,7 @@ struct WorkbookTable {
     // Kind Workbook; each entry's line is its row number in its sheet.
     TableInput table;
     // Its rows by status (fuzzy: needs review; obsolete: removed rows).
-    po::PoCounts counts;
+    model::Counts counts;
     // Texts packed with CR LF restored where the row's source used it.
     std::size_t restoredCrLf = 0;
     // The reader's lines about cells taken with a conversion.
@@ -43,8 +43,8 @@ struct WorkbookTable {
 WorkbookTable packTableOfWorkbook(std::span<const std::uint8_t> bytes);
 
 // What a row's status makes of it, as a PO entry's state would be.
-po::EntryState rowState(const xlsx::RowView& row);
-inline po::EntryState rowState(const xlsx::Row& row) {
+model::EntryState rowState(const xlsx::RowView& row);
+inline model::EntryState rowState(const xlsx::Row& row) {
     return rowState(xlsx::viewOf(row));
 }
 

@@ -33,7 +33,7 @@ struct CheckCounts {
 struct CheckOutcome {
     CheckCounts counts;
     input::InputKind translationKind = input::InputKind::TextTable;
-    po::PoCounts poCounts;  // of a PO translation
+    model::Counts poCounts;  // of a PO translation
 };
 
 // Reads the source and the translation (at once, on two threads) and runs

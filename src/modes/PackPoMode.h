@@ -16,7 +16,7 @@ namespace vellicord::po {
 struct PackReport {
     // Table entries packed: one per active entry but the header.
     std::size_t strings = 0;
-    PoCounts counts;
+    model::Counts counts;
     // Console lines about texts that will not read back as written
     // (HufCsv/PackWarnings.h).
     std::vector<std::string> warnings;

@@ -14,7 +14,7 @@ namespace vellicord::xlsx {
 
 struct PackReport {
     std::size_t strings = 0;
-    po::PoCounts counts;
+    model::Counts counts;
     std::size_t restoredCrLf = 0;
     // The reader's warnings about converted cells, then the packer's
     // (HufCsv/PackWarnings.h).

@@ -10,6 +10,7 @@
 #include "input/CountsLine.h"
 #include "input/TableInput.h"
 #include "input/WorkbookTable.h"
+#include "model/Context.h"
 #include "modes/ModeList.h"
 #include "modes/po/MakePo.h"
 #include "po/Catalog.h"
@@ -41,13 +42,13 @@ void refuseLoneSurrogates(const input::TableInput& source) {
     }
 }
 
-RowStatus statusOf(po::EntryState state) {
+RowStatus statusOf(model::EntryState state) {
     switch (state) {
-        case po::EntryState::Translated:
+        case model::EntryState::Translated:
             return RowStatus::Translated;
-        case po::EntryState::Fuzzy:
+        case model::EntryState::NeedsReview:
             return RowStatus::NeedsReview;
-        case po::EntryState::Untranslated:
+        case model::EntryState::Untranslated:
             break;
     }
     return RowStatus::Untranslated;
@@ -90,7 +91,7 @@ PoEntries rowsOfPo(const po::Catalog& catalog) {
     PoEntries rows;
     for (const po::Entry& entry : catalog.entries) {
         if (entry.isHeader()) continue;
-        const std::optional<std::uint32_t> id = entry.msgctxt ? po::contextId(*entry.msgctxt) : std::nullopt;
+        const std::optional<std::uint32_t> id = entry.msgctxt ? model::contextId(*entry.msgctxt) : std::nullopt;
         if (!id) continue;  // an obsolete entry of someone else's file: no row can hold it
         if (!entry.obsolete) {
             rows.entries.emplace_back(&entry, *id);
@@ -122,7 +123,7 @@ MadeWorkbook makeWorkbook(std::span<const std::uint8_t> source,
                                   std::u16string(view.previousSource), std::u16string(view.note), view.status});
         }
         made.report.entries = rows.entries.size();
-        made.report.counts.obsolete = removed.size();
+        made.report.counts.removed = removed.size();
         made.bytes = writeWorkbook(
             rows.entries.size(),
             [&](std::size_t k) {

@@ -21,7 +21,7 @@ namespace vellicord::xlsx {
 struct WorkbookReport {
     std::size_t entries = 0;
     // fuzzy: rows needing review; obsolete: rows on the sheet "removed".
-    po::PoCounts counts;
+    model::Counts counts;
     // Translation entries without a source entry whose text is empty.
     std::size_t emptyUnpaired = 0;
 };

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "po/PoCounts.h"
+#include "model/EntryState.h"
 
 namespace vellicord::po {
 
@@ -50,7 +50,7 @@ struct Entry {
     bool isHeader() const { return !obsolete && !msgctxt && msgid.empty(); }
     // Whether the entry carries a finished translation.
     bool translated() const { return !msgstr.empty() && !fuzzy; }
-    EntryState state() const { return stateOf(!msgstr.empty(), fuzzy); }
+    model::EntryState state() const { return model::stateOf(!msgstr.empty(), fuzzy); }
 };
 
 class Catalog {

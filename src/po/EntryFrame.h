@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "huf/HufFile.h"
+#include "model/Context.h"
 
 namespace vellicord::po {
 
@@ -21,17 +22,8 @@ inline bool isReserved(std::uint32_t id) {
     return id == huf::kReservedId1 || id == huf::kReservedId2;
 }
 
-// The most bytes a context takes: an id, and a rank in parentheses.
-constexpr std::size_t kMaxContextSize = 10 + 2 + 10 + 1;
-
-// The context of the rank-th entry with this id (from 1): "<id>" for the
-// first, "<id> (<rank>)" for any other. Returns the end of what it wrote.
-char* writeContext(char* out, std::uint32_t id, std::uint32_t rank);
-// The same as a string, made in place.
-std::string_view context(std::uint32_t id, std::uint32_t rank, std::string& scratch);
-
 // The most bytes frameOfEntry writes.
-constexpr std::size_t kMaxFrameSize = 1 + 3 + kReservedComment.size() + 1 + 9 + kMaxContextSize + 2 + 6;
+constexpr std::size_t kMaxFrameSize = 1 + 3 + kReservedComment.size() + 1 + 9 + model::kMaxContextSize + 2 + 6;
 
 // The start of a table entry that follows another, up to its msgid's
 // string: the blank line, the comment of a reserved id, the msgctxt line

@@ -8,6 +8,7 @@
 
 #include "base/Error.h"
 #include "base/HugePages.h"
+#include "model/Context.h"
 #include "po/ContextRegister.h"
 #include "po/PoFileBlocks.h"
 #include "po/TableText.h"
@@ -28,7 +29,7 @@ constexpr std::size_t kBytesWorthAThread = std::size_t{1} << 20;
 
 std::uint32_t requireContextId(const Entry& entry) {
     if (!entry.msgctxt) failLine(entry.line, "the entry has no msgctxt; it must hold the entry's id");
-    const auto id = contextId(*entry.msgctxt);
+    const auto id = model::contextId(*entry.msgctxt);
     if (!id) {
         failLine(entry.line, "the context \"" + std::string(*entry.msgctxt) +
                                  "\" does not begin with an id (a number from 0 to 4294967295)");
@@ -49,7 +50,7 @@ public:
 
     void add(const Entry& entry) {
         if (entry.obsolete) {
-            ++table_.counts.obsolete;
+            ++table_.counts.removed;
             return;
         }
         if (entry.isHeader() && !headerSeen_) {
@@ -86,18 +87,6 @@ private:
 };
 
 }  // namespace
-
-std::optional<std::uint32_t> contextId(std::string_view msgctxt) {
-    std::uint64_t value = 0;
-    std::size_t digits = 0;
-    while (digits < msgctxt.size() && msgctxt[digits] >= '0' && msgctxt[digits] <= '9') {
-        value = value * 10 + static_cast<std::uint64_t>(msgctxt[digits] - '0');
-        if (value > 0xFFFFFFFFu) return std::nullopt;
-        ++digits;
-    }
-    if (digits == 0) return std::nullopt;
-    return static_cast<std::uint32_t>(value);
-}
 
 std::vector<IdEntry> activeEntriesWithIds(const Catalog& catalog) {
     std::vector<IdEntry> active;

@@ -14,22 +14,17 @@
 
 #include "base/FileSystem.h"
 #include "huf/HufFile.h"
+#include "model/EntryState.h"
 #include "po/Catalog.h"
-#include "po/PoCounts.h"
 
 namespace vellicord::po {
-
-// The id a context begins with: decimal digits up to the first character
-// that is not one, within 0..4294967295. Vellicord writes the id alone, or
-// "<id> (<k>)" for the k-th entry with that id.
-std::optional<std::uint32_t> contextId(std::string_view msgctxt);
 
 struct PackTable {
     huf::LongwordArray ids;
     huf::WideStringArray texts;
     // For each entry the line its msgstr begins in.
     std::vector<std::size_t> lines;
-    PoCounts counts;
+    model::Counts counts;
 };
 
 // Fails, naming the entry's line, on an active entry without a context or

@@ -17,7 +17,7 @@ namespace vellicord::web {
 struct PoColumns {
     huf::WideStringArray msgids;
     huf::WideStringArray msgstrs;
-    std::vector<po::EntryState> states;
+    std::vector<model::EntryState> states;
 };
 
 // The active entries but the header, as table texts ("#0" read as NUL).

@@ -152,9 +152,9 @@ std::string sharedConstants() {
                                    {"workbookTemplate", Conversion::WorkbookTemplate},
                                    {"workbook", Conversion::Workbook}}) +
            ",\"entryStates\":" +
-           jsonValues<po::EntryState>({{"translated", po::EntryState::Translated},
-                                       {"fuzzy", po::EntryState::Fuzzy},
-                                       {"untranslated", po::EntryState::Untranslated}}) +
+           jsonValues<model::EntryState>({{"translated", model::EntryState::Translated},
+                                       {"fuzzy", model::EntryState::NeedsReview},
+                                       {"untranslated", model::EntryState::Untranslated}}) +
            ",\"poColumns\":" + jsonValues<PoColumn>({{"msgid", PoColumn::Msgid}, {"msgstr", PoColumn::Msgstr}}) +
            ",\"kindProbeBytes\":" + std::to_string(input::kKindProbeBytes) +
            ",\"outOfMemory\":" + jsonString(messages::kOutOfMemory) + '}';
@@ -437,7 +437,7 @@ EMSCRIPTEN_KEEPALIVE const char* vellicord_message() {
 
 // The entries a slot has read, for the preview: the ids, and a PO file's
 // texts of one column (PoColumn; a workbook's too) as one block of UTF-16 code units with
-// the end of each text, and each entry's po::EntryState.
+// the end of each text, and each entry's model::EntryState.
 EMSCRIPTEN_KEEPALIVE std::size_t vellicord_entry_count(int slot) {
     const input::TableInput* opened = readEntries(slot);
     return opened == nullptr ? 0 : opened->ids.size();
@@ -458,7 +458,7 @@ EMSCRIPTEN_KEEPALIVE const char16_t* vellicord_text_block(int slot, int column) 
     return texts == nullptr ? nullptr : texts->joined()->data();
 }
 
-EMSCRIPTEN_KEEPALIVE const po::EntryState* vellicord_entry_states(int slot) {
+EMSCRIPTEN_KEEPALIVE const model::EntryState* vellicord_entry_states(int slot) {
     web::PageTable* opened = tableWithColumns(slot);
     return opened == nullptr ? nullptr : opened->poColumns().states.data();
 }

@@ -26,9 +26,9 @@ struct ActiveEntries {
     TableTexts source;
     // Without a translation, every msgstr is empty (a template).
     const TableTexts* translation = nullptr;
-    // For each source entry, its partner in the translation or kNoPartner;
+    // For each source entry, its partner in the translation or model::kNoPartner;
     // empty where each entry's partner is the one at its place
-    // (IdPairing::samePlaces).
+    // (model::IdPairing::samePlaces).
     std::span<const std::uint32_t> partners;
 };
 

@@ -29,9 +29,10 @@
 
 #include "base/Error.h"
 #include "base/FileSystem.h"
-#include "input/IdPairing.h"
 #include "input/TableInput.h"
 #include "input/WorkbookTable.h"
+#include "model/Context.h"
+#include "model/IdPairing.h"
 #include "modes/po/ActiveEntries.h"
 #include "po/Catalog.h"
 #include "po/EntryFrame.h"
@@ -66,29 +67,13 @@ struct Runs {
     std::optional<TableTexts> translation;
     std::function<void(std::string_view)> write;
     // The pairing of both sides by id, made as they were read.
-    std::optional<IdPairing> pairing;
+    std::optional<model::IdPairing> pairing;
 };
 
 // A table's texts for the runs: its entries where it keeps them packed,
 // else the code units it holds.
 TableTexts textsOf(const input::TableInput& table) {
     return {table.entries.get(), table.entries ? nullptr : &table.texts};
-}
-
-// Two tables paired by id, where they hold different ids with both sides
-// sorted side by side: the translation in two halves on threads of their
-// own, as a source mostly in id order (a game's table) takes little
-// sorting, while the translation may stand in any order.
-IdPairing pairTables(std::span<const std::uint32_t> source, std::span<const std::uint32_t> translation) {
-    if (sameIds(source, translation)) return pairSameIds(source);
-    const std::size_t half = translation.size() / 2;
-    std::future<SortedIds> firstHalf =
-        std::async(std::launch::async, [translation, half] { return sortById(translation.first(half)); });
-    std::future<SortedIds> secondHalf =
-        std::async(std::launch::async, [translation, half] { return sortById(translation.subspan(half)); });
-    SortedIds sourceSorted = sortById(source);
-    SortedIds translationSorted = joinSorted(firstHalf.get(), secondHalf.get(), static_cast<std::uint32_t>(half));
-    return pairSorted(source, std::move(sourceSorted), translation, std::move(translationSorted));
 }
 
 // Whether the partners of the source's entries lie so far apart in the
@@ -98,9 +83,9 @@ IdPairing pairTables(std::span<const std::uint32_t> source, std::span<const std:
 bool scattered(std::span<const std::uint32_t> partners, std::uint64_t streamBytes) {
     constexpr std::uint64_t kReadBytes = 4096;
     std::uint64_t breaks = 0;
-    std::uint32_t previous = kNoPartner;
+    std::uint32_t previous = model::kNoPartner;
     for (const std::uint32_t partner : partners) {
-        if (partner == kNoPartner) continue;
+        if (partner == model::kNoPartner) continue;
         if (partner != previous + 1) ++breaks;
         previous = partner;
     }
@@ -116,14 +101,15 @@ public:
 
     void writeTemplate() {
         writeHeader(nullptr);
-        const std::vector<std::uint32_t> ranks = idRanks(source_.ids);
+        const std::vector<std::uint32_t> ranks = model::idRanks(source_.ids);
         writer_.finish();
         writeActiveEntries({source_.ids, ranks, runs_.source, nullptr, {}}, runs_.write, report);
     }
 
     void writePairs(const input::TableInput& translation) {
         writeHeader(nullptr);
-        const IdPairing pairing = runs_.pairing ? std::move(*runs_.pairing) : pairTables(source_.ids, translation.ids);
+        const model::IdPairing pairing =
+            runs_.pairing ? std::move(*runs_.pairing) : model::pairTables(source_.ids, translation.ids);
         const TableTexts translationTexts = textsOf(translation);
         writer_.finish();
         writeActiveEntries({source_.ids, pairing.firstRank, runs_.source, &translationTexts, pairing.partnerOfFirst},
@@ -137,7 +123,7 @@ public:
             }
             OutEntry entry;
             entry.obsolete = true;
-            entry.msgctxt = context(translation.ids[j], pairing.rankOfSecond(j), context_);
+            entry.msgctxt = model::context(translation.ids[j], pairing.rankOfSecond(j), context_);
             entry.msgstr = text;
             writeObsolete(entry, translation.ids[j]);
         }
@@ -147,7 +133,7 @@ public:
         const std::vector<IdEntry> active = activeEntriesWithIds(old);
         std::vector<std::uint32_t> oldIds(active.size());
         for (std::size_t j = 0; j < active.size(); ++j) oldIds[j] = active[j].id;
-        const IdPairing pairing = pairById(source_.ids, oldIds);
+        const model::IdPairing pairing = model::pairById(source_.ids, oldIds);
 
         // Obsolete entries by context, for a source entry that has one again.
         std::unordered_map<std::string_view, const Entry*> obsolete;
@@ -159,7 +145,7 @@ public:
         for (std::size_t i = 0; i < source_.ids.size(); ++i) {
             OutEntry entry = sourceEntry(i, pairing.firstRank[i]);
             const Entry* previous = nullptr;
-            if (pairing.partnerOf(i) != kNoPartner) {
+            if (pairing.partnerOf(i) != model::kNoPartner) {
                 previous = active[pairing.partnerOf(i)].entry;
             } else if (const auto found = obsolete.find(*entry.msgctxt); found != obsolete.end()) {
                 previous = found->second;
@@ -190,7 +176,7 @@ private:
     OutEntry sourceEntry(std::size_t i, std::uint32_t rank) {
         const std::uint32_t id = source_.ids[i];
         OutEntry entry;
-        entry.msgctxt = context(id, rank, context_);
+        entry.msgctxt = model::context(id, rank, context_);
         entry.msgid = source_.textOf(i, sourceText_);
         if (isReserved(id)) entry.extractedComments = kReservedComment;
         return entry;
@@ -233,7 +219,7 @@ private:
     }
 
     void writeActive(const OutEntry& entry, std::uint32_t id) {
-        report.counts.add(po::stateOf(!entry.msgstr.empty(), entry.fuzzy));
+        report.counts.add(model::stateOf(!entry.msgstr.empty(), entry.fuzzy));
         if (!entry.msgstr.empty() && !entry.fuzzy &&
             (entry.msgid.startsWithBreak() != entry.msgstr.startsWithBreak() ||
              entry.msgid.endsWithBreak() != entry.msgstr.endsWithBreak())) {
@@ -243,7 +229,7 @@ private:
     }
 
     void writeObsolete(const OutEntry& entry, std::uint32_t id) {
-        ++report.counts.obsolete;
+        ++report.counts.removed;
         write(entry, id);
     }
 
@@ -352,10 +338,10 @@ PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std
     requireTableSource(source.kind);
     if (sourceRead) sourceRead();
     std::optional<input::TableInput> translationTable;
-    std::optional<IdPairing> pairing;
+    std::optional<model::IdPairing> pairing;
     if (opened.valid()) {
         translationTable = opened.get();
-        pairing = pairTables(source.ids, translationTable->ids);
+        pairing = model::pairTables(source.ids, translationTable->ids);
         if (scattered(pairing->partnerOfFirst, translationTable->entries->streamSize())) {
             translationTable->entries->readWhole();
         }

@@ -18,7 +18,7 @@ namespace vellicord::po {
 struct PoReport {
     // Active entries written: one per source entry.
     std::size_t entries = 0;
-    PoCounts counts;
+    model::Counts counts;
     // Translated entries whose msgid and msgstr differ in a leading or
     // trailing line break, which `msgfmt -c` refuses; written as they are.
     std::size_t lineBreakMismatches = 0;

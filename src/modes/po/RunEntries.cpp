@@ -8,7 +8,7 @@
 
 #include "base/Error.h"
 #include "base/Utf16.h"
-#include "input/IdPairing.h"
+#include "model/IdPairing.h"
 #include "modes/po/ActiveEntries.h"
 #include "po/EntryFrame.h"
 #include "po/TableText.h"
@@ -103,7 +103,8 @@ void RunEntries::Window::read(std::span<const std::uint32_t> entries) {
     ranges.clear();
     if (texts.units != nullptr) return;
     const huf::EntryStream& stream = *texts.stream;
-    consecutive = !entries.empty() && entries.front() != kNoPartner && entries.front() + entries.size() <= kNoPartner;
+    consecutive = !entries.empty() && entries.front() != model::kNoPartner &&
+                  entries.front() + entries.size() <= model::kNoPartner;
     for (std::size_t k = 1; consecutive && k < entries.size(); ++k) consecutive = entries[k] == entries.front() + k;
     if (consecutive) {
         firstEntry = entries.front();
@@ -126,7 +127,7 @@ void RunEntries::Window::read(std::span<const std::uint32_t> entries) {
         }
         const std::uint32_t entry = entries[k];
         const huf::CodeDecoder::BitRange range =
-            entry == kNoPartner ? huf::CodeDecoder::BitRange{} : stream.entryRange(entry);
+            entry == model::kNoPartner ? huf::CodeDecoder::BitRange{} : stream.entryRange(entry);
         ranges.push_back(range);
         if (range.count == 0) continue;
         if (low != UINT64_MAX) {
@@ -233,11 +234,11 @@ bool RunEntries::goOn(Lane& lane) {
             case Stage::source: {
                 closeText(lane);
                 lane.sourceShape = lane.shape;
-                const bool paired = entries_.translation != nullptr && partnerOf(lane.current) != kNoPartner;
+                const bool paired = entries_.translation != nullptr && partnerOf(lane.current) != model::kNoPartner;
                 char* out = putBytes(lane.bytes.room(16), "msgstr ");
                 if (!paired) {
                     lane.bytes.advance(putBytes(out, "\"\"\n"));
-                    lane.report.counts.add(po::EntryState::Untranslated);
+                    lane.report.counts.add(model::EntryState::Untranslated);
                     lane.stage = Stage::between;
                     break;
                 }
@@ -249,7 +250,7 @@ bool RunEntries::goOn(Lane& lane) {
             case Stage::translation: {
                 const bool empty = lane.bytes.bytes().size() == lane.body;
                 closeText(lane);
-                lane.report.counts.add(po::stateOf(!empty, false));
+                lane.report.counts.add(model::stateOf(!empty, false));
                 if (!empty) {
                     if (lane.sourceShape.startsWithBreak != lane.shape.startsWithBreak ||
                         lane.sourceShape.endsWithBreak != lane.shape.endsWithBreak) {

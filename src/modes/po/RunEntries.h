@@ -128,7 +128,7 @@ private:
         std::optional<std::string> failure;
     };
 
-    // The k-th entry's partner in the translation, or kNoPartner.
+    // The k-th entry's partner in the translation, or model::kNoPartner.
     std::uint32_t partnerOf(std::size_t k) const;
     bool goOn(Lane& lane);
     void writeFrame(Lane& lane);

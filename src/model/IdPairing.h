@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-namespace vellicord::po {
+namespace vellicord::model {
 
 constexpr std::uint32_t kNoPartner = 0xFFFFFFFFu;
 
@@ -37,6 +37,11 @@ struct IdPairing {
 };
 
 IdPairing pairById(std::span<const std::uint32_t> first, std::span<const std::uint32_t> second);
+
+// pairById for a source mostly in id order (a game's table) and a
+// translation that may stand in any order: the translation is sorted in
+// two halves on threads of their own where the build has threads.
+IdPairing pairTables(std::span<const std::uint32_t> source, std::span<const std::uint32_t> translation);
 
 // Whether both sides hold the same ids in the same order, as a translation
 // of the same table does; each entry's partner is then the one at its
@@ -66,4 +71,4 @@ IdPairing pairSorted(std::span<const std::uint32_t> first, SortedIds firstSorted
 // Which entry with its id each entry is (1 for the first), in table order.
 std::vector<std::uint32_t> idRanks(std::span<const std::uint32_t> ids);
 
-}  // namespace vellicord::po
+}  // namespace vellicord::model

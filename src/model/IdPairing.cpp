@@ -13,15 +13,17 @@
 // one at its place, found without sorting either side. The arrays, several
 // megabytes each for a large table, are taken in huge pages where there are
 // any.
-#include "input/IdPairing.h"
+#include "model/IdPairing.h"
 
 #include <algorithm>
 #include <array>
+#include <future>
 #include <numeric>
 
 #include "base/HugePages.h"
+#include "base/Threads.h"
 
-namespace vellicord::po {
+namespace vellicord::model {
 namespace {
 
 // Past this many runs in order, the radix sort's four passes cost less
@@ -252,4 +254,17 @@ IdPairing pairSorted(std::span<const std::uint32_t> first, SortedIds firstSorted
     return pairing;
 }
 
-}  // namespace vellicord::po
+IdPairing pairTables(std::span<const std::uint32_t> source, std::span<const std::uint32_t> translation) {
+    if (sameIds(source, translation)) return pairSameIds(source);
+    if constexpr (!platform::kThreadsAvailable) return pairById(source, translation);
+    const std::size_t half = translation.size() / 2;
+    std::future<SortedIds> firstHalf =
+        std::async(std::launch::async, [translation, half] { return sortById(translation.first(half)); });
+    std::future<SortedIds> secondHalf =
+        std::async(std::launch::async, [translation, half] { return sortById(translation.subspan(half)); });
+    SortedIds sourceSorted = sortById(source);
+    SortedIds translationSorted = joinSorted(firstHalf.get(), secondHalf.get(), static_cast<std::uint32_t>(half));
+    return pairSorted(source, std::move(sourceSorted), translation, std::move(translationSorted));
+}
+
+}  // namespace vellicord::model

@@ -1,0 +1,51 @@
+// One entry of a translation, the form every file kind is read into and
+// written from: a PO file, a workbook, a JSON file, or a plain table whose
+// texts are the translation. Texts are UTF-16 code units as the game holds
+// them, so that any unit, a lone surrogate half included, reaches every
+// format that can carry it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/EntryState.h"
+
+namespace vellicord::model {
+
+struct Entry {
+    std::uint32_t id = 0;
+    // Which entry with this id it is among its file's active (or its
+    // removed) entries, from 1: what pairs repeated ids in order.
+    std::uint32_t k = 1;
+    std::u16string source;
+    std::u16string translation;
+    // The source text a translation that needs review was made for.
+    std::u16string previousSource;
+    // The translator's notes, free text.
+    std::u16string notes;
+    // Marks a PO file sets beside "fuzzy" (such as c-format), joined by
+    // ", "; kept so that they follow their entry, empty for other formats.
+    std::string flags;
+    bool needsReview = false;
+    // Kept for an id that has left the source, never packed.
+    bool removed = false;
+    // Where the entry stands in its file, for messages: a line, or a
+    // spreadsheet's row; 0 where the file has none.
+    std::size_t line = 0;
+
+    EntryState state() const { return stateOf(!translation.empty(), needsReview); }
+};
+
+// An earlier translation as the merge takes it.
+struct Translation {
+    // Active entries and removed ones, in file order.
+    std::vector<Entry> entries;
+    // Whether each entry's source is the text its translation was made
+    // for (a PO file, a workbook, a JSON file). A plain table of
+    // translated texts holds no source: its texts are taken as they are.
+    bool hasSources = true;
+};
+
+}  // namespace vellicord::model
