@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "input/Pairing.h"
 #include "modes/CharsMode.h"
 #include "modes/check/PairCheck.h"
 
@@ -223,31 +222,6 @@ TEST(CheckRules, ErrorsComeBeforeWarnings) {
                  R"(the translation has the placeholder "%d" that the source lacks [printf])",
                  "the source ends with a line break and the translation does not [newline-ends]",
                  "the translation begins with a blank and the source does not [blanks]"}}});
-}
-
-TEST(CheckPairing, SameIdsInTheSameOrderPairByPlace) {
-    const check::Pairing pairing = check::pairById({5, 7, 5}, {5, 7, 5});
-    EXPECT_TRUE(pairing.samePlaces);
-    EXPECT_EQ(pairing.sourceOf(2), 2u);
-    EXPECT_TRUE(pairing.sourceLeft.empty());
-    EXPECT_TRUE(pairing.translationLeft.empty());
-    // The same ids in another order pair by id.
-    EXPECT_EQ(check::pairById({5, 7, 5}, {7, 5, 5}).sourceOf(0), 1u);
-}
-
-TEST(CheckPairing, KthWithKth) {
-    const check::Pairing pairing = check::pairById({5, 7, 5, 9, 5}, {7, 5, 5, 8, 8});
-    EXPECT_EQ(pairing.partners, (std::vector<std::size_t>{1, 0, 2, check::kNoPartner, check::kNoPartner}));
-    ASSERT_EQ(pairing.sourceLeft.size(), 2u);
-    EXPECT_EQ(pairing.sourceLeft[0].index, 3u);  // 9: none in the translation
-    EXPECT_EQ(pairing.sourceLeft[0].inTranslation, 0u);
-    EXPECT_EQ(pairing.sourceLeft[1].index, 4u);  // the third 5
-    EXPECT_EQ(pairing.sourceLeft[1].inSource, 3u);
-    EXPECT_EQ(pairing.sourceLeft[1].inTranslation, 2u);
-    ASSERT_EQ(pairing.translationLeft.size(), 2u);
-    EXPECT_EQ(pairing.translationLeft[0].index, 3u);
-    EXPECT_EQ(pairing.translationLeft[1].index, 4u);
-    EXPECT_EQ(pairing.translationLeft[1].inSource, 0u);
 }
 
 TEST(CheckCharacters, CodePointsInOrderWithoutControlsAndWhiteSpace) {

@@ -10,6 +10,9 @@
 // at a time.
 #include "base/Utf8.h"
 
+#include "base/Utf16.h"
+#include "base/Utf8Form.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -172,6 +175,42 @@ std::size_t findInvalidUtf8(std::string_view text) {
     i = sequenceStart(bytes, i);
 #endif
     return firstFaultFrom(bytes, size, i);
+}
+
+std::u16string utf16Of(std::string_view utf8) {
+    std::u16string units(utf8.size(), u'\0');
+    char16_t* const first = units.data();
+    char16_t* o = first;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* const end = p + utf8.size();
+    while (p < end) {
+        const unsigned char lead = *p;
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (end - p < length) break;
+        char32_t value = length == 1 ? lead : length == 2 ? lead & 0x1Fu : length == 3 ? lead & 0x0Fu : lead & 0x07u;
+        for (int k = 1; k < length; ++k) value = value << 6 | (p[k] & 0x3Fu);
+        o = value < 0x10000 ? (*o = static_cast<char16_t>(value), o + 1) : writeSurrogates(o, value);
+        p += length;
+    }
+    units.resize(static_cast<std::size_t>(o - first));
+    return units;
+}
+
+bool appendUtf8(std::u16string_view text, std::string& out) {
+    const std::size_t start = out.size();
+    out.resize(start + 3 * text.size());
+    char* o = out.data() + start;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (isSurrogate(text[i])) {
+            if (!isHighSurrogate(text[i]) || i + 1 >= text.size() || !isLowSurrogate(text[i + 1])) return false;
+            c = joinSurrogates(text[i], text[i + 1]);
+            ++i;
+        }
+        o = writeUtf8(o, c);
+    }
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return true;
 }
 
 }  // namespace vellicord::text

@@ -2,12 +2,8 @@
 // it packs into, and the older translation it stands for when it is given
 // as a translation.
 //
-// The workbook's rows follow the rules of a PO file's entries exactly:
-// "needs review" is fuzzy, the previous source the previous msgid, the
-// note the translator comments, the sheet "removed" the obsolete entries.
-// So a workbook given as a translation is turned into the PO text of that
-// older translation, and the rules that carry a PO file over to a new
-// source (modes/po/MakePo.h) are the workbook's too, written once.
+// As an older translation, a workbook is read as the model's entries
+// (xlsx/WorkbookEntries.h, input/EarlierTranslation.h).
 #pragma once
 
 #include <cstddef>
@@ -42,26 +38,13 @@ struct WorkbookTable {
 // naming the row of a text holding U+FFFF, which no table can pack.
 WorkbookTable packTableOfWorkbook(std::span<const std::uint8_t> bytes);
 
-// What a row's status makes of it, as a PO entry's state would be.
+// What a row's status makes of it.
 model::EntryState rowState(const xlsx::RowView& row);
 inline model::EntryState rowState(const xlsx::Row& row) {
     return rowState(xlsx::viewOf(row));
 }
 
-// The PO text of the translation a workbook holds, for the update rules:
-// each row an entry whose context is its id as -po writes it ("<id>", or
-// "<id> (<k>)" for the k-th row with that id), msgid its source, msgstr
-// its translation, fuzzy with its previous source when it needs review,
-// its note as translator comments; removed rows as obsolete entries. Fails
-// on a text a PO file cannot carry (a lone surrogate), naming its row.
-std::string workbookAsPo(std::span<const std::uint8_t> bytes);
-
 // Whether the bytes are a zip archive, which is read as a workbook.
 bool isWorkbook(std::span<const std::uint8_t> content);
-
-// Plain UTF-8 and UTF-16 both ways, for the notes, which are free text
-// with no escapes of the table's own. toUtf8 is false for a lone surrogate.
-std::u16string utf16Of(std::string_view utf8);
-bool appendUtf8(std::u16string_view text, std::string& out);
 
 }  // namespace vellicord::input

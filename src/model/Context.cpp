@@ -1,5 +1,6 @@
 #include "model/Context.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstring>
 
@@ -31,6 +32,25 @@ std::optional<std::uint32_t> contextId(std::string_view context) {
     }
     if (digits == 0) return std::nullopt;
     return static_cast<std::uint32_t>(value);
+}
+
+std::optional<ContextName> parseContext(std::string_view context) {
+    ContextName name;
+    const char* const end = context.data() + context.size();
+    const auto [idEnd, idError] = std::from_chars(context.data(), end, name.id);
+    if (idError != std::errc() || idEnd == context.data() ||
+        !std::isdigit(static_cast<unsigned char>(*context.data()))) {
+        return std::nullopt;
+    }
+    if (idEnd == end) return name;
+    const std::string_view rest(idEnd, static_cast<std::size_t>(end - idEnd));
+    if (!rest.starts_with(" (") || !rest.ends_with(")") || rest.size() < 4 ||
+        !std::isdigit(static_cast<unsigned char>(rest[2]))) {
+        return std::nullopt;
+    }
+    const auto [kEnd, kError] = std::from_chars(rest.data() + 2, end - 1, name.k);
+    if (kError != std::errc() || kEnd != end - 1 || name.k < 2) return std::nullopt;
+    return name;
 }
 
 }  // namespace vellicord::model

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,9 @@ struct Entry {
     std::uint32_t k = 1;
     std::u16string source;
     std::u16string translation;
-    // The source text a translation that needs review was made for.
-    std::u16string previousSource;
+    // The source text a translation that needs review was made for, where
+    // it is known (it may have been empty).
+    std::optional<std::u16string> previousSource;
     // The translator's notes, free text.
     std::u16string notes;
     // Marks a PO file sets beside "fuzzy" (such as c-format), joined by

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "model/Entry.h"
+#include "model/IdPairing.h"
 
 namespace vellicord::model {
 
@@ -28,18 +29,42 @@ struct SourceTable {
     std::function<std::u16string_view(std::size_t)> textOf;
 };
 
-struct Merged {
-    Counts counts;
-    // The removed entries, in the earlier translation's order.
-    std::vector<Entry> removed;
-    // A plain table's empty texts without a source entry: nothing to keep.
-    std::size_t emptyUnpaired = 0;
-};
+// The merge of a source with an earlier translation (or none: a
+// template, every entry untranslated). What the source has no entry for is
+// known at once; the source's entries are merged one by one as they are
+// asked for, so that a large table's are never all held.
+class Merge {
+public:
+    // Both must stay as they are while the merge is in use.
+    Merge(const SourceTable& source, const Translation* translation);
 
-// Hands each active entry, in source order, to onEntry (the entry is
-// reused by the next call); without a translation, every entry is
-// untranslated (a template).
-Merged merge(const SourceTable& source, const Translation* translation,
-             const std::function<void(const Entry&)>& onEntry);
+    // Source entry i merged; valid until the next call. Each entry is asked
+    // for once, and counted then.
+    const Entry& entry(std::size_t i);
+
+    // The removed entries, in the earlier translation's order.
+    const std::vector<Entry>& removed() const { return removed_; }
+    // The states of the entries asked for so far, and the removed ones.
+    const Counts& counts() const { return counts_; }
+    // A plain table's empty texts without a source entry: nothing to keep.
+    std::size_t emptyUnpaired() const { return emptyUnpaired_; }
+
+private:
+    const Entry* earlierOf(std::size_t i) const;
+    void carry(const Entry& earlier);
+
+    const SourceTable& source_;
+    const Translation* translation_;
+    // The earlier translation's active entries, by their place in it.
+    std::vector<std::uint32_t> active_;
+    IdPairing pairing_;
+    // For each source entry without a partner, the removed entry it brings
+    // back (an index into the translation), or kNoPartner.
+    std::vector<std::uint32_t> revived_;
+    std::vector<Entry> removed_;
+    Counts counts_;
+    std::size_t emptyUnpaired_ = 0;
+    Entry entry_;
+};
 
 }  // namespace vellicord::model

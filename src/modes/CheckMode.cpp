@@ -12,6 +12,7 @@
 #include <future>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "base/Error.h"
@@ -19,8 +20,9 @@
 #include "base/Messages.h"
 #include "input/CountsLine.h"
 #include "input/MisplacedInput.h"
-#include "input/Pairing.h"
 #include "input/TableInput.h"
+#include "model/IdPairing.h"
+#include "model/SourceChange.h"
 #include "modes/ModeList.h"
 #include "modes/check/Blocks.h"
 #include "modes/check/MessageText.h"
@@ -29,6 +31,10 @@
 namespace vellicord::check {
 namespace {
 
+// No entry: where a finding is about a source entry alone, or a spread
+// holds none.
+constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
+
 // Formats findings into lines and counts them; one per block of entries,
 // so that blocks can be checked on several threads and written in order.
 class Reporter {
@@ -36,10 +42,10 @@ public:
     Reporter(const input::TableInput& translation, const std::string& translationName)
         : translation_(&translation), name_(&translationName) {}
 
-    // at: the translation entry the finding is about, or kNoPartner.
+    // at: the translation entry the finding is about, or kNoEntry.
     void report(std::size_t at, std::uint32_t id, const Finding& finding) {
         std::string line = *name_;
-        const std::size_t fileLine = at == kNoPartner ? 0 : translation_->lineOf(at);
+        const std::size_t fileLine = at == kNoEntry ? 0 : translation_->lineOf(at);
         if (fileLine != 0) {
             line += ':';
             line += std::to_string(fileLine);
@@ -96,7 +102,7 @@ public:
 private:
     const input::TableInput& input_;
     std::mutex mutex_;
-    std::size_t at_ = kNoPartner;
+    std::size_t at_ = kNoEntry;
     std::optional<std::string> message_;
 };
 
@@ -118,18 +124,48 @@ void readTexts(const input::TableInput& table, const std::vector<std::size_t>* e
 // lie, when they lie near each other, as they do in a translation that
 // keeps the source's order: then they are read at once.
 struct Spread {
-    std::size_t first = kNoPartner;
+    std::size_t first = kNoEntry;
     std::size_t end = 0;
 };
 constexpr std::size_t kMaxSpread = 4 * kBlockEntries;
 
-// "the source has 2 entries with this id, the translation 1"
-std::string idCounts(const Unpaired& entry) {
-    if (entry.inTranslation == 0) return "the translation has no entry with this id";
-    if (entry.inSource == 0) return "the source has no entry with this id";
-    return "the source has " + messages::counted(entry.inSource, "entry", "entries") +
-           " with this id, the translation " + std::to_string(entry.inTranslation);
-}
+// How many entries with each id that pairing left over either table has,
+// for the [ids] findings.
+class LeftoverCounts {
+public:
+    LeftoverCounts(const model::IdPairing& pairing, const huf::LongwordArray& translation,
+                   const huf::LongwordArray& source) {
+        for (std::size_t t = 0; t < translation.size(); ++t) {
+            if (pairing.partnerOf(t) == model::kNoPartner) counts_.try_emplace(translation[t]);
+        }
+        for (std::size_t s = 0; s < source.size(); ++s) {
+            if (!pairing.paired(s)) counts_.try_emplace(source[s]);
+        }
+        if (counts_.empty()) return;
+        for (const std::uint32_t id : source) {
+            if (const auto found = counts_.find(id); found != counts_.end()) ++found->second.inSource;
+        }
+        for (const std::uint32_t id : translation) {
+            if (const auto found = counts_.find(id); found != counts_.end()) ++found->second.inTranslation;
+        }
+    }
+
+    // "the source has 2 entries with this id, the translation 1"
+    std::string of(std::uint32_t id) const {
+        const Counts& counts = counts_.at(id);
+        if (counts.inTranslation == 0) return "the translation has no entry with this id";
+        if (counts.inSource == 0) return "the source has no entry with this id";
+        return "the source has " + messages::counted(counts.inSource, "entry", "entries") +
+               " with this id, the translation " + std::to_string(counts.inTranslation);
+    }
+
+private:
+    struct Counts {
+        std::size_t inSource = 0;
+        std::size_t inTranslation = 0;
+    };
+    std::unordered_map<std::uint32_t, Counts> counts_;
+};
 
 }  // namespace
 
@@ -153,13 +189,15 @@ CheckOutcome checkFiles(const std::string& sourceName, const std::string& transl
     }
     FirstFailure translationFailure(translation);
 
-    const Pairing pairing = pairById(source.ids, translation.ids);
+    // From each translation entry to its partner in the source.
+    const model::IdPairing pairing = model::pairTables(translation.ids, source.ids);
+    const auto sourceOf = [&pairing](std::size_t t) -> std::size_t {
+        const std::uint32_t s = pairing.partnerOf(t);
+        return s == model::kNoPartner ? kNoEntry : s;
+    };
+    const LeftoverCounts leftovers(pairing, translation.ids, source.ids);
     const bool fromPo = translation.kind == input::InputKind::Po || translation.kind == input::InputKind::Workbook;
     const auto checked = [&](std::size_t t) { return !fromPo || translation.finished[t]; };
-    const auto leftAt = [&pairing](std::size_t t) -> const Unpaired& {
-        return *std::lower_bound(pairing.translationLeft.begin(), pairing.translationLeft.end(), t,
-                                 [](const Unpaired& entry, std::size_t index) { return entry.index < index; });
-    };
     struct Scratch {
         input::TextReader source;
         input::TextReader translation;
@@ -176,8 +214,8 @@ CheckOutcome checkFiles(const std::string& sourceName, const std::string& transl
         translation.readAhead(scratch.translation, begin, end);
         Spread spread;
         for (std::size_t t = begin; t < end; ++t) {
-            const std::size_t s = pairing.sourceOf(t);
-            if (!checked(t) || s == kNoPartner) continue;
+            const std::size_t s = sourceOf(t);
+            if (!checked(t) || s == kNoEntry) continue;
             spread.first = std::min(spread.first, s);
             spread.end = std::max(spread.end, s + 1);
         }
@@ -187,16 +225,16 @@ CheckOutcome checkFiles(const std::string& sourceName, const std::string& transl
         for (std::size_t t = begin; t < end; ++t) {
             if (!checked(t)) continue;
             const std::optional<std::u16string_view> text = translationFailure.textOf(t, scratch.translation);
-            const std::size_t s = pairing.sourceOf(t);
-            if (s == kNoPartner) {
-                reporter.report(t, translation.ids[t], {Rule::Ids, idCounts(leftAt(t))});
+            const std::size_t s = sourceOf(t);
+            if (s == kNoEntry) {
+                reporter.report(t, translation.ids[t], {Rule::Ids, leftovers.of(translation.ids[t])});
                 continue;
             }
             const std::optional<std::u16string_view> sourceText = sourceFailure.textOf(s, scratch.source);
             if (!text || !sourceText) continue;
             scratch.findings.clear();
             checkPair(*sourceText, *text, scratch.findings);
-            if (fromPo && translation.msgids[t] != *sourceText) {
+            if (fromPo && model::sourceChanged(translation.msgids[t], *sourceText)) {
                 scratch.findings.push_back({Rule::Stale, "the translation was made for another source text, " +
                                                              quoted(translation.msgids[t])});
             }
@@ -207,7 +245,7 @@ CheckOutcome checkFiles(const std::string& sourceName, const std::string& transl
     if (source.textsCanFail()) {
         std::vector<bool> paired(source.ids.size());
         for (std::size_t t = 0; t < translation.ids.size(); ++t) {
-            if (checked(t) && pairing.sourceOf(t) != kNoPartner) paired[pairing.sourceOf(t)] = true;
+            if (checked(t) && sourceOf(t) != kNoEntry) paired[sourceOf(t)] = true;
         }
         std::vector<std::size_t> unpaired;
         for (std::size_t s = 0; s < paired.size(); ++s) {
@@ -220,8 +258,8 @@ CheckOutcome checkFiles(const std::string& sourceName, const std::string& transl
     translationFailure.raise();
 
     Reporter last(translation, translationName);
-    for (const Unpaired& entry : pairing.sourceLeft) {
-        last.report(kNoPartner, source.ids[entry.index], {Rule::Ids, idCounts(entry)});
+    for (std::size_t s = 0; s < source.ids.size(); ++s) {
+        if (!pairing.paired(s)) last.report(kNoEntry, source.ids[s], {Rule::Ids, leftovers.of(source.ids[s])});
     }
     reporters.push_back(std::move(last));
     CheckOutcome outcome;

@@ -8,14 +8,12 @@
 #include "base/FileSystem.h"
 #include "base/Messages.h"
 #include "input/CountsLine.h"
+#include "input/EarlierTranslation.h"
 #include "input/TableInput.h"
-#include "input/WorkbookTable.h"
-#include "model/Context.h"
+#include "model/Merge.h"
 #include "modes/ModeList.h"
-#include "modes/po/MakePo.h"
-#include "po/Catalog.h"
-#include "po/TableText.h"
 #include "xlsx/Workbook.h"
+#include "xlsx/WorkbookEntries.h"
 
 namespace vellicord::xlsx {
 namespace {
@@ -28,124 +26,32 @@ void requireTableSource(std::span<const std::uint8_t> source) {
     }
 }
 
-// The PO rules cannot carry a lone surrogate; a workbook alone can, so the
-// refusal says how to get one.
-void refuseLoneSurrogates(const input::TableInput& source) {
-    input::TextReader reader;
-    for (std::size_t i = 0; i < source.ids.size(); ++i) {
-        const std::u16string_view text = source.textOf(i, reader);
-        const std::size_t lone = po::findLoneSurrogate(text);
-        if (lone == std::u16string_view::npos) continue;
-        throw Error("The text of entry " + std::to_string(source.ids[i]) +
-                    " holds a lone surrogate, which the PO rules that carry a translation over cannot hold; make "
-                    "the workbook without a translation, or fix the text in the source first");
-    }
-}
-
-RowStatus statusOf(model::EntryState state) {
-    switch (state) {
-        case model::EntryState::Translated:
-            return RowStatus::Translated;
-        case model::EntryState::NeedsReview:
-            return RowStatus::NeedsReview;
-        case model::EntryState::Untranslated:
-            break;
-    }
-    return RowStatus::Untranslated;
-}
-
-// A PO entry's row, its texts converted into storage of its own that each
-// row reuses.
-class PoRows {
-public:
-    RowView of(const po::Entry& entry, std::uint32_t id) {
-        RowView row;
-        row.id = id;
-        row.source = convert(entry.msgid, source_);
-        row.translation = convert(entry.msgstr, translation_);
-        row.status = statusOf(entry.state());
-        if (row.status == RowStatus::NeedsReview && entry.previousMsgid) {
-            row.previousSource = convert(*entry.previousMsgid, previousSource_);
-        }
-        note_ = input::utf16Of(entry.translatorComments);
-        row.note = note_;
-        return row;
-    }
-
-private:
-    static std::u16string_view convert(std::string_view poText, std::u16string& storage) {
-        storage = po::toTableText(poText);
-        return storage;
-    }
-
-    std::u16string source_, translation_, previousSource_, note_;
-};
-
-// A PO file made by -po as rows: its active entries in order, its obsolete
-// entries with a translation on the sheet "removed".
-struct PoEntries {
-    std::vector<std::pair<const po::Entry*, std::uint32_t>> entries, removed;
-};
-
-PoEntries rowsOfPo(const po::Catalog& catalog) {
-    PoEntries rows;
-    for (const po::Entry& entry : catalog.entries) {
-        if (entry.isHeader()) continue;
-        const std::optional<std::uint32_t> id = entry.msgctxt ? model::contextId(*entry.msgctxt) : std::nullopt;
-        if (!id) continue;  // an obsolete entry of someone else's file: no row can hold it
-        if (!entry.obsolete) {
-            rows.entries.emplace_back(&entry, *id);
-        } else if (!entry.msgstr.empty()) {
-            rows.removed.emplace_back(&entry, *id);
-        }
-    }
-    return rows;
-}
-
 }  // namespace
 
 MadeWorkbook makeWorkbook(std::span<const std::uint8_t> source,
                           std::optional<std::span<const std::uint8_t>> translation) {
     requireTableSource(source);
-    MadeWorkbook made;
-    if (translation) {
-        refuseLoneSurrogates(input::loadTable(source));
-        po::PoFile file = po::makePoFile(source, translation);
-        made.report.emptyUnpaired = file.report.emptyUnpaired;
-        const po::Catalog catalog = po::readPo(file.text);
-        file.text = std::string();
-        const PoEntries rows = rowsOfPo(catalog);
-        PoRows converted;
-        std::vector<Row> removed;
-        for (const auto& [entry, id] : rows.removed) {
-            const RowView view = converted.of(*entry, id);
-            removed.push_back(Row{view.id, std::u16string(view.source), std::u16string(view.translation),
-                                  std::u16string(view.previousSource), std::u16string(view.note), view.status});
-        }
-        made.report.entries = rows.entries.size();
-        made.report.counts.removed = removed.size();
-        made.bytes = writeWorkbook(
-            rows.entries.size(),
-            [&](std::size_t k) {
-                const RowView row = converted.of(*rows.entries[k].first, rows.entries[k].second);
-                made.report.counts.add(input::rowState(row));
-                return row;
-            },
-            removed);
-    } else {
-        const input::TableInput table = input::loadTable(source);
-        input::TextReader reader;
-        made.report.entries = table.ids.size();
-        made.report.counts.untranslated = table.ids.size();
-        made.bytes = writeWorkbook(table.ids.size(),
-                                   [&](std::size_t k) {
-                                       RowView row;
-                                       row.id = table.ids[k];
-                                       row.source = table.textOf(k, reader);
-                                       return row;
-                                   },
-                                   {});
+    const input::TableInput table = input::loadTable(source);
+    std::optional<model::Translation> earlier;
+    if (translation) earlier = input::readEarlierTranslation(*translation);
+    input::TextReader reader;
+    const model::SourceTable sourceTable{table.ids, [&](std::size_t i) { return table.textOf(i, reader); }};
+    model::Merge merge(sourceTable, earlier ? &*earlier : nullptr);
+    // A removed entry without a translation holds nothing a row could keep.
+    std::vector<Row> removed;
+    for (const model::Entry& entry : merge.removed()) {
+        if (entry.translation.empty()) continue;
+        const RowView row = rowOf(entry);
+        removed.push_back(Row{row.id, std::u16string(row.source), std::u16string(row.translation),
+                              std::u16string(row.previousSource), std::u16string(row.note), row.status});
     }
+    MadeWorkbook made;
+    made.bytes = writeWorkbook(
+        table.ids.size(), [&](std::size_t i) { return rowOf(merge.entry(i)); }, removed);
+    made.report.entries = table.ids.size();
+    made.report.counts = merge.counts();
+    made.report.counts.removed = removed.size();
+    made.report.emptyUnpaired = merge.emptyUnpaired();
     return made;
 }
 

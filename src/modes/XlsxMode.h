@@ -1,10 +1,9 @@
 // The workbook of a table (xlsx/Workbook.h): every translation empty, or
 // filled in from a translation by id. The translation, whatever its kind,
-// goes through the PO rules (modes/po/MakePo.h): the PO file is made in
-// memory and its entries become the rows, fuzzy ones "needs review" with
-// their previous msgid as the previous source, translator comments the
-// note, obsolete entries with a translation the sheet "removed". So the
-// pairing and update rules are those of -po, written once.
+// is read as entries and merged with the source by the model's one merge
+// (model/Merge.h), whose rules -po follows too; each merged entry becomes
+// a row as the workbook's writer asks for it, and removed entries with a
+// translation go to the sheet "removed".
 #pragma once
 
 #include <cstddef>
@@ -14,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "po/PackTable.h"
+#include "model/EntryState.h"
 
 namespace vellicord::xlsx {
 
 struct WorkbookReport {
     std::size_t entries = 0;
-    // fuzzy: rows needing review; obsolete: rows on the sheet "removed".
+    // removed: rows on the sheet "removed".
     model::Counts counts;
     // Translation entries without a source entry whose text is empty.
     std::size_t emptyUnpaired = 0;

@@ -50,7 +50,7 @@ struct OutEntry {
     bool fuzzy = false;
     bool obsolete = false;
     std::optional<std::string_view> previousMsgctxt;
-    std::optional<std::string_view> previousMsgid;
+    std::optional<OutText> previousMsgid;
     std::optional<std::string_view> msgctxt;
     OutText msgid;
     OutText msgstr;

@@ -1,15 +1,12 @@
-// Pairing rules. A table as the translation: the k-th entry with an id in
-// the source gets the k-th entry with that id in the translation as its
-// msgstr; translation entries left over become obsolete entries, so nothing
-// is lost. An older PO file as the translation (the game was updated):
-// entries pair the same way by the ids in their contexts; an unchanged
-// source text keeps its translation, flags and translator comments; a
-// changed one keeps its translation marked fuzzy, with the text it was made
-// for as the previous msgid (as `msgmerge --previous` writes it); entries
-// the new source lacks stay as obsolete entries when they hold a
-// translation; obsolete entries of the old file stay obsolete, or come back
-// when the source has their entry again. Unlike msgmerge, which pairs by
-// source text, no translation is lost when a source text is rewritten.
+// The rules are the model's (model/Merge.h, model/SourceChange.h): pairing
+// by id and k, a changed source marked fuzzy beside the text it was made
+// for (as `msgmerge --previous` writes it), entries the new source lacks
+// kept as obsolete entries, obsolete ones brought back. A table as the
+// translation pairs in runs (below); a workbook goes through the model's
+// merge itself. An older PO file keeps its own road, which the model's
+// entries cannot carry whole: its header, its flags and comments of every
+// kind, and obsolete entries of other tools' files are written back as
+// they were, while each pair is decided by the model's carry-over rule.
 //
 // For a file on disk, the active entries, most of the work, are written in
 // runs on worker threads (ActiveEntries.h): a HUF source and a HUF
@@ -29,10 +26,13 @@
 
 #include "base/Error.h"
 #include "base/FileSystem.h"
+#include "base/Utf8.h"
+#include "input/EarlierTranslation.h"
 #include "input/TableInput.h"
-#include "input/WorkbookTable.h"
 #include "model/Context.h"
 #include "model/IdPairing.h"
+#include "model/Merge.h"
+#include "model/SourceChange.h"
 #include "modes/po/ActiveEntries.h"
 #include "po/Catalog.h"
 #include "po/EntryFrame.h"
@@ -170,9 +170,41 @@ public:
         }
     }
 
+    // An earlier translation of another kind, through the model's merge.
+    void writeMerged(const model::Translation& earlier) {
+        writeHeader(nullptr);
+        const model::SourceTable table{source_.ids, [this](std::size_t i) { return source_.textOf(i, sourceText_); }};
+        model::Merge merge(table, &earlier);
+        for (std::size_t i = 0; i < source_.ids.size(); ++i) {
+            const model::Entry& entry = merge.entry(i);
+            writeActive(outEntryOf(entry), entry.id);
+        }
+        for (const model::Entry& entry : merge.removed()) writeObsolete(outEntryOf(entry), entry.id);
+        report.emptyUnpaired = merge.emptyUnpaired();
+    }
+
     PoReport report;
 
 private:
+    OutEntry outEntryOf(const model::Entry& entry) {
+        OutEntry out;
+        out.obsolete = entry.removed;
+        out.msgctxt = model::context(entry.id, entry.k, context_);
+        out.msgid = std::u16string_view(entry.source);
+        out.msgstr = std::u16string_view(entry.translation);
+        out.fuzzy = entry.state() == model::EntryState::NeedsReview;
+        if (out.fuzzy && entry.previousSource) out.previousMsgid = OutText(std::u16string_view(*entry.previousSource));
+        notes_.clear();
+        if (!text::appendUtf8(entry.notes, notes_)) {
+            throw Error("The note of entry " + std::to_string(entry.id) +
+                        " holds a lone surrogate, which a PO file cannot carry; fix the note in the translation");
+        }
+        out.translatorComments = notes_;
+        out.flags = entry.flags;
+        if (!entry.removed && isReserved(entry.id)) out.extractedComments = kReservedComment;
+        return out;
+    }
+
     OutEntry sourceEntry(std::size_t i, std::uint32_t rank) {
         const std::uint32_t id = source_.ids[i];
         OutEntry entry;
@@ -182,22 +214,19 @@ private:
         return entry;
     }
 
-    // The old entry's translation on a source entry.
+    // The old entry's translation on a source entry, by the model's rule.
     void carryOver(const Entry& old, std::u16string_view sourceText, OutEntry& entry) {
         entry.translatorComments = old.translatorComments;
         entry.flags = old.flags;
         entry.msgstr = old.msgstr;
-        if (old.msgstr.empty()) return;  // never fuzzy without a translation
         oldText_.resize(0);
         appendTableText(old.msgid, oldText_);
-        if (std::u16string_view(oldText_.data(), oldText_.size()) == sourceText) {
-            entry.fuzzy = old.fuzzy;
-            if (old.fuzzy) entry.previousMsgid = old.previousMsgid;
-            return;
-        }
-        entry.fuzzy = true;
-        // A translation already fuzzy was made for its previous msgid.
-        entry.previousMsgid = old.fuzzy && old.previousMsgid ? old.previousMsgid : old.msgid;
+        const model::CarryOver carried =
+            model::carryOver(old.state(), old.previousMsgid.has_value(),
+                             model::sourceChanged(std::u16string_view(oldText_.data(), oldText_.size()), sourceText));
+        entry.fuzzy = carried.needsReview;
+        if (carried.previous == model::PreviousSource::EarlierPrevious) entry.previousMsgid = old.previousMsgid;
+        if (carried.previous == model::PreviousSource::EarlierSource) entry.previousMsgid = old.msgid;
     }
 
     static OutEntry asWritten(const Entry& old) {
@@ -246,15 +275,22 @@ private:
     PoWriter& writer_;
     Runs& runs_;
     std::string context_;
+    std::string notes_;
     // Where an entry's texts are decoded when the table keeps them packed.
     input::TextReader sourceText_;
     input::TextReader translationText_;
     huf::CodeUnitBuffer oldText_;
 };
 
-bool isPo(std::span<const std::uint8_t> content) {
-    return input::detectInputKind(content.first(std::min(content.size(), input::kKindProbeBytes))) ==
-           input::InputKind::Po;
+input::InputKind kindOf(std::span<const std::uint8_t> content) {
+    return input::detectInputKind(content.first(std::min(content.size(), input::kKindProbeBytes)));
+}
+
+// A translation that keeps the source each text was made for, which the
+// update rules compare with the source now.
+bool holdsSources(std::span<const std::uint8_t> content) {
+    const input::InputKind kind = kindOf(content);
+    return kind == input::InputKind::Po || kind == input::InputKind::Workbook;
 }
 
 std::string_view asText(std::span<const std::uint8_t> content) {
@@ -268,8 +304,10 @@ PoReport write(const input::TableInput& source, std::optional<std::span<const st
     if (translationTable != nullptr) {
         maker.writePairs(*translationTable);
     } else if (translation) {
-        if (isPo(*translation)) {
+        if (kindOf(*translation) == input::InputKind::Po) {
             maker.writeUpdate(readPo(asText(*translation)));
+        } else if (holdsSources(*translation)) {
+            maker.writeMerged(input::readEarlierTranslation(*translation));
         } else {
             maker.writePairs(input::loadTable(*translation));
         }
@@ -295,12 +333,6 @@ std::optional<input::TableInput> openHufOnDisk(const std::string& fileName) {
 PoFile makePoFile(std::span<const std::uint8_t> source, std::optional<std::span<const std::uint8_t>> translation) {
     requireTableSource(input::detectInputKind(source.first(std::min(source.size(), input::kKindProbeBytes))));
     const input::TableInput sourceTable = input::loadTable(source);
-    // A workbook is an older translation in PO's terms (WorkbookTable.h).
-    std::string workbookPo;
-    if (translation && input::isWorkbook(*translation)) {
-        workbookPo = input::workbookAsPo(*translation);
-        translation = std::span(reinterpret_cast<const std::uint8_t*>(workbookPo.data()), workbookPo.size());
-    }
     PoFile file;
     const auto writeOut = [&file](std::string_view bytes) { file.text.append(bytes); };
     PoWriter writer(writeOut);
@@ -326,13 +358,10 @@ PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std
             content = file.readAll();
         }
     }
-    if (input::isWorkbook(content)) {
-        const std::string workbookPo = input::workbookAsPo(content);
-        content.assign(workbookPo.begin(), workbookPo.end());
-    }
-    // An older PO file's update decodes the source entry by entry where it
-    // uses it; the runs read a HUF source from its file.
-    const bool update = translationFile && !opened.valid() && isPo(content);
+    // An update from a translation that keeps its sources decodes the
+    // source entry by entry where it uses it; the runs read a HUF source
+    // from its file.
+    const bool update = translationFile && !opened.valid() && holdsSources(content);
     std::optional<input::TableInput> onDisk = update ? std::nullopt : openHufOnDisk(sourceFile);
     const input::TableInput source = onDisk ? std::move(*onDisk) : input::loadTableFile(sourceFile, update);
     requireTableSource(source.kind);

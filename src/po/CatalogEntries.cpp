@@ -1,0 +1,46 @@
+#include "po/CatalogEntries.h"
+
+#include "base/Utf8.h"
+#include "model/Context.h"
+#include "po/PackTable.h"
+#include "po/TableText.h"
+
+namespace vellicord::po {
+namespace {
+
+model::Entry modelEntry(const Entry& entry, std::uint32_t id) {
+    model::Entry out;
+    out.id = id;
+    out.source = toTableText(entry.msgid);
+    out.translation = toTableText(entry.msgstr);
+    if (entry.previousMsgid) out.previousSource = toTableText(*entry.previousMsgid);
+    out.notes = text::utf16Of(entry.translatorComments);
+    out.flags = entry.flags;
+    out.needsReview = entry.fuzzy;
+    out.removed = entry.obsolete;
+    out.line = entry.line;
+    return out;
+}
+
+}  // namespace
+
+model::Translation translationOf(const Catalog& catalog) {
+    model::Translation translation;
+    // Checks the active entries' contexts as packing does.
+    const std::vector<IdEntry> active = activeEntriesWithIds(catalog);
+    std::size_t next = 0;
+    for (const Entry& entry : catalog.entries) {
+        if (next < active.size() && active[next].entry == &entry) {
+            translation.entries.push_back(modelEntry(entry, active[next++].id));
+            continue;
+        }
+        if (!entry.obsolete || !entry.msgctxt) continue;
+        const std::optional<model::ContextName> name = model::parseContext(*entry.msgctxt);
+        if (!name) continue;
+        model::Entry& removed = translation.entries.emplace_back(modelEntry(entry, name->id));
+        removed.k = name->k;
+    }
+    return translation;
+}
+
+}  // namespace vellicord::po

@@ -1,0 +1,58 @@
+#include "xlsx/WorkbookEntries.h"
+
+#include <unordered_map>
+
+namespace vellicord::xlsx {
+namespace {
+
+model::Entry entryOf(const ReadRow& read, bool removed) {
+    const Row& row = read.row;
+    model::Entry entry;
+    entry.id = row.id;
+    entry.source = row.source;
+    entry.translation = row.translation;
+    entry.needsReview = row.status == RowStatus::NeedsReview;
+    if (entry.needsReview && !row.previousSource.empty()) entry.previousSource = row.previousSource;
+    entry.notes = row.note;
+    entry.removed = removed;
+    entry.line = read.rowNumber;
+    return entry;
+}
+
+}  // namespace
+
+model::Translation translationOf(const ReadWorkbook& book) {
+    model::Translation translation;
+    translation.entries.reserve(book.entries.size() + book.removed.size());
+    for (const ReadRow& read : book.entries) translation.entries.push_back(entryOf(read, false));
+    // Removed rows are named among themselves: the k-th with an id.
+    std::unordered_map<std::uint32_t, std::uint32_t> ranks;
+    for (const ReadRow& read : book.removed) {
+        model::Entry& entry = translation.entries.emplace_back(entryOf(read, true));
+        entry.k = ++ranks[entry.id];
+    }
+    return translation;
+}
+
+RowView rowOf(const model::Entry& entry) {
+    RowView row;
+    row.id = entry.id;
+    row.source = entry.source;
+    row.translation = entry.translation;
+    row.note = entry.notes;
+    switch (entry.state()) {
+        case model::EntryState::Translated:
+            row.status = RowStatus::Translated;
+            break;
+        case model::EntryState::NeedsReview:
+            row.status = RowStatus::NeedsReview;
+            if (entry.previousSource) row.previousSource = *entry.previousSource;
+            break;
+        case model::EntryState::Untranslated:
+            row.status = RowStatus::Untranslated;
+            break;
+    }
+    return row;
+}
+
+}  // namespace vellicord::xlsx

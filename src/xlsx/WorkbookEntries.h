@@ -1,0 +1,18 @@
+// A workbook's rows in the model's terms (model/Entry.h) and back: the
+// status column is the entry's state, the note its notes, the sheet
+// "removed" its removed entries.
+#pragma once
+
+#include "model/Entry.h"
+#include "xlsx/Workbook.h"
+
+namespace vellicord::xlsx {
+
+// The rows of the entries sheets, then those of "removed", as entries;
+// each keeps its row number as its line.
+model::Translation translationOf(const ReadWorkbook& book);
+
+// An entry's row; its texts stay where the entry holds them.
+RowView rowOf(const model::Entry& entry);
+
+}  // namespace vellicord::xlsx
