@@ -156,6 +156,47 @@ TEST_F(XlsxCli, CrLfIsRestoredWhereTheSourceUsedIt) {
     EXPECT_EQ(readBytes(dir.file("hand.huf")), readBytes(dir.file("expected.huf")));
 }
 
+// A lone surrogate half, which no PO file can carry, reaches a workbook
+// made with a translation as it reaches one made without.
+TEST_F(XlsxCli, ALoneSurrogateTravelsWithATranslation) {
+    writeText(dir.file("odd.cvs"),
+              "header\n1;a\xED\xA0\x80"
+              "b\n2;Plain\n");
+    writeText(dir.file("odd-de.cvs"), "header\n2;Schlicht\n1;x\xED\xB0\x80y\n");
+    expectRuns({"-xlsx", "odd.cvs", "odd-de.cvs", "odd.xlsx"});
+    const ReadWorkbook book = readBook("odd.xlsx");
+    ASSERT_EQ(book.entries.size(), 2u);
+    EXPECT_TRUE(book.entries[0].row.source ==
+                u"a\xD800"
+                u"b");
+    EXPECT_TRUE(book.entries[0].row.translation ==
+                u"x\xDC00"
+                u"y");
+    // The same entries come back as an update's translation.
+    expectRuns({"-xlsx", "odd.cvs", "odd.xlsx", "again.xlsx"});
+    EXPECT_TRUE(readBook("again.xlsx").entries[0].row.translation ==
+                u"x\xDC00"
+                u"y");
+}
+
+// A spreadsheet program saves CR LF as LF. With the source unchanged, an
+// update from such a workbook keeps every row translated in every mode.
+TEST_F(XlsxCli, LfForCrLfIsNoChangeOfSource) {
+    writeText(dir.file("crlf.cvs"), "header\n1;one#13#10two\n");
+    const std::vector<Row> saved = {{1, u"one\ntwo", u"eins\nzwei", u"", u"", RowStatus::Translated}};
+    writeBytes(dir.file("saved.xlsx"), vellicord::xlsx::writeWorkbook(saved, {}));
+    EXPECT_EQ(run({"-xlsx", "crlf.cvs", "saved.xlsx", "updated.xlsx"}).output,
+              done("Exporting crlf.cvs...", 1, "1 translated, 0 needs review, 0 untranslated\r\n"));
+    expectRuns({"-po", "crlf.cvs", "saved.xlsx", "updated.po"});
+    EXPECT_EQ(readText(dir.file("updated.po")).find("fuzzy"), std::string::npos);
+    const RunResult check = run({"-check", "crlf.cvs", "saved.xlsx"});
+    EXPECT_EQ(check.output.find("stale"), std::string::npos) << check.output;
+    expectRuns({"-packxlsx", "updated.xlsx", "updated.huf"});
+    writeText(dir.file("expected.cvs"), "header\n1;eins#13#10zwei\n");
+    expectRuns({"-packtxt", "expected.cvs", "expected.huf"});
+    EXPECT_EQ(readBytes(dir.file("updated.huf")), readBytes(dir.file("expected.huf")));
+}
+
 // A workbook given as the translation of -po makes the PO file that the
 // PO file of the same translation makes.
 TEST_F(XlsxCli, AWorkbookTranslationMakesThePoFileOfItsPoTwin) {
@@ -259,6 +300,16 @@ TEST_F(XlsxCliSlow, LibreOfficeSavePacksBackTheSame) {
     ASSERT_EQ(std::system(command.c_str()), 0);
     expectRuns({"-packxlsx", "saved/ours.xlsx", "saved.huf"});
     EXPECT_EQ(readBytes(dir.file("saved.huf")), readBytes(dir.file("ours.huf")));
+
+    // An update from LibreOffice's save with the same source changes
+    // nothing: no row needs review, no PO entry is fuzzy, none is stale.
+    expectRuns({"-xlsx", "source.cvs", "saved/ours.xlsx", "updated.xlsx"});
+    expectRuns({"-packxlsx", "updated.xlsx", "updated.huf"});
+    EXPECT_EQ(readBytes(dir.file("updated.huf")), readBytes(dir.file("ours.huf")));
+    expectRuns({"-po", "source.cvs", "saved/ours.xlsx", "updated.po"});
+    EXPECT_EQ(readText(dir.file("updated.po")).find("#, fuzzy"), std::string::npos);
+    const RunResult check = run({"-check", "source.cvs", "saved/ours.xlsx"});
+    EXPECT_EQ(check.output.find("[stale]"), std::string::npos) << check.output;
 }
 #endif
 
