@@ -8,6 +8,7 @@
 #include "base/PlainRuns.h"
 #include "base/Utf16.h"
 #include "base/Utf8Form.h"
+#include "po/PoEscapes.h"
 
 namespace vellicord::po {
 namespace {
@@ -24,32 +25,9 @@ std::size_t putEscape(char* out, char letter) {
 }  // namespace
 
 std::size_t writeFixedPoForm(char16_t unit, char* out) {
-    switch (unit) {
-        case u'\0':
-            return static_cast<std::size_t>(putBytes(out, "#0") - out);
-        case u'\a':
-            return putEscape(out, 'a');
-        case u'\b':
-            return putEscape(out, 'b');
-        case u'\t':
-            return putEscape(out, 't');
-        case u'\n':
-            return putEscape(out, 'n');
-        case u'\v':
-            return putEscape(out, 'v');
-        case u'\f':
-            return putEscape(out, 'f');
-        case u'\r':
-            return putEscape(out, 'r');
-        case u'"':
-            return putEscape(out, '"');
-        case u'\\':
-            return putEscape(out, '\\');
-        case u'#':
-            return 0;
-        default:
-            break;
-    }
+    if (unit == u'\0') return static_cast<std::size_t>(putBytes(out, "#0") - out);
+    if (unit == u'#') return 0;
+    if (unit < 0x80 && kEscapeLetter[unit] != 0) return putEscape(out, kEscapeLetter[unit]);
     // A surrogate's form depends on the unit after it.
     if (text::isSurrogate(unit)) return 0;
     // gettext writes the other control characters as they are.

@@ -13,6 +13,7 @@
 #include "base/PlainRuns.h"
 #include "base/Utf8.h"
 #include "po/Catalog.h"
+#include "po/PoEscapes.h"
 
 namespace vellicord::po {
 namespace {
@@ -275,34 +276,11 @@ private:
             i = special + 1;
             if (i == text.size()) fail("a string is not closed with '\"' at the end of the line");
             const char c = text[i++];
+            if (const char character = kEscapedCharacter[static_cast<unsigned char>(c)]; character != 0) {
+                into += character;
+                continue;
+            }
             switch (c) {
-                case 'n':
-                    into += '\n';
-                    break;
-                case 't':
-                    into += '\t';
-                    break;
-                case 'r':
-                    into += '\r';
-                    break;
-                case '"':
-                    into += '"';
-                    break;
-                case '\\':
-                    into += '\\';
-                    break;
-                case 'a':
-                    into += '\a';
-                    break;
-                case 'b':
-                    into += '\b';
-                    break;
-                case 'f':
-                    into += '\f';
-                    break;
-                case 'v':
-                    into += '\v';
-                    break;
                 case 'x': {
                     int value = 0;
                     std::size_t digits = 0;

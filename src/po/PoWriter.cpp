@@ -12,26 +12,13 @@
 #include "base/HugePages.h"
 #include "base/PlainRuns.h"
 #include "po/Catalog.h"
+#include "po/PoEscapes.h"
 #include "po/PoForms.h"
 
 namespace vellicord::po {
 namespace {
 
 constexpr std::size_t kFlushBytes = std::size_t{4} << 20;
-
-constexpr std::array<char, 256> kEscapes = [] {
-    std::array<char, 256> escapes{};
-    escapes['\a'] = 'a';
-    escapes['\b'] = 'b';
-    escapes['\t'] = 't';
-    escapes['\n'] = 'n';
-    escapes['\v'] = 'v';
-    escapes['\f'] = 'f';
-    escapes['\r'] = 'r';
-    escapes['"'] = '"';
-    escapes['\\'] = '\\';
-    return escapes;
-}();
 
 // Whether a line break stands before the last character: gettext then
 // writes the string as lines behind an empty first one.
@@ -72,7 +59,7 @@ void PoWriter::quoted(std::string_view text) {
     char* o = first;
     *o++ = '"';
     for (const char c : text) {
-        const char escape = kEscapes[static_cast<unsigned char>(c)];
+        const char escape = kEscapeLetter[static_cast<unsigned char>(c)];
         if (escape == 0) {
             *o++ = c;
         } else {
