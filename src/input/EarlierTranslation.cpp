@@ -1,6 +1,7 @@
 #include "input/EarlierTranslation.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "input/InputKind.h"
 #include "input/TableInput.h"
@@ -11,17 +12,17 @@ namespace vellicord::input {
 namespace {
 
 model::Translation plainTable(std::span<const std::uint8_t> content) {
-    const TableInput table = loadTable(content);
+    struct Held {
+        TableInput table;
+        TextReader reader;
+    };
+    auto held = std::make_shared<Held>();
+    held->table = loadTable(content);
     model::Translation translation;
-    translation.hasSources = false;
-    translation.entries.resize(table.ids.size());
-    TextReader reader;
-    for (std::size_t i = 0; i < table.ids.size(); ++i) {
-        model::Entry& entry = translation.entries[i];
-        entry.id = table.ids[i];
-        entry.translation = table.textOf(i, reader);
-        entry.line = table.lineOf(i);
-    }
+    translation.plain.emplace();
+    translation.plain->ids.assign(held->table.ids.begin(), held->table.ids.end());
+    translation.plain->textOf = [table = held.get()](std::size_t i) { return table->table.textOf(i, table->reader); };
+    translation.plain->owner = std::move(held);
     return translation;
 }
 

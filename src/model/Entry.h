@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,14 +42,26 @@ struct Entry {
     EntryState state() const { return stateOf(!translation.empty(), needsReview); }
 };
 
-// An earlier translation as the merge takes it.
+// A plain table of translated texts (a HUF file, a text table): no
+// sources, no states, just texts by id, read where the table keeps them
+// rather than copied into entries.
+struct PlainTexts {
+    std::vector<std::uint32_t> ids;
+    // Entry i's text; the view may point into storage the next call reuses.
+    std::function<std::u16string_view(std::size_t)> textOf;
+    // What textOf reads, kept alive with it.
+    std::shared_ptr<const void> owner;
+};
+
+// An earlier translation as the merge takes it: entries whose sources are
+// the texts their translations were made for (a PO file, a workbook, a
+// JSON file), or a plain table, whose texts are taken as they are.
 struct Translation {
     // Active entries and removed ones, in file order.
     std::vector<Entry> entries;
-    // Whether each entry's source is the text its translation was made
-    // for (a PO file, a workbook, a JSON file). A plain table of
-    // translated texts holds no source: its texts are taken as they are.
-    bool hasSources = true;
+    std::optional<PlainTexts> plain;
+
+    bool hasSources() const { return !plain; }
 };
 
 }  // namespace vellicord::model

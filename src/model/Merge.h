@@ -50,12 +50,14 @@ public:
     std::size_t emptyUnpaired() const { return emptyUnpaired_; }
 
 private:
+    void mergePlain(const PlainTexts& plain);
+    void mergeEntries(const std::vector<Entry>& entries);
     const Entry* earlierOf(std::size_t i) const;
     void carry(const Entry& earlier);
 
     const SourceTable& source_;
     const Translation* translation_;
-    // The earlier translation's active entries, by their place in it.
+    // The earlier entries' active ones, by their place among them.
     std::vector<std::uint32_t> active_;
     IdPairing pairing_;
     // For each source entry without a partner, the removed entry it brings
