@@ -1,19 +1,20 @@
 #include "xlsx/WorkbookEntries.h"
 
 #include <unordered_map>
+#include <utility>
 
 namespace vellicord::xlsx {
 namespace {
 
-model::Entry entryOf(const ReadRow& read, bool removed) {
-    const Row& row = read.row;
+model::Entry entryOf(ReadRow& read, bool removed) {
+    Row& row = read.row;
     model::Entry entry;
     entry.id = row.id;
-    entry.source = row.source;
-    entry.translation = row.translation;
+    entry.source = std::move(row.source);
+    entry.translation = std::move(row.translation);
     entry.needsReview = row.status == RowStatus::NeedsReview;
-    if (entry.needsReview && !row.previousSource.empty()) entry.previousSource = row.previousSource;
-    entry.notes = row.note;
+    if (entry.needsReview && !row.previousSource.empty()) entry.previousSource = std::move(row.previousSource);
+    entry.notes = std::move(row.note);
     entry.removed = removed;
     entry.line = read.rowNumber;
     return entry;
@@ -21,13 +22,13 @@ model::Entry entryOf(const ReadRow& read, bool removed) {
 
 }  // namespace
 
-model::Translation translationOf(const ReadWorkbook& book) {
+model::Translation translationOf(ReadWorkbook&& book) {
     model::Translation translation;
     translation.entries.reserve(book.entries.size() + book.removed.size());
-    for (const ReadRow& read : book.entries) translation.entries.push_back(entryOf(read, false));
+    for (ReadRow& read : book.entries) translation.entries.push_back(entryOf(read, false));
     // Removed rows are named among themselves: the k-th with an id.
     std::unordered_map<std::uint32_t, std::uint32_t> ranks;
-    for (const ReadRow& read : book.removed) {
+    for (ReadRow& read : book.removed) {
         model::Entry& entry = translation.entries.emplace_back(entryOf(read, true));
         entry.k = ++ranks[entry.id];
     }

@@ -9,8 +9,8 @@
 namespace vellicord::xlsx {
 
 // The rows of the entries sheets, then those of "removed", as entries;
-// each keeps its row number as its line.
-model::Translation translationOf(const ReadWorkbook& book);
+// each keeps its row number as its line. The rows' texts are moved.
+model::Translation translationOf(ReadWorkbook&& book);
 
 // An entry's row; its texts stay where the entry holds them.
 RowView rowOf(const model::Entry& entry);
