@@ -38,6 +38,9 @@ struct Entry {
     // Where the entry stands in its file, for messages: a line, or a
     // spreadsheet's row; 0 where the file has none.
     std::size_t line = 0;
+    // Its place among its file's entries, so that a writer of the same
+    // kind can write a removed entry back exactly as it was.
+    std::size_t origin = 0;
 
     EntryState state() const { return stateOf(!translation.empty(), needsReview); }
 };

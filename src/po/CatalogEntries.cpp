@@ -24,21 +24,27 @@ model::Entry modelEntry(const Entry& entry, std::uint32_t id) {
 
 }  // namespace
 
+std::optional<model::ContextName> removedName(const Entry& entry) {
+    if (!entry.obsolete || !entry.msgctxt) return std::nullopt;
+    return model::parseContext(*entry.msgctxt);
+}
+
 model::Translation translationOf(const Catalog& catalog) {
     model::Translation translation;
     // Checks the active entries' contexts as packing does.
     const std::vector<IdEntry> active = activeEntriesWithIds(catalog);
     std::size_t next = 0;
-    for (const Entry& entry : catalog.entries) {
+    for (std::size_t k = 0; k < catalog.entries.size(); ++k) {
+        const Entry& entry = catalog.entries[k];
         if (next < active.size() && active[next].entry == &entry) {
             translation.entries.push_back(modelEntry(entry, active[next++].id));
+        } else if (const std::optional<model::ContextName> name = removedName(entry)) {
+            translation.entries.push_back(modelEntry(entry, name->id));
+            translation.entries.back().k = name->k;
+        } else {
             continue;
         }
-        if (!entry.obsolete || !entry.msgctxt) continue;
-        const std::optional<model::ContextName> name = model::parseContext(*entry.msgctxt);
-        if (!name) continue;
-        model::Entry& removed = translation.entries.emplace_back(modelEntry(entry, name->id));
-        removed.k = name->k;
+        translation.entries.back().origin = k;
     }
     return translation;
 }

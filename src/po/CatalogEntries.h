@@ -2,6 +2,9 @@
 // that carries them over to another file kind.
 #pragma once
 
+#include <optional>
+
+#include "model/Context.h"
 #include "model/Entry.h"
 #include "po/Catalog.h"
 
@@ -11,6 +14,10 @@ namespace vellicord::po {
 // contexts (a context without one fails, as packing would), and the
 // obsolete ones that -po made (their context is an id); an obsolete entry
 // of another tool's file has no id to be kept under and is left out.
+// Each entry's origin is its index in catalog.entries.
 model::Translation translationOf(const Catalog& catalog);
+
+// The id and k an obsolete entry is kept under, if its context names them.
+std::optional<model::ContextName> removedName(const Entry& entry);
 
 }  // namespace vellicord::po

@@ -21,8 +21,6 @@
 #include <algorithm>
 #include <future>
 #include <memory>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "base/Error.h"
 #include "base/FileSystem.h"
@@ -32,9 +30,9 @@
 #include "model/Context.h"
 #include "model/IdPairing.h"
 #include "model/Merge.h"
-#include "model/SourceChange.h"
 #include "modes/po/ActiveEntries.h"
 #include "po/Catalog.h"
+#include "po/CatalogEntries.h"
 #include "po/EntryFrame.h"
 #include "po/PoForms.h"
 #include "po/PoWriter.h"
@@ -128,59 +126,32 @@ public:
             writeObsolete(entry, translation.ids[j]);
         }
     }
-    void writeUpdate(const Catalog& old) {
-        writeHeader(old.header());
-        const std::vector<IdEntry> active = activeEntriesWithIds(old);
-        std::vector<std::uint32_t> oldIds(active.size());
-        for (std::size_t j = 0; j < active.size(); ++j) oldIds[j] = active[j].id;
-        const model::IdPairing pairing = model::pairById(source_.ids, oldIds);
-
-        // Obsolete entries by context, for a source entry that has one again.
-        std::unordered_map<std::string_view, const Entry*> obsolete;
-        for (const Entry& entry : old.entries) {
-            if (entry.obsolete && entry.msgctxt) obsolete.emplace(*entry.msgctxt, &entry);
-        }
-        std::unordered_set<const Entry*> revived;
-
-        for (std::size_t i = 0; i < source_.ids.size(); ++i) {
-            OutEntry entry = sourceEntry(i, pairing.firstRank[i]);
-            const Entry* previous = nullptr;
-            if (pairing.partnerOf(i) != model::kNoPartner) {
-                previous = active[pairing.partnerOf(i)].entry;
-            } else if (const auto found = obsolete.find(*entry.msgctxt); found != obsolete.end()) {
-                previous = found->second;
-                revived.insert(previous);
-            }
-            if (previous != nullptr) carryOver(*previous, entry.msgid.table, entry);
-            writeActive(entry, source_.ids[i]);
-        }
-
-        // What the new source lacks, and what was obsolete before, in the
-        // old file's order.
-        std::vector<bool> activePaired(old.entries.size(), false);
-        for (std::size_t j = 0; j < active.size(); ++j) {
-            if (pairing.paired(j)) activePaired[static_cast<std::size_t>(active[j].entry - old.entries.data())] = true;
-        }
-        const Entry* const header = old.header();
-        for (std::size_t k = 0; k < old.entries.size(); ++k) {
-            const Entry& entry = old.entries[k];
-            if (&entry == header || activePaired[k] || revived.contains(&entry)) continue;
-            if (!entry.obsolete && entry.msgstr.empty()) continue;
-            writeObsolete(asWritten(entry), 0);
-        }
-    }
-
-    // An earlier translation of another kind, through the model's merge.
-    void writeMerged(const model::Translation& earlier) {
-        writeHeader(nullptr);
+    // An earlier translation through the model's merge. An older PO file
+    // keeps its header, and what the new source lacks, with the obsolete
+    // entries of other tools' files, is written as it was, in its order.
+    void writeMerged(const model::Translation& earlier, const Catalog* old = nullptr) {
+        writeHeader(old != nullptr ? old->header() : nullptr);
         const model::SourceTable table{source_.ids, [this](std::size_t i) { return source_.textOf(i, sourceText_); }};
         model::Merge merge(table, &earlier);
         for (std::size_t i = 0; i < source_.ids.size(); ++i) {
             const model::Entry& entry = merge.entry(i);
             writeActive(outEntryOf(entry), entry.id);
         }
-        for (const model::Entry& entry : merge.removed()) writeObsolete(outEntryOf(entry), entry.id);
         report.emptyUnpaired = merge.emptyUnpaired();
+        if (old == nullptr) {
+            for (const model::Entry& entry : merge.removed()) writeObsolete(outEntryOf(entry), entry.id);
+            return;
+        }
+        auto removed = merge.removed().begin();
+        for (std::size_t k = 0; k < old->entries.size(); ++k) {
+            const Entry& entry = old->entries[k];
+            if (removed != merge.removed().end() && removed->origin == k) {
+                ++removed;
+            } else if (!entry.obsolete || removedName(entry)) {
+                continue;
+            }
+            writeObsolete(asWritten(entry), 0);
+        }
     }
 
     PoReport report;
@@ -203,30 +174,6 @@ private:
         out.flags = entry.flags;
         if (!entry.removed && isReserved(entry.id)) out.extractedComments = kReservedComment;
         return out;
-    }
-
-    OutEntry sourceEntry(std::size_t i, std::uint32_t rank) {
-        const std::uint32_t id = source_.ids[i];
-        OutEntry entry;
-        entry.msgctxt = model::context(id, rank, context_);
-        entry.msgid = source_.textOf(i, sourceText_);
-        if (isReserved(id)) entry.extractedComments = kReservedComment;
-        return entry;
-    }
-
-    // The old entry's translation on a source entry, by the model's rule.
-    void carryOver(const Entry& old, std::u16string_view sourceText, OutEntry& entry) {
-        entry.translatorComments = old.translatorComments;
-        entry.flags = old.flags;
-        entry.msgstr = old.msgstr;
-        oldText_.resize(0);
-        appendTableText(old.msgid, oldText_);
-        const model::CarryOver carried =
-            model::carryOver(old.state(), old.previousMsgid.has_value(),
-                             model::sourceChanged(std::u16string_view(oldText_.data(), oldText_.size()), sourceText));
-        entry.fuzzy = carried.needsReview;
-        if (carried.previous == model::PreviousSource::EarlierPrevious) entry.previousMsgid = old.previousMsgid;
-        if (carried.previous == model::PreviousSource::EarlierSource) entry.previousMsgid = old.msgid;
     }
 
     static OutEntry asWritten(const Entry& old) {
@@ -279,7 +226,6 @@ private:
     // Where an entry's texts are decoded when the table keeps them packed.
     input::TextReader sourceText_;
     input::TextReader translationText_;
-    huf::CodeUnitBuffer oldText_;
 };
 
 input::InputKind kindOf(std::span<const std::uint8_t> content) {
@@ -305,7 +251,8 @@ PoReport write(const input::TableInput& source, std::optional<std::span<const st
         maker.writePairs(*translationTable);
     } else if (translation) {
         if (kindOf(*translation) == input::InputKind::Po) {
-            maker.writeUpdate(readPo(asText(*translation)));
+            const Catalog old = readPo(asText(*translation));
+            maker.writeMerged(translationOf(old), &old);
         } else if (holdsSources(*translation)) {
             maker.writeMerged(input::readEarlierTranslation(*translation));
         } else {
