@@ -5,14 +5,15 @@
 
 namespace vellicord::input {
 
-TableInput workbookTranslation(std::span<const std::uint8_t> bytes) {
-    const xlsx::ReadWorkbook book = xlsx::readWorkbook(bytes);
+TableInput workbookTranslation(std::span<const std::uint8_t> bytes, std::string_view fileName) {
+    const xlsx::ReadWorkbook book = xlsx::readWorkbook(bytes, fileName);
     TableInput table;
     table.kind = InputKind::Workbook;
     for (const xlsx::ReadRow& read : book.entries) {
         const po::EntryState state = rowState(read.row);
         table.ids.push_back(read.row.id);
         table.lines.push_back(read.rowNumber);
+        table.sheets.push_back(read.sheet);
         table.finished.push_back(state == po::EntryState::Translated);
         table.texts.appendable().append(read.row.translation);
         table.texts.closeText();
@@ -21,6 +22,7 @@ TableInput workbookTranslation(std::span<const std::uint8_t> bytes) {
         table.counts.add(state);
     }
     table.counts.obsolete = book.removed.size();
+    table.sheetNames = book.sheetNames;
     return table;
 }
 

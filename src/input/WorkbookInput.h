@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "input/TableInput.h"
 
 namespace vellicord::input {
 
-TableInput workbookTranslation(std::span<const std::uint8_t> bytes);
+// fileName names the workbook in messages.
+TableInput workbookTranslation(std::span<const std::uint8_t> bytes, std::string_view fileName);
 
 }  // namespace vellicord::input

@@ -75,8 +75,8 @@ po::EntryState rowState(const xlsx::RowView& row) {
     return row.status == xlsx::RowStatus::NeedsReview ? po::EntryState::Fuzzy : po::EntryState::Translated;
 }
 
-WorkbookTable packTableOfWorkbook(std::span<const std::uint8_t> bytes) {
-    xlsx::ReadWorkbook book = xlsx::readWorkbook(bytes);
+WorkbookTable packTableOfWorkbook(std::span<const std::uint8_t> bytes, std::string_view fileName) {
+    xlsx::ReadWorkbook book = xlsx::readWorkbook(bytes, fileName);
     WorkbookTable packed;
     TableInput& table = packed.table;
     table.kind = InputKind::Workbook;
@@ -105,8 +105,8 @@ WorkbookTable packTableOfWorkbook(std::span<const std::uint8_t> bytes) {
     return packed;
 }
 
-std::string workbookAsPo(std::span<const std::uint8_t> bytes) {
-    const xlsx::ReadWorkbook book = xlsx::readWorkbook(bytes);
+std::string workbookAsPo(std::span<const std::uint8_t> bytes, std::string_view fileName) {
+    const xlsx::ReadWorkbook book = xlsx::readWorkbook(bytes, fileName);
     po::PoWriter writer;
     std::string previous, note;
     const auto write = [&](const xlsx::ReadRow& read, const std::string& context, bool obsolete) {

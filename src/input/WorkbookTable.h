@@ -40,7 +40,8 @@ struct WorkbookTable {
 // or the source itself without one) and the packed text breaks its lines
 // with LF alone, they become CR LF. Fails with the reader's message, or
 // naming the row of a text holding U+FFFF, which no table can pack.
-WorkbookTable packTableOfWorkbook(std::span<const std::uint8_t> bytes);
+// fileName, where known, names the workbook in messages.
+WorkbookTable packTableOfWorkbook(std::span<const std::uint8_t> bytes, std::string_view fileName = {});
 
 // What a row's status makes of it, as a PO entry's state would be.
 po::EntryState rowState(const xlsx::RowView& row);
@@ -54,7 +55,7 @@ inline po::EntryState rowState(const xlsx::Row& row) {
 // its translation, fuzzy with its previous source when it needs review,
 // its note as translator comments; removed rows as obsolete entries. Fails
 // on a text a PO file cannot carry (a lone surrogate), naming its row.
-std::string workbookAsPo(std::span<const std::uint8_t> bytes);
+std::string workbookAsPo(std::span<const std::uint8_t> bytes, std::string_view fileName = {});
 
 // Whether the bytes are a zip archive, which is read as a workbook.
 bool isWorkbook(std::span<const std::uint8_t> content);

@@ -341,7 +341,7 @@ PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std
         }
     }
     if (input::isWorkbook(content)) {
-        const std::string workbookPo = input::workbookAsPo(content);
+        const std::string workbookPo = input::workbookAsPo(content, *translationFile);
         content.assign(workbookPo.begin(), workbookPo.end());
     }
     // An older PO file's update decodes the source entry by entry where it
