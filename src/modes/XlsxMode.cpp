@@ -175,7 +175,8 @@ WorkbookReport makeWorkbookFile(const std::string& sourceFile, const std::option
 namespace vellicord::modes {
 namespace {
 
-Outcome exportWorkbook(const Parameters& parameters, bool paired) {
+Outcome exportWorkbook(const Parameters& parameters, bool paired, const LineWriter& writeLine) {
+    if (paired) writeLine(messages::readingTranslation(platform::fileNamePart(parameters[2])));
     const xlsx::WorkbookReport report =
         xlsx::makeWorkbookFile(parameters[1], paired ? std::optional(parameters[2]) : std::nullopt, parameters.back());
     std::string summary = messages::stringsProcessed(report.entries);
@@ -183,15 +184,15 @@ Outcome exportWorkbook(const Parameters& parameters, bool paired) {
     return summary.append("\r\n").append(xlsx::workbookSummary(report));
 }
 
-Outcome exportTemplate(const Parameters& parameters, const LineWriter&) {
-    return exportWorkbook(parameters, false);
+Outcome exportTemplate(const Parameters& parameters, const LineWriter& writeLine) {
+    return exportWorkbook(parameters, false, writeLine);
 }
 
-Outcome exportPairs(const Parameters& parameters, const LineWriter&) {
+Outcome exportPairs(const Parameters& parameters, const LineWriter& writeLine) {
     if (parameters.size() > 4) {
         throw Error("-xlsx takes a source, an optional translation and the output file: too many parameters");
     }
-    return exportWorkbook(parameters, true);
+    return exportWorkbook(parameters, true, writeLine);
 }
 
 }  // namespace
@@ -217,7 +218,7 @@ std::vector<Mode> xlsxModes() {
          .inputs = {1},
          .reads = kSources,
          .output = 2,
-         .writes = input::OutputKind::Workbook,
+         .writes = input::OutputKind::WorkbookTemplate,
          .run = exportTemplate},
     };
 }
