@@ -242,6 +242,19 @@ void writeXlsxSeeds(const std::filesystem::path& folder) {
             testing_support::zipOf(testing_support::workbookParts({{"Sheet1", sheet}}, shared, styles), layout);
         write(folder / ("seed-" + std::string(name) + ".xlsx"), file.data(), file.size());
     }
+    // A start tag of many distinct attributes, past the few the tokenizer
+    // compares pair by pair; mutations make some of them the same.
+    std::string attributes = "<row r=\"2\"";
+    for (int k = 0; k < 3000; ++k) attributes += " a" + std::to_string(k) + "=\"\"";
+    const Bytes many = testing_support::zipOf(
+        testing_support::workbookParts(
+            {{"entries",
+              testing_support::sheetXml("<row><c t=\"inlineStr\"><is><t>id</t></is></c><c t=\"inlineStr\"><is>"
+                                        "<t>source</t></is></c><c t=\"inlineStr\"><is><t>translation</t></is>"
+                                        "</c></row>" +
+                                        attributes + "><c><v>1</v></c></row>")}}),
+        {false, false, false});
+    write(folder / "seed-many-attributes.xlsx", many.data(), many.size());
 }
 
 }  // namespace

@@ -82,15 +82,16 @@ TEST_F(XlsxCli, PacksAsThePoFileOfTheSameInputs) {
         EXPECT_EQ(readBytes(dir.file("from-xlsx.huf")), readBytes(dir.file("from-po.huf")));
     }
     // A workbook of the source alone packs into the source's own table.
-    expectRuns({"-xlsx", "source.cvs", "out.xlsx"});
-    expectRuns({"-packxlsx", "out.xlsx", "from-xlsx.huf"});
+    expectRuns({"-xlsx", "source.cvs", "template.xlsx"});
+    expectRuns({"-packxlsx", "template.xlsx", "from-xlsx.huf"});
     expectRuns({"-packtxt", "source.cvs", "from-txt.huf"});
     EXPECT_EQ(readBytes(dir.file("from-xlsx.huf")), readBytes(dir.file("from-txt.huf")));
 }
 
 TEST_F(XlsxCli, ExportAndPackSayWhatTheyDid) {
     EXPECT_EQ(run({"-xlsx", "source.cvs", "german.cvs", "out.xlsx"}).output,
-              done("Exporting source.cvs...", 6, "3 translated, 0 needs review, 3 untranslated, 1 removed\r\n"));
+              done("Exporting source.cvs...\r\nReading the translation german.cvs...", 6,
+                   "3 translated, 0 needs review, 3 untranslated, 1 removed\r\n"));
     EXPECT_EQ(run({"-packxlsx", "out.xlsx", "out.huf"}).output,
               done("Packing out.xlsx...", 6, "3 translated, 0 needs review, 3 untranslated, 1 removed\r\n"));
 }
@@ -109,7 +110,8 @@ TEST_F(XlsxCli, AnUpdateCarriesTranslationsByIdAndKeepsRemovedRows) {
     writeBytes(dir.file("older.xlsx"), vellicord::xlsx::writeWorkbook(older, removed));
     writeText(dir.file("new.cvs"), "header\n4;Back\n1;Hello\n2;New text\n5;Untouched\n");
     EXPECT_EQ(run({"-xlsx", "new.cvs", "older.xlsx", "new.xlsx"}).output,
-              done("Exporting new.cvs...", 4, "2 translated, 1 needs review, 1 untranslated, 1 removed\r\n"));
+              done("Exporting new.cvs...\r\nReading the translation older.xlsx...", 4,
+                   "2 translated, 1 needs review, 1 untranslated, 1 removed\r\n"));
     const ReadWorkbook book = readBook("new.xlsx");
     ASSERT_EQ(ids(book.entries), (std::vector<std::string>{"4", "1", "2", "5"}));
     EXPECT_TRUE(book.entries[0].row.translation == u"Zur\u00FCck");
@@ -186,7 +188,8 @@ TEST_F(XlsxCli, LfForCrLfIsNoChangeOfSource) {
     const std::vector<Row> saved = {{1, u"one\ntwo", u"eins\nzwei", u"", u"", RowStatus::Translated}};
     writeBytes(dir.file("saved.xlsx"), vellicord::xlsx::writeWorkbook(saved, {}));
     EXPECT_EQ(run({"-xlsx", "crlf.cvs", "saved.xlsx", "updated.xlsx"}).output,
-              done("Exporting crlf.cvs...", 1, "1 translated, 0 needs review, 0 untranslated\r\n"));
+              done("Exporting crlf.cvs...\r\nReading the translation saved.xlsx...", 1,
+                   "1 translated, 0 needs review, 0 untranslated\r\n"));
     expectRuns({"-po", "crlf.cvs", "saved.xlsx", "updated.po"});
     EXPECT_EQ(readText(dir.file("updated.po")).find("fuzzy"), std::string::npos);
     const RunResult check = run({"-check", "crlf.cvs", "saved.xlsx"});
@@ -240,13 +243,17 @@ TEST_F(XlsxCli, TheOutputGuardKnowsWorkbooks) {
     expectRuns({"-packtxt", "source.cvs", "game.huf"});
     const auto book = readBytes(dir.file("book.xlsx"));
     const auto game = readBytes(dir.file("game.huf"));
+    writeBytes(dir.file("book.data"), book);
     struct Case {
         std::vector<std::string> parameters;
         std::string message;
     };
     for (const Case& c : std::vector<Case>{
+             {{"-po", "source.cvs", "book.data"},
+              "book.data holds a workbook or another zip archive; a PO template would replace it."},
              {{"-po", "source.cvs", "book.xlsx"},
-              "book.xlsx holds a workbook or another zip archive; a PO template would replace it."},
+              "book.xlsx is named as a workbook, which -po does not write. Nothing was written; to make a workbook: "
+              "vellicord -xlsx source.cvs book.xlsx"},
              {{"-txt", "game.huf", "book.xlsx"},
               "book.xlsx holds a workbook or another zip archive; a text table would replace it."},
              {{"-xlsx", "source.cvs", "game.huf"},
@@ -259,6 +266,7 @@ TEST_F(XlsxCli, TheOutputGuardKnowsWorkbooks) {
         EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(readBytes(dir.file("book.xlsx")), book);
+        EXPECT_EQ(readBytes(dir.file("book.data")), book);
         EXPECT_EQ(readBytes(dir.file("game.huf")), game);
     }
 }

@@ -144,10 +144,16 @@ sheet = book.active
 sheet.title = 'entries'
 for row in rows:
     sheet.append(row)
-sheet['B5'] = '=1+1'
+sheet['B5'] = 'f'
 sheet['D5'] = 'formula'
 sheet['E5'] = 8
 book.save(sys.argv[1])
+book = openpyxl.Workbook()
+sheet = book.active
+sheet.title = 'entries'
+sheet.append(['id', 'source', 'translation'])
+sheet.append([1, 'formula', '=1+1'])
+book.save(sys.argv[4])
 book = xlsxwriter.Workbook(sys.argv[2])
 sheet = book.add_worksheet('entries')
 for r, row in enumerate(rows):
@@ -167,7 +173,7 @@ sheet.write_datetime(1, 2, datetime.datetime(2024, 1, 2), book.add_format({'num_
 book.close()
 )");
     ASSERT_TRUE(runs(python() + " " + dir.file("write.py") + " " + dir.file("openpyxl.xlsx") + " " +
-                     dir.file("xlsxwriter.xlsx") + " " + dir.file("date.xlsx")));
+                     dir.file("xlsxwriter.xlsx") + " " + dir.file("date.xlsx") + " " + dir.file("formula.xlsx")));
     for (const char* name : {"openpyxl.xlsx", "xlsxwriter.xlsx"}) {
         SCOPED_TRACE(name);
         const auto book = vellicord::xlsx::readWorkbook(testing_support::readBytes(dir.file(name)));
@@ -180,13 +186,20 @@ book.close()
         EXPECT_TRUE(book.entries[1].row.translation == u"100");
         EXPECT_TRUE(book.entries[2].row.translation == u"TRUE");
         EXPECT_EQ(book.entries[3].row.id, std::string(name) == "openpyxl.xlsx" ? 8u : 9u);
-        EXPECT_EQ(book.warnings.size(), 3u);
-        EXPECT_EQ(book.warnings.at(0), "entries!B3: a number, taken as the text 100");
-        EXPECT_EQ(book.warnings.at(1), "entries!B4: a boolean, taken as the text TRUE");
+        // openpyxl's workbook has no formula: it writes none with its result.
+        EXPECT_EQ(book.warnings.size(), std::string(name) == "openpyxl.xlsx" ? 2u : 3u);
+        EXPECT_EQ(book.warnings.at(0), "Warning: entries!B3 holds a number, taken as the text 100");
+        EXPECT_EQ(book.warnings.at(1), "Warning: entries!B4 holds a boolean, taken as the text TRUE");
     }
     const auto xlsxwriter = vellicord::xlsx::readWorkbook(testing_support::readBytes(dir.file("xlsxwriter.xlsx")));
     EXPECT_TRUE(xlsxwriter.entries[3].row.source == u"rich text");
     EXPECT_TRUE(xlsxwriter.entries[3].row.translation == u"2");
+    try {
+        vellicord::xlsx::readWorkbook(testing_support::readBytes(dir.file("formula.xlsx")));
+        ADD_FAILURE() << "a formula without its result was read";
+    } catch (const std::exception& error) {
+        EXPECT_EQ(std::string(error.what()).substr(0, 49), "entries!C2 holds a formula without its result, as");
+    }
     try {
         vellicord::xlsx::readWorkbook(testing_support::readBytes(dir.file("date.xlsx")));
         ADD_FAILURE() << "a date was read";

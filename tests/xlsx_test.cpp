@@ -175,9 +175,10 @@ TEST(XlsxReader, TakesWhatOtherProgramsWrite) {
         EXPECT_TRUE(book.entries[1].row.note == u"Note");
         EXPECT_EQ(book.entries[2].row.id, 4294967295u);
         EXPECT_TRUE(book.entries[2].row.translation == u"cached");
-        EXPECT_EQ(book.warnings, (std::vector<std::string>{"Sheet1!E2: a number, taken as the text 100",
-                                                           "Sheet1!E3: a boolean, taken as the text TRUE",
-                                                           "Sheet1!E6: a formula, taken as its cached value"}));
+        EXPECT_EQ(book.warnings,
+                  (std::vector<std::string>{"Warning: Sheet1!E2 holds a number, taken as the text 100",
+                                            "Warning: Sheet1!E3 holds a boolean, taken as the text TRUE",
+                                            "Warning: Sheet1!E6 holds a formula, taken as its cached value"}));
     }
 }
 
@@ -219,12 +220,12 @@ TEST(XlsxReader, RefusesWhatItCannotTakeNamingTheCellOrTheHeader) {
                   "</is></c></row>",
          "entries!D6: the status \"done\" is none of translated, needs review and untranslated."},
         {"no source header", "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>id</t></is></c></row>",
-         "The sheet entries has no column headed \"source\" in its header row (row 2): the header needs id and "
-         "source."},
+         "The sheet entries of the workbook has no column headed \"source\" in its header row (row 2), whose columns "
+         "are \"id\": the header needs id, source and translation (or target)."},
         {"two id headers",
          "<row><c t=\"inlineStr\"><is><t>id</t></is></c><c t=\"inlineStr\"><is><t> ID</t></is></c>"
          "</row>",
-         "The sheet entries has two columns headed \"id\": keep one of them."},
+         "The sheet entries of the workbook has two columns headed \"id\" and \" ID\": keep one of them."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,16 +278,18 @@ TEST(XlsxReader, RefusesDamagedAndHostileFiles) {
         {"truncated", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)),
          "The workbook is damaged (not a zip file: no central directory" + damaged},
         {"encrypted entry", patched(sheet, 8, {1, 0}),
-         "The workbook's part xl/worksheets/sheet1.xml is encrypted: save the workbook again without a password."},
+         "The part xl/worksheets/sheet1.xml of the workbook is encrypted: save the workbook again without a password."},
         {"bzip2 entry", patched(sheet, 10, {12, 0}),
-         "The workbook's part xl/worksheets/sheet1.xml is compressed with method 12, which is not deflate: save the "
+         "The part xl/worksheets/sheet1.xml of the workbook is compressed with method 12, which is not deflate: save "
+         "the "
          "workbook again in a spreadsheet program."},
         {"offset past the end", patched(sheet, 42, {0xF0, 0xFF, 0xFF, 0x7F}),
          "The workbook is damaged (local header past the end of the file" + damaged},
         {"overlapping entries", patched(sheet, 42, {0, 0, 0, 0}),
          "The workbook is damaged (the entries [Content_Types].xml and xl/worksheets/sheet1.xml overlap" + damaged},
         {"declared size beyond the budget", patched(sheet, 24, {0, 0, 0, 0x40}),
-         "The workbook's part xl/worksheets/sheet1.xml would inflate to 1073741824 bytes, far more than a workbook "
+         "The part xl/worksheets/sheet1.xml of the workbook would inflate to 1073741824 bytes, far more than a "
+         "workbook "
          "of " +
              std::to_string(good.size()) + " bytes holds: it is a zip bomb or damaged."},
         {"more data than declared", patched(sheet, 24, {10, 0, 0, 0}),
@@ -294,18 +297,21 @@ TEST(XlsxReader, RefusesDamagedAndHostileFiles) {
         {"bad checksum", patched(sheet, 16, {1, 2, 3, 4}),
          "The workbook is damaged (the part xl/worksheets/sheet1.xml fails its checksum" + damaged},
         {"bomb", zipOf(workbookParts({{"entries", bombSheet}})),
-         "The workbook's part xl/sheets/tab1.xml would inflate to 52428972 bytes, far more than a workbook of "},
+         "The part xl/sheets/tab1.xml of the workbook would inflate to 52428972 bytes, far more than a workbook of "},
         {"doctype", zipOf(workbookParts({{"entries", "<!DOCTYPE x [<!ENTITY a \"aaaa\">]><worksheet/>"}})),
-         "The workbook's part xl/sheets/tab1.xml is not XML a spreadsheet program writes (a document type "
+         "The part xl/sheets/tab1.xml of the workbook is not XML a spreadsheet program writes (a document type "
          "declaration, which is refused, at byte 0): it is damaged, or not a workbook."},
         {"undefined entity", zipOf(workbookParts({{"entries", sheetXml("<row>&a;</row>")}})),
-         "The workbook's part xl/sheets/tab1.xml is not XML a spreadsheet program writes (a reference to an entity "
+         "The part xl/sheets/tab1.xml of the workbook is not XML a spreadsheet program writes (a reference to an "
+         "entity "
          "that is not defined, at byte 153): it is damaged, or not a workbook."},
         {"deep nesting", zipOf(workbookParts({{"entries", sheetXml(nested)}})),
-         "The workbook's part xl/sheets/tab1.xml is not XML a spreadsheet program writes (elements nested more than "
+         "The part xl/sheets/tab1.xml of the workbook is not XML a spreadsheet program writes (elements nested more "
+         "than "
          "64 deep, at byte 375): it is damaged, or not a workbook."},
         {"not closed", zipOf(workbookParts({{"entries", "<worksheet><sheetData>"}})),
-         "The workbook's part xl/sheets/tab1.xml is not XML a spreadsheet program writes (the element sheetData is "
+         "The part xl/sheets/tab1.xml of the workbook is not XML a spreadsheet program writes (the element sheetData "
+         "is "
          "not closed, at byte 22): it is damaged, or not a workbook."},
         {"no workbook", zipOf({{"a.txt", "x"}}),
          "The file is not a spreadsheet workbook (it has no package relationships): save it as .xlsx (Excel "

@@ -33,6 +33,12 @@ inline std::string textOfId(std::uint32_t id, std::string_view whatItHolds) {
     return "Text of id " + std::to_string(id) + " holds " + std::string(whatItHolds);
 }
 
+// The line -po and -xlsx show before reading a translation, so that a
+// failure to read it follows its name.
+inline std::string readingTranslation(std::string_view fileName) {
+    return "Reading the translation " + std::string(fileName) + "...";
+}
+
 // A compiled MO file given where a table or PO file is read: what it is and
 // how to get the PO file it was made from.
 inline std::string moFile(std::string_view fileName) {

@@ -28,13 +28,13 @@ model::Translation plainTable(std::span<const std::uint8_t> content) {
 
 }  // namespace
 
-model::Translation readEarlierTranslation(std::span<const std::uint8_t> content) {
+model::Translation readEarlierTranslation(std::span<const std::uint8_t> content, std::string_view fileName) {
     switch (detectInputKind(content.first(std::min(content.size(), kKindProbeBytes)))) {
         case InputKind::Po:
             return po::translationOf(
                 po::readPo(std::string_view(reinterpret_cast<const char*>(content.data()), content.size())));
         case InputKind::Workbook:
-            return xlsx::translationOf(xlsx::readWorkbook(content));
+            return xlsx::translationOf(xlsx::readWorkbook(content, fileName));
         case InputKind::Huf:
         case InputKind::TextTable:
             break;

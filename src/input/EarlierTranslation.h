@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "model/Entry.h"
 
 namespace vellicord::input {
 
-// Fails with the reader's message for the file's kind.
-model::Translation readEarlierTranslation(std::span<const std::uint8_t> content);
+// Fails with the reader's message for the file's kind; fileName, where
+// known, names the file in it.
+model::Translation readEarlierTranslation(std::span<const std::uint8_t> content, std::string_view fileName = {});
 
 }  // namespace vellicord::input

@@ -46,16 +46,19 @@ bool plainlyTextTable(std::span<const std::uint8_t> head) {
     return digits > 0 && line.substr(digits).starts_with(';');
 }
 
-void expectInputKind(const std::string& fileName, InputKind expected, std::string_view usage) {
+void expectInputKind(const std::string& fileName, InputKind expected, std::string_view usage,
+                     const ReaderOf& readerOf) {
     const platform::InputFile file(fileName);
     if (!file.positional()) return;
     std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), kKindProbeBytes)));
     file.readAt(0, head);
     const std::optional<InputKind> other = otherKind(head, expected);
     if (!other) return;
-    throw Error("\"" + fileName + "\" is " + std::string(describeInputKind(*other)) + ", not " +
-                std::string(describeInputKind(expected)) + "; the parameters may be swapped (" + std::string(usage) +
-                ")");
+    const std::string what = "\"" + fileName + "\" is " + std::string(describeInputKind(*other)) + ", not " +
+                             std::string(describeInputKind(expected));
+    const std::string_view reader = readerOf(*other);
+    if (reader.empty()) throw Error(what + "; the parameters may be swapped (" + std::string(usage) + ")");
+    throw Error(what + "; for " + std::string(describeInputKind(*other)) + " use " + std::string(reader));
 }
 
 std::optional<std::string> headerLineAsEntry(const std::string& fileName) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,13 +24,18 @@ namespace vellicord::input {
 // bytes, and keeps its own message.
 bool plainlyTextTable(std::span<const std::uint8_t> head);
 
-// Fails with a message that says what the file is and that the parameters
-// may be swapped, shown with the mode's usage, when the file plainly is not
+// The usage of the mode that reads a file of a kind, or empty when a file of
+// that kind given here most likely means swapped names (it is the kind the
+// mode writes).
+using ReaderOf = std::function<std::string_view(InputKind)>;
+
+// Fails with a message that says what the file is, when it plainly is not
 // of the expected kind (a HUF file where a text table is expected, a plain
-// text table where a HUF file is). A file that cannot be read twice (a pipe)
-// is left to the mode's reader; one that cannot be opened fails as the
-// reader would.
-void expectInputKind(const std::string& fileName, InputKind expected, std::string_view usage);
+// text table where a HUF file is), and then either that the parameters may
+// be swapped, shown with the mode's usage, or which mode reads such a file.
+// A file that cannot be read twice (a pipe) is left to the mode's reader;
+// one that cannot be opened fails as the reader would.
+void expectInputKind(const std::string& fileName, InputKind expected, std::string_view usage, const ReaderOf& readerOf);
 
 // Fails when the file is a compiled MO file, which every mode would
 // otherwise read as some other kind and report faults of.

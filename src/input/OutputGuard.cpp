@@ -11,6 +11,7 @@
 #include "huf/container/EntryCount.h"
 #include "input/InputKind.h"
 #include "po/EntryCount.h"
+#include "xlsx/Workbook.h"
 
 namespace vellicord::input {
 namespace {
@@ -67,6 +68,8 @@ std::string_view describe(OutputKind kind) {
             return "a PO template";
         case OutputKind::Workbook:
             return "a workbook";
+        case OutputKind::WorkbookTemplate:
+            return "a workbook";
         case OutputKind::CharacterList:
             break;
     }
@@ -89,6 +92,8 @@ bool sameKind(const Holding& holding, OutputKind writes) {
             return holding.kind == Holding::Kind::Po && holding.entries && holding.translations == 0;
         case OutputKind::Workbook:
             return holding.kind == Holding::Kind::Workbook;
+        case OutputKind::WorkbookTemplate:
+            return holding.kind == Holding::Kind::Workbook && holding.entries && holding.translations == 0;
         case OutputKind::CharacterList:
             break;
     }
@@ -130,7 +135,50 @@ std::string newName(std::string_view name) {
     return std::string(stem) + "-new" + std::string(name.substr(stem.size()));
 }
 
+// A workbook read whole, for its rows with a translation: what a workbook
+// without translations would throw away. A workbook that cannot be read is
+// refused with the reader's reason, as that is all that can be said of what
+// it holds.
+Holding workbookHolding(const std::string& fileName) {
+    const xlsx::ReadWorkbook book = xlsx::readWorkbook(platform::readWholeFile(fileName), fileName);
+    Holding holding{Holding::Kind::Workbook, book.entries.size(), 0};
+    for (const auto* rows : {&book.entries, &book.removed}) {
+        for (const xlsx::ReadRow& read : *rows) holding.translations += read.row.translation.empty() ? 0u : 1u;
+    }
+    return holding;
+}
+
+bool isTemplate(OutputKind kind) {
+    return kind == OutputKind::PoTemplate || kind == OutputKind::WorkbookTemplate;
+}
+
 }  // namespace
+
+std::optional<InputKind> kindNamedBy(std::string_view fileName) {
+    std::string extension(fileName.substr(platform::withoutExtension(fileName).size()));
+    for (char& c : extension) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    if (extension == ".xlsx") return InputKind::Workbook;
+    if (extension == ".po" || extension == ".pot") return InputKind::Po;
+    return std::nullopt;
+}
+
+bool writesKind(OutputKind writes, InputKind kind) {
+    switch (writes) {
+        case OutputKind::TextTable:
+            return kind == InputKind::TextTable;
+        case OutputKind::Huf:
+            return kind == InputKind::Huf;
+        case OutputKind::Po:
+        case OutputKind::PoTemplate:
+            return kind == InputKind::Po;
+        case OutputKind::Workbook:
+        case OutputKind::WorkbookTemplate:
+            return kind == InputKind::Workbook;
+        case OutputKind::CharacterList:
+            break;
+    }
+    return false;
+}
 
 Holding holdingOfFile(const std::string& fileName) {
     const auto content = platform::peekFile(fileName, std::numeric_limits<std::size_t>::max());
@@ -161,12 +209,19 @@ void refuseReplacingOtherKind(const std::string& outputName, OutputKind writes, 
     // bytes tell, and a large one is not read whole only to be replaced.
     const auto head = platform::peekFile(outputName, kKindProbeBytes);
     if (!head || sameKind({kindOfHead(*head), std::nullopt, 0}, writes)) return;
-    const Holding holding = holdingOfFile(outputName);
+    Holding holding = holdingOfFile(outputName);
+    if (writes == OutputKind::WorkbookTemplate && holding.kind == Holding::Kind::Workbook) {
+        holding = workbookHolding(outputName);
+    }
     if (!holdsWork(holding) || sameKind(holding, writes)) return;
-    if (writes == OutputKind::PoTemplate && holding.kind == Holding::Kind::Po && holding.translations > 0) {
+    // The update with its output name forgotten (-po en-v2.huf german.po):
+    // the template would throw away the translations the update was for.
+    if (isTemplate(writes) && holding.translations > 0 && sameKind({holding.kind, holding.entries, 0}, writes)) {
         throw Error(outputName + " holds " + messages::counted(holding.translations, "translation", "translations") +
-                    "; a PO template would replace them. To carry them over to the new source, give the new file "
-                    "another name: vellicord " +
+                    "; " + std::string(describe(writes)) +
+                    (writes == OutputKind::WorkbookTemplate ? " without translations" : "") +
+                    " would replace them. To carry them over to the new source, give the new file another name: "
+                    "vellicord " +
                     parameters[0] + " " + parameters[1] + " " + outputName + " " + newName(outputName));
     }
     const std::string held = outputName + " holds " + describe(holding) + "; " + std::string(describe(writes)) +

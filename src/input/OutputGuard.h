@@ -20,7 +20,15 @@
 namespace vellicord::input {
 
 // What a mode writes.
-enum class OutputKind { TextTable, Huf, Po, PoTemplate, CharacterList, Workbook };
+enum class OutputKind { TextTable, Huf, Po, PoTemplate, CharacterList, Workbook, WorkbookTemplate };
+
+// Whether a mode writing `writes` makes files of this kind.
+bool writesKind(OutputKind writes, InputKind kind);
+
+// The kind an output's name asks for by its extension (.xlsx a workbook,
+// .po and .pot a PO file, in any case), where a mode of another kind would
+// write a file its name misrepresents.
+std::optional<InputKind> kindNamedBy(std::string_view fileName);
 
 // What a file holds, as far as the guard needs to know.
 struct Holding {
@@ -29,7 +37,8 @@ struct Holding {
     // Entries, where they could be counted (a damaged file is still
     // refused, with what its kind is).
     std::optional<std::size_t> entries;
-    // A PO file's finished translations.
+    // A PO file's finished translations; a workbook's rows with a
+    // translation, where the guard read it whole.
     std::size_t translations = 0;
 };
 
@@ -38,7 +47,8 @@ struct Holding {
 Holding holdingOfFile(const std::string& fileName);
 
 // Fails, with nothing written, when outputName holds work that a file of
-// kind `writes` would replace; where it holds a kind the mode reads, the
+// kind `writes` would replace (a template replaces a file of its own kind
+// only when that holds no translations); where it holds a kind the mode reads, the
 // message says the parameters may be swapped. modeUsage is the mode's
 // usage, for the advice; parameters are the command line's, for the
 // corrected command.

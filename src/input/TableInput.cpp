@@ -33,8 +33,8 @@ TableInput fromHuf(huf::THufFile& file) {
     return table;
 }
 
-TableInput fromText(std::span<const std::uint8_t> content, InputKind kind) {
-    if (kind == InputKind::Workbook) return packTableOfWorkbook(content).table;
+TableInput fromText(std::span<const std::uint8_t> content, InputKind kind, std::string_view fileName = {}) {
+    if (kind == InputKind::Workbook) return packTableOfWorkbook(content, fileName).table;
     const std::string_view text(reinterpret_cast<const char*>(content.data()), content.size());
     TableInput table;
     table.kind = kind;
@@ -116,7 +116,7 @@ TableInput readPiped(const std::string& fileName, std::vector<std::uint8_t>&& by
     if (kind == input::InputKind::Po || kind == input::InputKind::Workbook) {
         if (poAs == PoAs::Refused) refuseTranslationSource(fileName, kind);
         if (poAs == PoAs::Translations) {
-            return kind == input::InputKind::Po ? fromPo(bytes) : workbookTranslation(bytes);
+            return kind == input::InputKind::Po ? fromPo(bytes) : workbookTranslation(bytes, fileName);
         }
     }
     return loadTable(bytes);
@@ -133,7 +133,7 @@ TableInput readInput(const std::string& fileName, PoAs poAs) {
         if (poAs == PoAs::Refused) refuseTranslationSource(fileName, kind);
         if (poAs == PoAs::Translations) {
             const std::vector<std::uint8_t> bytes = platform::readWholeFile(fileName);
-            return kind == input::InputKind::Po ? fromPo(bytes) : workbookTranslation(bytes);
+            return kind == input::InputKind::Po ? fromPo(bytes) : workbookTranslation(bytes, fileName);
         }
         return loadTableFile(fileName);
     }
@@ -145,6 +145,15 @@ TableInput readInput(const std::string& fileName, PoAs poAs) {
 std::size_t TableInput::lineOf(std::size_t index) const {
     if (!lines.empty()) return lines[index];
     return kind == InputKind::TextTable ? index + 2 : 0;
+}
+
+std::string TableInput::placeOf(std::size_t index) const {
+    const std::size_t line = lineOf(index);
+    if (line == 0) return {};
+    if (index < sheets.size() && sheetNames[sheets[index]] != "entries") {
+        return sheetNames[sheets[index]] + ":" + std::to_string(line);
+    }
+    return std::to_string(line);
 }
 
 void TableInput::readAhead(TextReader& reader, std::size_t first, std::size_t end) const {
@@ -209,7 +218,7 @@ TableInput loadTableFile(const std::string& fileName, bool decodeOnUse) {
         file.OpenFromFile(fileName);
         return fromHuf(file);
     }
-    return fromText(platform::readWholeFile(fileName), kind);
+    return fromText(platform::readWholeFile(fileName), kind, fileName);
 }
 
 TableInput readHufEntries(const std::string& fileName, huf::CodeDecoder::FormFunction formOf) {

@@ -74,6 +74,10 @@ public:
     // The file line (from 1) of entry index: a text table's line, a PO
     // entry's msgstr line; 0 for a HUF file, whose entries have none.
     std::size_t lineOf(std::size_t index) const;
+    // Where entry index is, for a finding after the file's name: its line
+    // ("12"), for a workbook's row on a sheet other than entries also the
+    // sheet ("entries (2):12"); empty where it has no line.
+    std::string placeOf(std::size_t index) const;
 
     // Reads the entries [first, end) of a file on disk at once, for textOf;
     // any other entry is read alone, at some cost.
@@ -99,6 +103,9 @@ public:
     // PO file's msgstr lines.
     huf::WideStringArray texts;
     std::vector<std::size_t> lines;
+    // A workbook's sheets, and the sheet of each entry (an index into them).
+    std::vector<std::string> sheetNames;
+    std::vector<std::uint32_t> sheets;
     // A text table's lines, left in the file or in content.
     std::shared_ptr<const std::uint8_t[]> content;
     std::shared_ptr<const platform::InputFile> file;

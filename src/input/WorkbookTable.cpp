@@ -36,8 +36,8 @@ model::EntryState rowState(const xlsx::RowView& row) {
     return model::stateOf(!row.translation.empty(), row.status == xlsx::RowStatus::NeedsReview);
 }
 
-WorkbookTable packTableOfWorkbook(std::span<const std::uint8_t> bytes) {
-    xlsx::ReadWorkbook book = xlsx::readWorkbook(bytes);
+WorkbookTable packTableOfWorkbook(std::span<const std::uint8_t> bytes, std::string_view fileName) {
+    xlsx::ReadWorkbook book = xlsx::readWorkbook(bytes, fileName);
     WorkbookTable packed;
     TableInput& table = packed.table;
     table.kind = InputKind::Workbook;

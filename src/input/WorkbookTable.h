@@ -36,7 +36,8 @@ struct WorkbookTable {
 // or the source itself without one) and the packed text breaks its lines
 // with LF alone, they become CR LF. Fails with the reader's message, or
 // naming the row of a text holding U+FFFF, which no table can pack.
-WorkbookTable packTableOfWorkbook(std::span<const std::uint8_t> bytes);
+// fileName, where known, names the workbook in messages.
+WorkbookTable packTableOfWorkbook(std::span<const std::uint8_t> bytes, std::string_view fileName = {});
 
 // What a row's status makes of it.
 model::EntryState rowState(const xlsx::RowView& row);

@@ -83,6 +83,39 @@ void writeHelp(std::ostream& out) {
     writeLine(out, "The guide (docs/guide.md, beside this program in the release) explains each mode.");
 }
 
+// The usage of the mode that reads a file of this kind, for an input of
+// the wrong kind: none when the kind is the one the mode writes, where the
+// names were most likely swapped.
+std::string_view readerOf(input::InputKind kind, const modes::Mode& mode) {
+    if (input::writesKind(mode.writes, kind)) return {};
+    for (const modes::Mode& other : modes::allModes()) {
+        if (other.reads.size() == 1 && other.reads.front() == kind && !other.usage.empty()) return other.usage;
+    }
+    return {};
+}
+
+// An output named for another kind than the mode writes (-po src.huf
+// new.xlsx: a PO file under a workbook's name, which no spreadsheet program
+// opens) is refused with the command of the mode that writes that kind from
+// the same inputs.
+void refuseOutputNamedForOtherMode(const modes::Mode& mode, const modes::Parameters& parameters) {
+    if (!mode.output) return;
+    const std::string& output = parameters[*mode.output];
+    const std::optional<input::InputKind> named = input::kindNamedBy(output);
+    if (!named || input::writesKind(mode.writes, *named)) return;
+    for (const modes::Mode& other : modes::allModes()) {
+        if (other.reads != mode.reads || other.fewestParameters != mode.fewestParameters ||
+            !input::writesKind(other.writes, *named)) {
+            continue;
+        }
+        std::string command = "vellicord " + std::string(other.name);
+        for (std::size_t k = 1; k < parameters.size(); ++k) command += " " + parameters[k];
+        throw Error(output + " is named as " + std::string(input::describeInputKind(*named)) + ", which " +
+                    std::string(mode.name) + " does not write. Nothing was written; to make " +
+                    std::string(input::describeInputKind(*named)) + ": " + command);
+    }
+}
+
 // Replacing an input by the output would destroy what is being converted,
 // whatever name either was given by (a link, "./a.huf").
 void refuseOutputAmongInputs(const modes::Mode& mode, const modes::Parameters& parameters) {
@@ -101,18 +134,28 @@ int runConversion(const modes::Parameters& parameters, std::ostream& out) {
         if (parameters[0] != mode.name || parameters.size() < mode.fewestParameters) continue;
         writeLine(out, std::string(mode.progress) + platform::fileNamePart(parameters[mode.inputs.front()]) + "...");
         refuseOutputAmongInputs(mode, parameters);
+        refuseOutputNamedForOtherMode(mode, parameters);
         // Inputs run from the first to the output, or to the end (-check).
         for (std::size_t i = mode.inputs.front(); i < parameters.size() && i != mode.output; ++i) {
             input::refuseCompiledMo(parameters[i]);
         }
         if (mode.reads.size() == 1) {
-            input::expectInputKind(parameters[mode.inputs.front()], mode.reads.front(), firstUsage(mode));
+            input::expectInputKind(parameters[mode.inputs.front()], mode.reads.front(), firstUsage(mode),
+                                   [&mode](input::InputKind kind) { return readerOf(kind, mode); });
         }
         if (mode.output) {
             input::refuseReplacingOtherKind(parameters[*mode.output], mode.writes, mode.reads, firstUsage(mode),
                                             parameters);
         }
         const modes::Outcome outcome = mode.run(parameters, [&out](std::string_view line) { writeLine(out, line); });
+        // A text table's first line is skipped as its header in every mode,
+        // so an entry there is lost wherever the table is read.
+        for (std::size_t i = mode.inputs.front(); !mode.reportsHeaderLines && i < parameters.size() && i != mode.output;
+             ++i) {
+            if (const auto header = input::headerLineAsEntry(parameters[i])) {
+                writeLine(out, input::headerLineWarning(*header));
+            }
+        }
         writeLine(out);
         writeLine(out, outcome.summary);
         return outcome.exitCode;

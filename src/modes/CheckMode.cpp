@@ -45,10 +45,10 @@ public:
     // at: the translation entry the finding is about, or kNoEntry.
     void report(std::size_t at, std::uint32_t id, const Finding& finding) {
         std::string line = *name_;
-        const std::size_t fileLine = at == kNoEntry ? 0 : translation_->lineOf(at);
-        if (fileLine != 0) {
+        const std::string place = at == kNoEntry ? std::string() : translation_->placeOf(at);
+        if (!place.empty()) {
             line += ':';
-            line += std::to_string(fileLine);
+            line += place;
         }
         const bool error = ruleSeverity(finding.rule) == Severity::Error;
         line += error ? ": error: id " : ": warning: id ";
@@ -300,11 +300,15 @@ Outcome checkTranslations(const Parameters& parameters, const LineWriter& writeL
             parameters[1], translationName,
             [&] {
                 writeLine("Checking " + platform::fileNamePart(translationName) + "...");
-                if (const auto header = input::headerLineAsEntry(translationName)) {
-                    writeLine(translationName + ":1: warning: the first line \"" + *header +
-                              "\" reads as an entry, but a text table's first line is always skipped as its header "
-                              "[header]");
-                    ++headerWarnings;
+                // The source's first line, once, before the first translation's.
+                for (const std::string& name :
+                     t == 2 ? std::vector{parameters[1], translationName} : std::vector{translationName}) {
+                    if (const auto header = input::headerLineAsEntry(name)) {
+                        writeLine(name + ":1: warning: the first line \"" + *header +
+                                  "\" reads as an entry, but a text table's first line is always skipped as its "
+                                  "header [header]");
+                        ++headerWarnings;
+                    }
                 }
             },
             writeLine);
@@ -336,7 +340,8 @@ std::vector<Mode> checkModes() {
                        input::InputKind::Workbook},
              .output = std::nullopt,
              .writes = input::OutputKind::TextTable,
-             .run = checkTranslations}};
+             .run = checkTranslations,
+             .reportsHeaderLines = true}};
 }
 
 }  // namespace vellicord::modes

@@ -53,6 +53,10 @@ struct Mode {
     // mode whose parameters name other files by their number has a row per
     // number, the longest first, and the first row that fits runs.
     std::size_t fewestParameters = 3;
+    // Whether the mode reports an input text table's first line that reads
+    // as an entry itself (-check, as a finding); for the others the console
+    // warns of it after the mode's own lines.
+    bool reportsHeaderLines = false;
 };
 
 }  // namespace vellicord::modes

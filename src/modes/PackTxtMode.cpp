@@ -6,7 +6,6 @@
 #include "HufCsv/PackWarnings.h"
 #include "base/Messages.h"
 #include "huf/HufFile.h"
-#include "input/MisplacedInput.h"
 #include "modes/ModeList.h"
 
 namespace vellicord::modes {
@@ -19,7 +18,6 @@ Outcome pack(const Parameters& parameters, const LineWriter& writeLine) {
     HufCsv::CsvToHuf(*table, parameters[1]);
     table->SaveToFile(parameters[2]);
     for (const std::string& warning : HufCsv::packWarnings(*table)) writeLine(warning);
-    if (const auto header = input::headerLineAsEntry(parameters[1])) writeLine(input::headerLineWarning(*header));
     return messages::stringsProcessed(table->ids.size());
 }
 

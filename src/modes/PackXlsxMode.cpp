@@ -3,17 +3,26 @@
 #include "modes/PackXlsxMode.h"
 
 #include "HufCsv/PackWarnings.h"
+#include "base/Error.h"
 #include "base/FileSystem.h"
 #include "base/Messages.h"
 #include "huf/HufFile.h"
 #include "input/CountsLine.h"
 #include "input/WorkbookTable.h"
 #include "modes/ModeList.h"
+#include "xlsx/WorkbookName.h"
 
 namespace vellicord::xlsx {
 namespace {
 
-PackReport setTable(huf::THufFile& file, input::WorkbookTable&& packed) {
+// A workbook whose rows are gone (a header kept alone, rows cut away by a
+// slip) would give the game a table without texts.
+PackReport setTable(huf::THufFile& file, input::WorkbookTable&& packed, std::string_view fileName) {
+    if (packed.table.ids.empty()) {
+        throw Error("The " + workbookNamed(fileName) +
+                    " has no entry rows under its header, so the game would get a table without texts. Nothing "
+                    "was written: pack the workbook that -xlsx made, with its rows.");
+    }
     PackReport report{packed.table.ids.size(), packed.counts, packed.restoredCrLf, std::move(packed.warnings)};
     file.setStringTable(std::move(packed.table.ids), std::move(packed.table.texts));
     for (std::string& warning : HufCsv::packWarnings(file)) report.warnings.push_back(std::move(warning));
@@ -25,7 +34,7 @@ PackReport setTable(huf::THufFile& file, input::WorkbookTable&& packed) {
 PackedWorkbook packWorkbook(std::span<const std::uint8_t> content) {
     huf::THufFile file;
     PackedWorkbook packed;
-    packed.report = setTable(file, input::packTableOfWorkbook(content));
+    packed.report = setTable(file, input::packTableOfWorkbook(content), {});
     huf::MemoryStream stream;
     file.Save(stream);
     packed.huf = stream.takeBytes();
@@ -34,7 +43,8 @@ PackedWorkbook packWorkbook(std::span<const std::uint8_t> content) {
 
 PackReport packWorkbookFile(const std::string& workbookFile, const std::string& hufFile) {
     huf::THufFile file;
-    const PackReport report = setTable(file, input::packTableOfWorkbook(platform::readWholeFile(workbookFile)));
+    const PackReport report =
+        setTable(file, input::packTableOfWorkbook(platform::readWholeFile(workbookFile), workbookFile), workbookFile);
     file.SaveToFile(hufFile);
     return report;
 }

@@ -17,7 +17,7 @@ constexpr std::string_view kEol = "\r\n";
 std::string exportPo(const Parameters& parameters, bool paired, const LineWriter& writeLine) {
     const po::PoReport report = po::makePoFileOnDisk(
         parameters[1], paired ? std::optional(parameters[2]) : std::nullopt, parameters.back(), [&] {
-            if (paired) writeLine("Reading the translation " + platform::fileNamePart(parameters[2]) + "...");
+            if (paired) writeLine(messages::readingTranslation(platform::fileNamePart(parameters[2])));
         });
     std::string summary = messages::stringsProcessed(report.entries);
     if (!paired) return summary;

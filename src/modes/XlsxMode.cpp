@@ -29,11 +29,11 @@ void requireTableSource(std::span<const std::uint8_t> source) {
 }  // namespace
 
 MadeWorkbook makeWorkbook(std::span<const std::uint8_t> source,
-                          std::optional<std::span<const std::uint8_t>> translation) {
+                          std::optional<std::span<const std::uint8_t>> translation, std::string_view translationName) {
     requireTableSource(source);
     const input::TableInput table = input::loadTable(source);
     std::optional<model::Translation> earlier;
-    if (translation) earlier = input::readEarlierTranslation(*translation);
+    if (translation) earlier = input::readEarlierTranslation(*translation, translationName);
     input::TextReader reader;
     const model::SourceTable sourceTable{table.ids, [&](std::size_t i) { return table.textOf(i, reader); }};
     model::Merge merge(sourceTable, earlier ? &*earlier : nullptr);
@@ -69,8 +69,9 @@ WorkbookReport makeWorkbookFile(const std::string& sourceFile, const std::option
     const std::vector<std::uint8_t> source = platform::readWholeFile(sourceFile);
     std::vector<std::uint8_t> translation;
     if (translationFile) translation = platform::readWholeFile(*translationFile);
-    const MadeWorkbook made = makeWorkbook(
-        source, translationFile ? std::optional(std::span<const std::uint8_t>(translation)) : std::nullopt);
+    const MadeWorkbook made =
+        makeWorkbook(source, translationFile ? std::optional(std::span<const std::uint8_t>(translation)) : std::nullopt,
+                     translationFile ? std::string_view(*translationFile) : std::string_view());
     platform::ReplacementFile output(outputFile);
     output.write(made.bytes);
     output.commit();
@@ -82,7 +83,8 @@ WorkbookReport makeWorkbookFile(const std::string& sourceFile, const std::option
 namespace vellicord::modes {
 namespace {
 
-Outcome exportWorkbook(const Parameters& parameters, bool paired) {
+Outcome exportWorkbook(const Parameters& parameters, bool paired, const LineWriter& writeLine) {
+    if (paired) writeLine(messages::readingTranslation(platform::fileNamePart(parameters[2])));
     const xlsx::WorkbookReport report =
         xlsx::makeWorkbookFile(parameters[1], paired ? std::optional(parameters[2]) : std::nullopt, parameters.back());
     std::string summary = messages::stringsProcessed(report.entries);
@@ -90,15 +92,15 @@ Outcome exportWorkbook(const Parameters& parameters, bool paired) {
     return summary.append("\r\n").append(xlsx::workbookSummary(report));
 }
 
-Outcome exportTemplate(const Parameters& parameters, const LineWriter&) {
-    return exportWorkbook(parameters, false);
+Outcome exportTemplate(const Parameters& parameters, const LineWriter& writeLine) {
+    return exportWorkbook(parameters, false, writeLine);
 }
 
-Outcome exportPairs(const Parameters& parameters, const LineWriter&) {
+Outcome exportPairs(const Parameters& parameters, const LineWriter& writeLine) {
     if (parameters.size() > 4) {
         throw Error("-xlsx takes a source, an optional translation and the output file: too many parameters");
     }
-    return exportWorkbook(parameters, true);
+    return exportWorkbook(parameters, true, writeLine);
 }
 
 }  // namespace
@@ -124,7 +126,7 @@ std::vector<Mode> xlsxModes() {
          .inputs = {1},
          .reads = kSources,
          .output = 2,
-         .writes = input::OutputKind::Workbook,
+         .writes = input::OutputKind::WorkbookTemplate,
          .run = exportTemplate},
     };
 }

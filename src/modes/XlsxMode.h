@@ -33,8 +33,10 @@ struct MadeWorkbook {
 // From the contents of the inputs (no file system): source a HUF file or
 // a text table; translation none, a HUF file, a text table, a PO file or a
 // workbook. Fails with the user's message.
+// translationName, where known, names the translation in messages.
 MadeWorkbook makeWorkbook(std::span<const std::uint8_t> source,
-                          std::optional<std::span<const std::uint8_t>> translation);
+                          std::optional<std::span<const std::uint8_t>> translation,
+                          std::string_view translationName = {});
 
 // The lines after "Done, ..." for a workbook made with a translation: the
 // counts, and the empty translations left out; for the console and the page.

@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "base/Error.h"
+#include "base/Utf16.h"
+#include "base/Utf8Form.h"
 #include "xlsx/CellText.h"
 #include "xlsx/XmlTokenizer.h"
 
@@ -95,6 +97,25 @@ std::string ascii(std::u16string_view text) {
     return out;
 }
 
+// A header's text for a message, as UTF-8.
+std::string utf8Of(std::u16string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (text::isHighSurrogate(text[i]) && i + 1 < text.size() && text::isLowSurrogate(text[i + 1])) {
+            c = text::joinSurrogates(text[i], text[i + 1]);
+            ++i;
+        }
+        char bytes[4];
+        out.append(bytes, text::writeUtf8(bytes, c));
+    }
+    return out;
+}
+
+// What a cell's text is read for: the header, an id, or a text (whose
+// conversions are warned of).
+enum class Use { Header, Id, Text };
+
 // One cell as read: its position, kind and text.
 struct Cell {
     std::uint32_t column = 0;
@@ -119,8 +140,15 @@ public:
     }
 
 private:
+    // "german.xlsx: entries!C12", or without a file name "entries!C12".
     std::string where(std::uint32_t column) const {
-        return std::string(sheet_.name) + "!" + cellName(column, rowNumber_);
+        return (sheet_.fileName.empty() ? std::string() : std::string(sheet_.fileName) + ": ") +
+               std::string(sheet_.name) + "!" + cellName(column, rowNumber_);
+    }
+
+    // "The sheet entries of the workbook german.xlsx"
+    std::string theSheet() const {
+        return "The sheet " + std::string(sheet_.name) + " of the " + std::string(sheet_.workbook);
     }
 
     std::uint32_t parseNumber(std::string_view digits, const char* what) {
@@ -147,13 +175,13 @@ private:
             if (token != Token::StartElement || tokens_.localName() != "c") continue;
             Cell cell = readCell();
             if (!headerFound_) {
-                std::u16string text = textOf(cell, false);
+                std::u16string text = textOf(cell, Use::Header);
                 if (!text.empty()) headerCells.emplace_back(cell.column, std::move(text));
                 continue;
             }
             const Field field = cell.column < columns_.size() ? columns_[cell.column] : kNone;
             if (field == kNone) continue;
-            std::u16string text = textOf(cell, field != kId);
+            std::u16string text = textOf(cell, field == kId ? Use::Id : Use::Text);
             if (!text.empty()) fields[field] = std::move(text);
         }
         if (!headerFound_) {
@@ -226,12 +254,22 @@ private:
         return out;
     }
 
-    // The text a cell stands for; warns (where warn is set) of a
-    // conversion, refuses errors and dates.
-    std::u16string textOf(const Cell& cell, bool warn) {
+    // The text a cell stands for; warns (for a text) of a conversion,
+    // refuses errors, dates and formulas whose result the file lacks.
+    std::u16string textOf(const Cell& cell, Use use) {
         const auto warning = [&](const std::string& what) {
-            if (warn) warnings_.push_back(where(cell.column) + ": " + what);
+            if (use == Use::Text) warnings_.push_back("Warning: " + where(cell.column) + " holds " + what);
         };
+        // No <v>, or an empty one (openpyxl's way) where only a string
+        // result may be empty.
+        if (cell.formula && (!cell.hasValue || (cell.value.empty() && cell.type != "str"))) {
+            // A header cell's formula is no column's name, so no reason to refuse.
+            if (use == Use::Header) return {};
+            throw Error(where(cell.column) +
+                        " holds a formula without its result, as programs that are not spreadsheets write them: "
+                        "open the workbook in a spreadsheet program and save it, which computes the result, or "
+                        "type the text itself instead of a formula.");
+        }
         if (cell.formula) warning("a formula, taken as its cached value");
         if (cell.type == "s") {
             std::size_t index = 0;
@@ -262,31 +300,43 @@ private:
         return decoded(cell.value);
     }
 
+    // The field a header names: ours, or "target", the name translation
+    // tools (Weblate, Crowdin, CAT tools) give the translation column.
+    static Field fieldOf(std::u16string_view header) {
+        const std::u16string key = folded(header);
+        if (key == u"target") return kTranslation;
+        for (std::size_t field = 0; field < kFieldCount; ++field) {
+            if (key == kHeaders[field]) return static_cast<Field>(field);
+        }
+        return kNone;
+    }
+
     void takeHeader(const std::vector<std::pair<std::uint32_t, std::u16string>>& cells) {
         headerFound_ = true;
         headerRow_ = rowNumber_;
-        std::array<bool, kFieldCount> seen{};
+        std::array<const std::u16string*, kFieldCount> seen{};
         for (const auto& [column, text] : cells) {
-            const std::u16string key = folded(text);
-            for (std::size_t field = 0; field < kFieldCount; ++field) {
-                if (key != kHeaders[field]) continue;
-                if (seen[field]) {
-                    throw Error("The sheet " + std::string(sheet_.name) + " has two columns headed \"" +
-                                ascii(kHeaders[field]) + "\": keep one of them.");
-                }
-                seen[field] = true;
-                if (columns_.size() <= column) columns_.resize(column + 1, kNone);
-                columns_[column] = static_cast<Field>(field);
+            const Field field = fieldOf(text);
+            if (field == kNone) continue;
+            if (seen[field] != nullptr) {
+                throw Error(theSheet() + " has two columns headed \"" + utf8Of(*seen[field]) + "\" and \"" +
+                            utf8Of(text) + "\": keep one of them.");
             }
+            seen[field] = &text;
+            if (columns_.size() <= column) columns_.resize(column + 1, kNone);
+            columns_[column] = field;
         }
-        for (const Field required : {kId, kSource}) {
-            if (!seen[required]) {
-                throw Error("The sheet " + std::string(sheet_.name) + " has no column headed \"" +
-                            ascii(kHeaders[required]) + "\" in its header row (row " + std::to_string(headerRow_) +
-                            "): the header needs id and source.");
-            }
+        // Without a translation column every entry would pack its source,
+        // and -check would find nothing to check, both without a word.
+        for (const Field required : {kId, kSource, kTranslation}) {
+            if (seen[required] != nullptr) continue;
+            std::string found;
+            for (const auto& cell : cells) found += (found.empty() ? "\"" : ", \"") + utf8Of(cell.second) + "\"";
+            throw Error(theSheet() + " has no column headed \"" + ascii(kHeaders[required]) +
+                        "\" in its header row (row " + std::to_string(headerRow_) + "), whose columns are " + found +
+                        ": the header needs id, source and translation (or target).");
         }
-        hasLineBreaks_ = seen[kLineBreaks];
+        hasLineBreaks_ = seen[kLineBreaks] != nullptr;
     }
 
     std::uint32_t columnOf(Field field) const {

@@ -17,6 +17,8 @@ struct SheetSource {
     std::string part;       // the zip entry, for the tokenizer's messages
     std::string_view name;  // the sheet's name, for cells in messages
     std::uint32_t index = 0;
+    std::string_view fileName;  // the workbook's, before cells in messages; may be empty
+    std::string_view workbook;  // "workbook german.xlsx", for messages about the sheet
 };
 
 struct SheetShared {

@@ -75,18 +75,20 @@ struct ReadWorkbook {
     std::vector<std::string> sheetNames;
     std::vector<ReadRow> entries;  // the entries sheets' rows, in order
     std::vector<ReadRow> removed;
-    // One line for each cell taken with a conversion (a number as its text,
-    // a boolean as TRUE or FALSE, a formula as its cached value), naming the
-    // cell as entries!C12.
+    // One warning line for each cell taken with a conversion (a number as
+    // its text, a boolean as TRUE or FALSE, a formula as its cached value),
+    // naming the cell as german.xlsx: entries!C12.
     std::vector<std::string> warnings;
 };
 
-// Reads a workbook's rows: the sheets named "entries" and "entries (N)"
-// (or the first sheet when none is), and "removed" if there is one. Columns
-// are found by their header text in any order; id and source are required.
-// Throws Error with the reason for a workbook it cannot take: a
-// damaged, encrypted or hostile file, a header missing, an id that is not
-// one, an error cell or a date (naming the cell).
-ReadWorkbook readWorkbook(std::span<const std::uint8_t> bytes);
+// Reads a workbook's rows: the sheets named "entries" and "entries (N)" in
+// the order of their numbers (or the first sheet when none is so named),
+// and "removed" if there is one. Columns are found by their header text in
+// any order; id, source and translation (or "target") are required.
+// Throws Error with the reason for a workbook it cannot take: a damaged,
+// encrypted or hostile file, a header missing, an id that is not one, an
+// error cell, a date or a formula without its result (naming the cell).
+// fileName, where known, names the workbook in every message.
+ReadWorkbook readWorkbook(std::span<const std::uint8_t> bytes, std::string_view fileName = {});
 
 }  // namespace vellicord::xlsx

@@ -3,6 +3,7 @@
 // name and relationship id, and the workbook's relationships give each
 // sheet's part (and those of the shared strings and styles). File names
 // are never guessed.
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "xlsx/CellText.h"
 #include "xlsx/SheetReader.h"
 #include "xlsx/Workbook.h"
+#include "xlsx/WorkbookName.h"
 #include "xlsx/XmlTokenizer.h"
 #include "xlsx/ZipReader.h"
 
@@ -58,12 +60,21 @@ std::string resolveTarget(std::string_view folder, std::string_view target) {
     return out;
 }
 
-std::vector<Relationship> relationshipsOf(ZipReader& zip, const std::string& part) {
+// The package's parts, for reading and for naming in messages.
+struct Package {
+    ZipReader& zip;
+    std::string workbook;  // "workbook german.xlsx"
+
+    std::string read(const std::string& part) { return zip.read(part); }
+    std::string named(const std::string& part) const { return part + " of the " + workbook; }
+};
+
+std::vector<Relationship> relationshipsOf(Package& package, const std::string& part) {
     const std::string relsPart = folderOf(part) + "_rels/" + part.substr(folderOf(part).size()) + ".rels";
     std::vector<Relationship> relationships;
-    if (!zip.has(relsPart)) return relationships;
-    const std::string xml = zip.read(relsPart);
-    XmlTokenizer tokens(xml, relsPart);
+    if (!package.zip.has(relsPart)) return relationships;
+    const std::string xml = package.read(relsPart);
+    XmlTokenizer tokens(xml, package.named(relsPart));
     for (Token token; (token = tokens.next()) != Token::End;) {
         if (token == Token::StartElement && tokens.localName() == "Relationship") {
             relationships.push_back({tokens.attribute("Id"), tokens.attribute("Type"),
@@ -80,8 +91,9 @@ const Relationship* ofType(const std::vector<Relationship>& relationships, std::
     return nullptr;
 }
 
-[[noreturn]] void notAWorkbook(const std::string& what) {
-    throw Error("The file is not a spreadsheet workbook (" + what + "): save it as .xlsx (Excel Workbook).");
+[[noreturn]] void notAWorkbook(std::string_view fileName, const std::string& what) {
+    throw Error("The file " + (fileName.empty() ? std::string() : std::string(fileName) + " ") +
+                "is not a spreadsheet workbook (" + what + "): save it as .xlsx (Excel Workbook).");
 }
 
 struct SheetEntry {
@@ -89,10 +101,10 @@ struct SheetEntry {
     std::string part;
 };
 
-std::vector<SheetEntry> sheetsOf(ZipReader& zip, const std::string& workbookPart) {
-    const std::vector<Relationship> relationships = relationshipsOf(zip, workbookPart);
-    const std::string xml = zip.read(workbookPart);
-    XmlTokenizer tokens(xml, workbookPart);
+std::vector<SheetEntry> sheetsOf(Package& package, const std::string& workbookPart) {
+    const std::vector<Relationship> relationships = relationshipsOf(package, workbookPart);
+    const std::string xml = package.read(workbookPart);
+    XmlTokenizer tokens(xml, package.named(workbookPart));
     std::vector<SheetEntry> sheets;
     for (Token token; (token = tokens.next()) != Token::End;) {
         if (token != Token::StartElement || tokens.localName() != "sheet") continue;
@@ -106,9 +118,9 @@ std::vector<SheetEntry> sheetsOf(ZipReader& zip, const std::string& workbookPart
     return sheets;
 }
 
-std::vector<std::u16string> sharedStringsOf(ZipReader& zip, const std::string& part) {
-    const std::string xml = zip.read(part);
-    XmlTokenizer tokens(xml, part);
+std::vector<std::u16string> sharedStringsOf(Package& package, const std::string& part) {
+    const std::string xml = package.read(part);
+    XmlTokenizer tokens(xml, package.named(part));
     std::vector<std::u16string> strings;
     std::string text;
     std::size_t phonetic = 0;
@@ -135,50 +147,62 @@ std::vector<std::u16string> sharedStringsOf(ZipReader& zip, const std::string& p
     return strings;
 }
 
-// "entries", "entries (2)", ...: the sheets of entries the writer makes.
-bool isEntriesSheet(std::string_view name) {
-    if (name == "entries") return true;
-    if (name.substr(0, 9) != "entries (" || !endsWith(name, ")") || name.size() < 11) return false;
+// "entries", "entries (2)", ...: the sheets of entries the writer makes,
+// by their number (entries is 1); 0 for any other sheet.
+std::size_t entriesSheetNumber(std::string_view name) {
+    if (name == "entries") return 1;
+    if (name.substr(0, 9) != "entries (" || !endsWith(name, ")") || name.size() < 11) return 0;
     const std::string_view digits = name.substr(9, name.size() - 10);
-    return digits.find_first_not_of("0123456789") == std::string_view::npos;
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) return 0;
+    return std::stoul(std::string(digits));
 }
 
 }  // namespace
 
-ReadWorkbook readWorkbook(std::span<const std::uint8_t> bytes) {
-    ZipReader zip(bytes);
-    if (!zip.has("_rels/.rels")) notAWorkbook("it has no package relationships");
-    const std::vector<Relationship> package = relationshipsOf(zip, "");
-    const Relationship* office = ofType(package, "/officeDocument");
-    if (office == nullptr) notAWorkbook("it names no main document");
+ReadWorkbook readWorkbook(std::span<const std::uint8_t> bytes, std::string_view fileName) {
+    ZipReader zip(bytes, fileName);
+    Package package{zip, workbookNamed(fileName)};
+    if (!zip.has("_rels/.rels")) notAWorkbook(fileName, "it has no package relationships");
+    const std::vector<Relationship> root = relationshipsOf(package, "");
+    const Relationship* office = ofType(root, "/officeDocument");
+    if (office == nullptr) notAWorkbook(fileName, "it names no main document");
     const std::string workbookPart = office->target;
-    const std::vector<Relationship> relationships = relationshipsOf(zip, workbookPart);
-    const std::vector<SheetEntry> sheets = sheetsOf(zip, workbookPart);
-    if (sheets.empty()) notAWorkbook("it has no sheets");
+    const std::vector<Relationship> relationships = relationshipsOf(package, workbookPart);
+    std::vector<SheetEntry> sheets = sheetsOf(package, workbookPart);
+    if (sheets.empty()) notAWorkbook(fileName, "it has no sheets");
 
     std::vector<std::u16string> strings;
     if (const Relationship* shared = ofType(relationships, "/sharedStrings"); shared && zip.has(shared->target)) {
-        strings = sharedStringsOf(zip, shared->target);
+        strings = sharedStringsOf(package, shared->target);
     }
     CellStyles styles;
     if (const Relationship* style = ofType(relationships, "/styles"); style && zip.has(style->target)) {
-        styles = CellStyles(zip.read(style->target), style->target);
+        styles = CellStyles(package.read(style->target), package.named(style->target));
     }
 
-    ReadWorkbook workbook;
-    bool anyEntries = false;
-    for (const SheetEntry& sheet : sheets) anyEntries = anyEntries || isEntriesSheet(sheet.name);
-    const SheetShared shared{strings, styles};
-    for (std::size_t k = 0; k < sheets.size(); ++k) {
-        const bool entries = anyEntries ? isEntriesSheet(sheets[k].name) : k == 0;
-        const bool removed = sheets[k].name == "removed";
-        if (!entries && !removed) continue;
-        const std::string xml = zip.read(sheets[k].part);
-        const auto index = static_cast<std::uint32_t>(workbook.sheetNames.size());
-        workbook.sheetNames.push_back(sheets[k].name);
-        readSheet({xml, sheets[k].part, sheets[k].name, index}, shared, entries ? workbook.entries : workbook.removed,
-                  workbook.warnings);
+    // The entries sheets in the order of their numbers, whatever order a
+    // dragged tab left them in; without one, the first sheet.
+    std::vector<std::pair<std::size_t, const SheetEntry*>> entrySheets;
+    const SheetEntry* removedSheet = nullptr;
+    for (const SheetEntry& sheet : sheets) {
+        if (const std::size_t number = entriesSheetNumber(sheet.name)) entrySheets.emplace_back(number, &sheet);
+        if (sheet.name == "removed" && removedSheet == nullptr) removedSheet = &sheet;
     }
+    std::stable_sort(entrySheets.begin(), entrySheets.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (entrySheets.empty()) entrySheets.emplace_back(1, &sheets.front());
+
+    ReadWorkbook workbook;
+    const SheetShared shared{strings, styles};
+    const auto read = [&](const SheetEntry& sheet, std::vector<ReadRow>& rows) {
+        const std::string xml = zip.read(sheet.part);
+        const auto index = static_cast<std::uint32_t>(workbook.sheetNames.size());
+        workbook.sheetNames.push_back(sheet.name);
+        readSheet({xml, package.named(sheet.part), sheet.name, index, fileName, package.workbook}, shared, rows,
+                  workbook.warnings);
+    };
+    for (const auto& [number, sheet] : entrySheets) read(*sheet, workbook.entries);
+    if (removedSheet != nullptr && removedSheet != entrySheets.front().second) read(*removedSheet, workbook.removed);
     return workbook;
 }
 

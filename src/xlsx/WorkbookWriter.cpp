@@ -96,7 +96,7 @@ public:
             xml_ += "\" width=\"";
             xml_ += kColumns[column].width;
             xml_ += column + 1 == kColumnCount ? "\" hidden=\"1\"" : "\"";
-            xml_ += " customWidth=\"1\"/>";
+            xml_ += " style=\"2\" customWidth=\"1\"/>";
         }
         xml_ += "</cols><sheetData><row r=\"1\">";
         for (std::size_t column = 0; column < kColumnCount; ++column) {
@@ -143,12 +143,12 @@ public:
 
 private:
     // A cell of an inline string; the header row takes the bold style 1,
-    // the others the default style 0, which is Text (@) and wraps.
+    // the others style 2, which is Text (@) and wraps.
     void cellStart(std::size_t column, std::uint64_t number, bool preserve = false) {
         xml_ += "<c r=\"";
         xml_ += static_cast<char>('A' + column);
         appendNumber(xml_, number);
-        xml_ += number == 1 ? "\" s=\"1\" t=\"inlineStr\"><is><t" : "\" t=\"inlineStr\"><is><t";
+        xml_ += number == 1 ? "\" s=\"1\" t=\"inlineStr\"><is><t" : "\" s=\"2\" t=\"inlineStr\"><is><t";
         xml_ += preserve ? " xml:space=\"preserve\">" : ">";
     }
 
@@ -239,7 +239,9 @@ std::string workbookRelationships(std::size_t sheetCount) {
 
 // Style 0, every cell's default, is Text (@, number format 49) so that what
 // a translator types stays text, top-aligned and wrapped; style 1 is the
-// same in bold, for the header.
+// same in bold, for the header. Style 2 is style 0 again, named on every
+// cell and column: LibreOffice gives a cell or column without a style its
+// own default, General, under which 007 becomes 7 and =1+1 a formula.
 std::string styles() {
     return std::string(kXmlDeclaration) + "<styleSheet xmlns=\"" + std::string(kMain) +
            "\"><fonts count=\"2\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>"
@@ -248,11 +250,13 @@ std::string styles() {
            "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
            "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
            "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
-           "<cellXfs count=\"2\">"
+           "<cellXfs count=\"3\">"
            "<xf numFmtId=\"49\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\" "
            "applyAlignment=\"1\"><alignment vertical=\"top\" wrapText=\"1\"/></xf>"
            "<xf numFmtId=\"49\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\" "
-           "applyFont=\"1\" applyAlignment=\"1\"><alignment vertical=\"top\" wrapText=\"1\"/></xf></cellXfs>"
+           "applyFont=\"1\" applyAlignment=\"1\"><alignment vertical=\"top\" wrapText=\"1\"/></xf>"
+           "<xf numFmtId=\"49\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\" "
+           "applyAlignment=\"1\"><alignment vertical=\"top\" wrapText=\"1\"/></xf></cellXfs>"
            "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
            "</styleSheet>";
 }

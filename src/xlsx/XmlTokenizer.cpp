@@ -57,8 +57,8 @@ std::string_view XmlTokenizer::localName() const {
 }
 
 void XmlTokenizer::fail(std::string_view what) const {
-    throw Error("The workbook's part " + part_ + " is not XML a spreadsheet program writes (" + std::string(what) +
-                ", at byte " + std::to_string(position_) + "): it is damaged, or not a workbook.");
+    throw Error("The part " + part_ + " is not XML a spreadsheet program writes (" + std::string(what) + ", at byte " +
+                std::to_string(position_) + "): it is damaged, or not a workbook.");
 }
 
 XmlTokenizer::Token XmlTokenizer::next() {
@@ -161,6 +161,9 @@ XmlTokenizer::Token XmlTokenizer::startTag() {
     ++position_;
     name_ = readName();
     attributes_.clear();
+    // Clearing an empty set would still sweep its buckets, which a tag of
+    // many attributes left many of.
+    if (!attributeNames_.empty()) attributeNames_.clear();
     for (;;) {
         const std::size_t before = position_;
         skipBlanks();
@@ -170,8 +173,17 @@ XmlTokenizer::Token XmlTokenizer::startTag() {
         if (before == position_) fail("a blank expected between attributes");
         Attribute attribute;
         attribute.name = readName();
-        for (const Attribute& other : attributes_) {
-            if (other.name == attribute.name) fail("an attribute given twice");
+        if (attributes_.size() < kPairwiseAttributes) {
+            for (const Attribute& other : attributes_) {
+                if (other.name == attribute.name) fail("an attribute given twice");
+            }
+        } else {
+            // Past a few attributes their names go into a set, so that a tag
+            // of very many costs time in proportion to its length.
+            if (attributes_.size() == kPairwiseAttributes) {
+                for (const Attribute& other : attributes_) attributeNames_.insert(other.name);
+            }
+            if (!attributeNames_.insert(attribute.name).second) fail("an attribute given twice");
         }
         skipBlanks();
         if (position_ >= xml_.size() || xml_[position_] != '=') fail("= expected after an attribute's name");

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace vellicord::xlsx {
@@ -23,7 +24,8 @@ public:
 
     static constexpr std::size_t kDepthLimit = 64;
 
-    // part names the XML in messages (a zip entry's name).
+    // part names the XML in messages: a zip entry's name, and the
+    // workbook's ("xl/workbook.xml of the workbook german.xlsx").
     XmlTokenizer(std::string_view xml, std::string part);
 
     Token next();
@@ -63,6 +65,10 @@ private:
     std::size_t position_ = 0;
     std::string_view name_;
     std::vector<Attribute> attributes_;
+    // The names of a start tag's attributes once it has kPairwiseAttributes;
+    // below that they are compared pair by pair.
+    static constexpr std::size_t kPairwiseAttributes = 16;
+    std::unordered_set<std::string_view> attributeNames_;
     std::vector<std::string_view> open_;
     std::string_view text_;
     std::string buffer_;

@@ -4,6 +4,7 @@
 
 #include "base/Error.h"
 #include "xlsx/Deflate.h"
+#include "xlsx/WorkbookName.h"
 #include "xlsx/ZipFormat.h"
 
 namespace vellicord::xlsx {
@@ -15,17 +16,20 @@ constexpr std::uint16_t kZip64Extra = 0x0001;
 constexpr std::uint16_t kEncrypted = 1;
 constexpr std::uint16_t kStrongEncryption = 1 << 6;
 
-[[noreturn]] void damaged(const std::string& what) {
-    throw Error("The workbook is damaged (" + what +
+[[noreturn]] void damaged(std::string_view workbook, const std::string& what) {
+    throw Error("The " + std::string(workbook) + " is damaged (" + what +
                 "): open it in the spreadsheet program and save it again as .xlsx.");
 }
 
 // Little-endian reads, each checked against the end of the file.
 class Cursor {
 public:
-    Cursor(std::span<const std::uint8_t> bytes, std::uint64_t at, std::uint64_t length, const char* what)
+    Cursor(std::span<const std::uint8_t> bytes, std::string_view workbook, std::uint64_t at, std::uint64_t length,
+           const char* what)
         : bytes_(bytes), at_(at) {
-        if (at > bytes.size() || length > bytes.size() - at) damaged(std::string(what) + " past the end of the file");
+        if (at > bytes.size() || length > bytes.size() - at) {
+            damaged(workbook, std::string(what) + " past the end of the file");
+        }
     }
     std::uint64_t get(int size) {
         std::uint64_t value = 0;
@@ -55,12 +59,14 @@ bool sameName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-ZipReader::ZipReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {
+ZipReader::ZipReader(std::span<const std::uint8_t> bytes, std::string_view fileName)
+    : bytes_(bytes), workbook_(workbookNamed(fileName)) {
     // Workbooks saved with a password are not zip files but compound
     // documents, as are the older .xls files.
     static constexpr std::uint8_t kCompound[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
     if (bytes.size() >= 8 && std::equal(std::begin(kCompound), std::end(kCompound), bytes.begin())) {
-        throw Error("The workbook is encrypted or in the older .xls format: save it as .xlsx without a password.");
+        throw Error("The " + workbook_ +
+                    " is encrypted or in the older .xls format: save it as .xlsx without a password.");
     }
     budget_ = std::min(kAbsoluteLimit, kRatioLimit * bytes.size() + kSlack);
     readDirectory();
@@ -68,15 +74,15 @@ ZipReader::ZipReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {
 }
 
 void ZipReader::readDirectory() {
-    if (bytes_.size() < kEndOfDirectorySize) damaged("too short for a zip file");
+    if (bytes_.size() < kEndOfDirectorySize) damaged(workbook_, "too short for a zip file");
     // The end record sits within the last 64 KiB (its comment's longest).
     std::size_t end = bytes_.size() - kEndOfDirectorySize;
     const std::size_t lowest = end > 0xFFFF ? end - 0xFFFF : 0;
     for (;; --end) {
-        if (Cursor(bytes_, end, 4, "end record").u32() == kEndOfDirectory) break;
-        if (end == lowest) damaged("not a zip file: no central directory");
+        if (Cursor(bytes_, workbook_, end, 4, "end record").u32() == kEndOfDirectory) break;
+        if (end == lowest) damaged(workbook_, "not a zip file: no central directory");
     }
-    Cursor record(bytes_, end, kEndOfDirectorySize, "end record");
+    Cursor record(bytes_, workbook_, end, kEndOfDirectorySize, "end record");
     record.skip(4);
     const std::uint16_t disk = record.u16();
     const std::uint16_t directoryDisk = record.u16();
@@ -84,31 +90,31 @@ void ZipReader::readDirectory() {
     std::uint64_t count = record.u16();
     std::uint64_t directorySize = record.u32();
     std::uint64_t directoryOffset = record.u32();
-    if (disk != 0 || directoryDisk != 0) damaged("split into several files");
+    if (disk != 0 || directoryDisk != 0) damaged(workbook_, "split into several files");
     if (count == 0xFFFF || directorySize == 0xFFFFFFFF || directoryOffset == 0xFFFFFFFF) {
-        if (end < 20) damaged("ZIP64 locator missing");
-        Cursor locator(bytes_, end - 20, 20, "ZIP64 locator");
-        if (locator.u32() != kZip64Locator) damaged("ZIP64 locator missing");
+        if (end < 20) damaged(workbook_, "ZIP64 locator missing");
+        Cursor locator(bytes_, workbook_, end - 20, 20, "ZIP64 locator");
+        if (locator.u32() != kZip64Locator) damaged(workbook_, "ZIP64 locator missing");
         locator.skip(4);
         const std::uint64_t recordOffset = locator.u64();
-        Cursor zip64(bytes_, recordOffset, 56, "ZIP64 end record");
-        if (zip64.u32() != kZip64End) damaged("ZIP64 end record missing");
+        Cursor zip64(bytes_, workbook_, recordOffset, 56, "ZIP64 end record");
+        if (zip64.u32() != kZip64End) damaged(workbook_, "ZIP64 end record missing");
         zip64.skip(8 + 2 + 2 + 4 + 4 + 8);
         count = zip64.u64();
         directorySize = zip64.u64();
         directoryOffset = zip64.u64();
     }
-    Cursor directory(bytes_, directoryOffset, directorySize, "central directory");
+    Cursor directory(bytes_, workbook_, directoryOffset, directorySize, "central directory");
     directoryOffset_ = directoryOffset;
     // Each entry takes at least kCentralHeaderSize bytes, which bounds the count
     // before anything is reserved for it.
-    if (count > directorySize / kCentralHeaderSize) damaged("more entries than the central directory holds");
+    if (count > directorySize / kCentralHeaderSize) damaged(workbook_, "more entries than the central directory holds");
     entries_.reserve(static_cast<std::size_t>(count));
     const std::uint64_t directoryEnd = directoryOffset + directorySize;
     for (std::uint64_t k = 0; k < count; ++k) {
-        Cursor header(bytes_, directory.at(), kCentralHeaderSize, "central directory");
+        Cursor header(bytes_, workbook_, directory.at(), kCentralHeaderSize, "central directory");
         if (directory.at() + kCentralHeaderSize > directoryEnd || header.u32() != kCentralHeader) {
-            damaged("central directory entry " + std::to_string(k + 1) + " is broken");
+            damaged(workbook_, "central directory entry " + std::to_string(k + 1) + " is broken");
         }
         Entry entry;
         header.skip(4);
@@ -125,22 +131,22 @@ void ZipReader::readDirectory() {
         entry.headerOffset = header.u32();
         const std::uint64_t variable = std::uint64_t{nameLength} + extraLength + commentLength;
         if (header.at() + variable > directoryEnd)
-            damaged("central directory entry " + std::to_string(k + 1) + " is broken");
+            damaged(workbook_, "central directory entry " + std::to_string(k + 1) + " is broken");
         entry.name.assign(reinterpret_cast<const char*>(bytes_.data() + header.at()), nameLength);
         // ZIP64 sizes: the fields set to all ones follow in this order.
         std::uint64_t extra = header.at() + nameLength;
         const std::uint64_t extraEnd = extra + extraLength;
         while (extra + 4 <= extraEnd) {
-            Cursor field(bytes_, extra, 4, "extra field");
+            Cursor field(bytes_, workbook_, extra, 4, "extra field");
             const std::uint16_t id = field.u16();
             const std::uint16_t length = field.u16();
-            if (field.at() + length > extraEnd) damaged("an extra field of " + entry.name + " is broken");
+            if (field.at() + length > extraEnd) damaged(workbook_, "an extra field of " + entry.name + " is broken");
             if (id == kZip64Extra) {
-                Cursor values(bytes_, field.at(), length, "ZIP64 field");
+                Cursor values(bytes_, workbook_, field.at(), length, "ZIP64 field");
                 std::uint64_t left = length;
                 for (std::uint64_t* value : {&entry.size, &entry.compressedSize, &entry.headerOffset}) {
                     if (*value != 0xFFFFFFFF) continue;
-                    if (left < 8) damaged("the ZIP64 field of " + entry.name + " is short");
+                    if (left < 8) damaged(workbook_, "the ZIP64 field of " + entry.name + " is short");
                     *value = values.u64();
                     left -= 8;
                 }
@@ -148,7 +154,7 @@ void ZipReader::readDirectory() {
             extra = field.at() + length;
         }
         entries_.push_back(std::move(entry));
-        directory = Cursor(bytes_, header.at() + variable, 0, "central directory");
+        directory = Cursor(bytes_, workbook_, header.at() + variable, 0, "central directory");
     }
 }
 
@@ -159,14 +165,14 @@ void ZipReader::readDirectory() {
 void ZipReader::locateData() {
     std::vector<Entry*> byOffset;
     for (Entry& entry : entries_) {
-        Cursor local(bytes_, entry.headerOffset, kLocalHeaderSize, "local header");
-        if (local.u32() != kLocalHeader) damaged("the local header of " + entry.name + " is missing");
+        Cursor local(bytes_, workbook_, entry.headerOffset, kLocalHeaderSize, "local header");
+        if (local.u32() != kLocalHeader) damaged(workbook_, "the local header of " + entry.name + " is missing");
         local.skip(22);
         const std::uint64_t nameLength = local.u16();
         const std::uint64_t extraLength = local.u16();
         entry.dataOffset = local.at() + nameLength + extraLength;
         if (entry.dataOffset > directoryOffset_ || entry.compressedSize > directoryOffset_ - entry.dataOffset) {
-            damaged("the data of " + entry.name + " lies outside the file's entries");
+            damaged(workbook_, "the data of " + entry.name + " lies outside the file's entries");
         }
         byOffset.push_back(&entry);
     }
@@ -175,7 +181,7 @@ void ZipReader::locateData() {
     for (std::size_t k = 1; k < byOffset.size(); ++k) {
         const Entry& before = *byOffset[k - 1];
         if (before.dataOffset + before.compressedSize > byOffset[k]->headerOffset) {
-            damaged("the entries " + before.name + " and " + byOffset[k]->name + " overlap");
+            damaged(workbook_, "the entries " + before.name + " and " + byOffset[k]->name + " overlap");
         }
     }
 }
@@ -193,20 +199,20 @@ bool ZipReader::has(std::string_view name) const {
 
 std::string ZipReader::read(std::string_view name) {
     const Entry* entry = find(name);
-    if (entry == nullptr) damaged("the part " + std::string(name) + " is missing");
+    if (entry == nullptr) damaged(workbook_, "the part " + std::string(name) + " is missing");
     if (entry->flags & (kEncrypted | kStrongEncryption)) {
-        throw Error("The workbook's part " + entry->name +
+        throw Error("The part " + entry->name + " of the " + workbook_ +
                     " is encrypted: save the workbook again without a password.");
     }
     if (entry->method != kStored && entry->method != kDeflated) {
-        throw Error("The workbook's part " + entry->name + " is compressed with method " +
+        throw Error("The part " + entry->name + " of the " + workbook_ + " is compressed with method " +
                     std::to_string(entry->method) +
                     ", which is not deflate: save the workbook again in a spreadsheet program.");
     }
     if (entry->size > budget_) {
-        throw Error("The workbook's part " + entry->name + " would inflate to " + std::to_string(entry->size) +
-                    " bytes, far more than a workbook of " + std::to_string(bytes_.size()) +
-                    " bytes holds: it is a zip bomb or damaged.");
+        throw Error("The part " + entry->name + " of the " + workbook_ + " would inflate to " +
+                    std::to_string(entry->size) + " bytes, far more than a workbook of " +
+                    std::to_string(bytes_.size()) + " bytes holds: it is a zip bomb or damaged.");
     }
     budget_ -= entry->size;
     // The directory's reading checked the data against the file's size, and
@@ -216,20 +222,21 @@ std::string ZipReader::read(std::string_view name) {
     std::string contents(static_cast<std::size_t>(entry->size), '\0');
     const std::span<std::uint8_t> out(reinterpret_cast<std::uint8_t*>(contents.data()), contents.size());
     if (entry->method == kStored) {
-        if (entry->compressedSize != entry->size) damaged("the stored part " + entry->name + " has two sizes");
+        if (entry->compressedSize != entry->size)
+            damaged(workbook_, "the stored part " + entry->name + " has two sizes");
         std::copy(data.begin(), data.end(), out.begin());
     } else {
         switch (inflateRaw(data, out)) {
             case InflateResult::Complete:
                 break;
             case InflateResult::LongerThanExpected:
-                damaged("the part " + entry->name + " holds more than its stated size");
+                damaged(workbook_, "the part " + entry->name + " holds more than its stated size");
             case InflateResult::Damaged:
-                damaged("the part " + entry->name + " does not inflate to its stated size");
+                damaged(workbook_, "the part " + entry->name + " does not inflate to its stated size");
         }
     }
 #ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-    if (crc32(0, out) != entry->crc) damaged("the part " + entry->name + " fails its checksum");
+    if (crc32(0, out) != entry->crc) damaged(workbook_, "the part " + entry->name + " fails its checksum");
 #endif
     return contents;
 }

@@ -26,8 +26,9 @@ public:
     static constexpr std::uint64_t kAbsoluteLimit = 3ull << 30;
 
     // Reads the directory; throws Error for a file that is not a
-    // zip, is damaged or encrypted.
-    explicit ZipReader(std::span<const std::uint8_t> bytes);
+    // zip, is damaged or encrypted. fileName names it in messages (none:
+    // "the workbook").
+    explicit ZipReader(std::span<const std::uint8_t> bytes, std::string_view fileName = {});
 
     // Whether an entry of this name exists (names compare as the package
     // format says: without regard to ASCII case).
@@ -52,6 +53,7 @@ private:
     void locateData();
 
     std::span<const std::uint8_t> bytes_;
+    std::string workbook_;  // "workbook german.xlsx", for messages
     std::vector<Entry> entries_;
     std::uint64_t directoryOffset_ = 0;
     std::uint64_t budget_ = 0;

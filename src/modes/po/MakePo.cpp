@@ -244,7 +244,8 @@ std::string_view asText(std::span<const std::uint8_t> content) {
 }
 
 PoReport write(const input::TableInput& source, std::optional<std::span<const std::uint8_t>> translation,
-               const input::TableInput* translationTable, PoWriter& writer, Runs& runs) {
+               std::string_view translationName, const input::TableInput* translationTable, PoWriter& writer,
+               Runs& runs) {
     requireTableSource(source.kind);
     PoMaker maker(source, writer, runs);
     if (translationTable != nullptr) {
@@ -254,7 +255,7 @@ PoReport write(const input::TableInput& source, std::optional<std::span<const st
             const Catalog old = readPo(asText(*translation));
             maker.writeMerged(translationOf(old), &old);
         } else if (holdsSources(*translation)) {
-            maker.writeMerged(input::readEarlierTranslation(*translation));
+            maker.writeMerged(input::readEarlierTranslation(*translation, translationName));
         } else {
             maker.writePairs(input::loadTable(*translation));
         }
@@ -284,7 +285,7 @@ PoFile makePoFile(std::span<const std::uint8_t> source, std::optional<std::span<
     const auto writeOut = [&file](std::string_view bytes) { file.text.append(bytes); };
     PoWriter writer(writeOut);
     Runs runs{textsOf(sourceTable), std::nullopt, writeOut, std::nullopt};
-    file.report = write(sourceTable, translation, nullptr, writer, runs);
+    file.report = write(sourceTable, translation, {}, nullptr, writer, runs);
     return file;
 }
 
@@ -333,7 +334,9 @@ PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std
     std::optional<std::span<const std::uint8_t>> translation;
     if (update) translation = std::span<const std::uint8_t>(content);
     Runs runs{textsOf(source), std::nullopt, writeOut, std::move(pairing)};
-    const PoReport report = write(source, translation, translationTable ? &*translationTable : nullptr, writer, runs);
+    const PoReport report =
+        write(source, translation, translationFile ? std::string_view(*translationFile) : std::string_view(),
+              translationTable ? &*translationTable : nullptr, writer, runs);
     output.commit();
     return report;
 }
