@@ -34,7 +34,7 @@ std::vector<std::uint32_t> countedPartners(const std::vector<std::uint32_t>& fir
     std::vector<std::uint32_t> partners;
     for (std::size_t i = 0; i < first.size(); ++i) {
         const auto found = places.find({first[i], firstRanks[i]});
-        partners.push_back(found == places.end() ? po::kNoPartner : found->second);
+        partners.push_back(found == places.end() ? model::kNoPartner : found->second);
     }
     return partners;
 }
@@ -54,7 +54,7 @@ std::vector<std::uint32_t> idsInRuns(std::size_t count, std::size_t runs, std::u
 }
 
 void expectCounted(const std::vector<std::uint32_t>& first, const std::vector<std::uint32_t>& second) {
-    const po::IdPairing pairing = po::pairById(first, second);
+    const model::IdPairing pairing = model::pairById(first, second);
     EXPECT_EQ(pairing.samePlaces, first == second);
     EXPECT_EQ(pairing.firstRank, countedRanks(first));
     const std::vector<std::uint32_t> secondRanks = countedRanks(second);
@@ -62,7 +62,7 @@ void expectCounted(const std::vector<std::uint32_t>& first, const std::vector<st
     std::vector<bool> paired(second.size(), false);
     for (std::size_t i = 0; i < first.size(); ++i) {
         EXPECT_EQ(pairing.partnerOf(i), partners[i]) << "entry " << i;
-        if (partners[i] != po::kNoPartner) paired[partners[i]] = true;
+        if (partners[i] != model::kNoPartner) paired[partners[i]] = true;
     }
     for (std::size_t j = 0; j < second.size(); ++j) {
         EXPECT_EQ(pairing.paired(j), paired[j]) << "entry " << j;
@@ -88,7 +88,7 @@ TEST(IdPairing, RanksAndPartnersAreThoseCounted) {
     };
     for (std::size_t t = 0; t < tables.size(); ++t) {
         SCOPED_TRACE("table " + std::to_string(t));
-        EXPECT_EQ(po::idRanks(tables[t]), countedRanks(tables[t]));
+        EXPECT_EQ(model::idRanks(tables[t]), countedRanks(tables[t]));
         // The same ids on both sides, then against every other table.
         expectCounted(tables[t], tables[t]);
         expectCounted(tables[t], tables[(t + 1) % tables.size()]);

@@ -153,8 +153,8 @@ std::string sharedConstants() {
                                    {"workbook", Conversion::Workbook}}) +
            ",\"entryStates\":" +
            jsonValues<model::EntryState>({{"translated", model::EntryState::Translated},
-                                       {"fuzzy", model::EntryState::NeedsReview},
-                                       {"untranslated", model::EntryState::Untranslated}}) +
+                                          {"fuzzy", model::EntryState::NeedsReview},
+                                          {"untranslated", model::EntryState::Untranslated}}) +
            ",\"poColumns\":" + jsonValues<PoColumn>({{"msgid", PoColumn::Msgid}, {"msgstr", PoColumn::Msgstr}}) +
            ",\"kindProbeBytes\":" + std::to_string(input::kKindProbeBytes) +
            ",\"outOfMemory\":" + jsonString(messages::kOutOfMemory) + '}';
