@@ -33,4 +33,29 @@ std::optional<std::uint32_t> contextId(std::string_view context) {
     return static_cast<std::uint32_t>(value);
 }
 
+namespace {
+
+// Decimal digits within 32 bits at the front of text, taken off it.
+std::optional<std::uint32_t> takeNumber(std::string_view& text) {
+    std::uint32_t value = 0;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (failure != std::errc() || text.front() < '0' || text.front() > '9') return std::nullopt;
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    return value;
+}
+
+}  // namespace
+
+std::optional<ContextKey> parseContext(std::string_view context) {
+    if (context.empty()) return std::nullopt;
+    const std::optional<std::uint32_t> id = takeNumber(context);
+    if (!id) return std::nullopt;
+    if (context.empty()) return ContextKey{*id, 1};
+    if (!context.starts_with(" (") || !context.ends_with(')')) return std::nullopt;
+    context = context.substr(2, context.size() - 3);
+    const std::optional<std::uint32_t> k = context.empty() ? std::nullopt : takeNumber(context);
+    if (!k || *k == 0 || !context.empty()) return std::nullopt;
+    return ContextKey{*id, *k};
+}
+
 }  // namespace vellicord::model

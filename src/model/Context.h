@@ -25,4 +25,12 @@ std::string_view context(std::uint32_t id, std::uint32_t k, std::string& scratch
 // that is not one, within 0..4294967295.
 std::optional<std::uint32_t> contextId(std::string_view context);
 
+// The id and rank a context names, in the form writeContext writes ("12",
+// "12 (2)"); nullopt for anything else. A rank of 1 may be written out.
+struct ContextKey {
+    std::uint32_t id = 0;
+    std::uint32_t k = 1;
+};
+std::optional<ContextKey> parseContext(std::string_view context);
+
 }  // namespace vellicord::model
