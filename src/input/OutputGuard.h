@@ -24,12 +24,12 @@ enum class OutputKind { TextTable, Huf, Po, PoTemplate, CharacterList, Workbook 
 
 // What a file holds, as far as the guard needs to know.
 struct Holding {
-    enum class Kind { Nothing, Huf, TextTable, Po, Workbook, Mo };
+    enum class Kind { Nothing, Huf, TextTable, Po, Workbook, Json, Mo };
     Kind kind = Kind::Nothing;
     // Entries, where they could be counted (a damaged file is still
     // refused, with what its kind is).
     std::optional<std::size_t> entries;
-    // A PO file's finished translations.
+    // A PO file's or a JSON file's finished translations.
     std::size_t translations = 0;
 };
 

@@ -13,6 +13,7 @@
 #include "HufCsv/HufCsv.h"
 #include "base/Error.h"
 #include "base/FileSystem.h"
+#include "input/JsonTable.h"
 #include "input/WorkbookInput.h"
 #include "input/WorkbookTable.h"
 #include "po/Catalog.h"
@@ -33,8 +34,9 @@ TableInput fromHuf(huf::THufFile& file) {
     return table;
 }
 
-TableInput fromText(std::span<const std::uint8_t> content, InputKind kind) {
+TableInput fromText(std::span<const std::uint8_t> content, InputKind kind, const std::string& fileName) {
     if (kind == InputKind::Workbook) return packTableOfWorkbook(content).table;
+    if (kind == InputKind::Json) return packTableOfJson(content, fileName).table;
     const std::string_view text(reinterpret_cast<const char*>(content.data()), content.size());
     TableInput table;
     table.kind = kind;
@@ -137,6 +139,7 @@ TableInput readInput(const std::string& fileName, PoAs poAs) {
         }
         return loadTableFile(fileName);
     }
+    if (kind == input::InputKind::Json) return loadTableFile(fileName);
     return readHufEntries(fileName, nullptr);
 }
 
@@ -191,7 +194,7 @@ TableInput loadTable(std::span<const std::uint8_t> content) {
         file.Open(stream);
         return fromHuf(file);
     }
-    return fromText(content, kind);
+    return fromText(content, kind, "the JSON file");
 }
 
 TableInput loadTableFile(const std::string& fileName, bool decodeOnUse) {
@@ -209,7 +212,7 @@ TableInput loadTableFile(const std::string& fileName, bool decodeOnUse) {
         file.OpenFromFile(fileName);
         return fromHuf(file);
     }
-    return fromText(platform::readWholeFile(fileName), kind);
+    return fromText(platform::readWholeFile(fileName), kind, fileName);
 }
 
 TableInput readHufEntries(const std::string& fileName, huf::CodeDecoder::FormFunction formOf) {
