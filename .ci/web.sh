@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
 
-packages=(cmake g++ emscripten chromium gettext googletest)
+packages=(cmake g++ emscripten chromium gettext googletest rapidjson-dev)
 # A Node.js from elsewhere (NodeSource) brings its own npm, which Debian's
 # npm package would conflict with.
 command -v npm >/dev/null || packages+=(npm)

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 # Wine's recommendations (fonts, sound, graphics) are of no use to console tests.
 .ci/install-packages.sh --no-install-recommends \
-    cmake g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 googletest libz-mingw-w64-dev
+    cmake g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 googletest libz-mingw-w64-dev rapidjson-dev
 
 export WINEPREFIX="$PWD/build/wine-prefix"
 export WINEDEBUG=-all

@@ -18,6 +18,7 @@
 #include "TableInput.h"
 #include "base/Error.h"
 #include "huf/HufFile.h"
+#include "json/JsonWriter.h"
 #include "modes/po/MakePo.h"
 #include "support/XlsxParts.h"
 #include "testing/DamagedFiles.h"
@@ -257,6 +258,48 @@ void writeXlsxSeeds(const std::filesystem::path& folder) {
     write(folder / "seed-many-attributes.xlsx", many.data(), many.size());
 }
 
+// JSON files as the writer makes them from the tables above (each text as
+// the source, reversed as the translation, every stage among them), and by
+// hand as Python and ParaTranz lay them out, with damage the reader refuses.
+void writeJsonSeeds(const std::filesystem::path& folder) {
+    for (const NamedTable& named : tables()) {
+        std::string text;
+        json::JsonWriter writer([&text](std::string_view block) { text += block; });
+        std::vector<model::Entry> removed;
+        for (std::size_t i = 0; i < named.table.ids.size(); ++i) {
+            model::Entry entry;
+            entry.id = named.table.ids[i];
+            entry.source = named.table.texts[i];
+            entry.translation.assign(entry.source.rbegin(), entry.source.rend());
+            entry.needsReview = i % 3 == 1;
+            if (entry.needsReview) entry.previousSource = u"earlier";
+            if (i % 4 == 3) {
+                removed.push_back(entry);
+            } else {
+                writer.write(entry);
+            }
+        }
+        writer.finish(removed);
+        write(folder / ("seed-" + std::string(named.name) + ".json"), text.data(), text.size());
+    }
+    const std::vector<std::pair<const char*, std::string>> handMade = {
+        {"python-indent",
+         "[\n  {\n    \"key\": \"1\",\n    \"original\": \"a\\u00e9\\ud800\",\n    \"translation\": \"b\",\n"
+         "    \"stage\": 1,\n    \"context\": \"\"\n  }\n]"},
+        {"paratranz",
+         "\xEF\xBB\xBF[{\"key\": \"2 (2)\", \"original\": \"x\", \"translation\": \"y\", \"stage\": 9, "
+         "\"id\": 7, \"extra\": {\"a\": [1, 2.5, null, true]}}]"},
+        {"hand-made", "[{\"key\": \"3\", \"translation\": \"z\", \"stage\": 3}, {\"key\": \"4\"}]"},
+        {"object", "{\"key\": \"1\"}"},
+        {"bad-key", "[{\"key\": \"1 (0)\"}]"},
+        {"bad-utf8", "[{\"key\": \"1\", \"original\": \"\xC3\"}]"},
+        {"deep", "[{\"key\": \"1\", \"x\": [[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]}]"},
+    };
+    for (const auto& [name, text] : handMade) {
+        write(folder / ("seed-" + std::string(name) + ".json"), text.data(), text.size());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -265,7 +308,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path root = argv[1];
-    for (const char* harness : {"huf_open", "csv_import", "pack_round_trip", "po_read", "xlsx_read"}) {
+    for (const char* harness : {"huf_open", "csv_import", "pack_round_trip", "po_read", "xlsx_read", "json_read"}) {
         std::filesystem::create_directories(root / harness);
     }
     writeHufSeeds(root / "huf_open");
@@ -273,5 +316,6 @@ int main(int argc, char** argv) {
     writeRoundTripSeeds(root / "pack_round_trip");
     writePoSeeds(root / "po_read");
     writeXlsxSeeds(root / "xlsx_read");
+    writeJsonSeeds(root / "json_read");
     return 0;
 }

@@ -52,7 +52,8 @@ TEST(ModelContext, NamesAndReadsTheKthEntryOfAnId) {
     };
     for (const Case& c : std::vector<Case>{{"42", {{42, 1}}},
                                            {"42 (2)", {{42, 2}}},
-                                           {"42 (1)", std::nullopt},
+                                           {"42 (1)", {{42, 1}}},
+                                           {"42 (0)", std::nullopt},
                                            {"42 (x)", std::nullopt},
                                            {"42 (2", std::nullopt},
                                            {"42x", std::nullopt},

@@ -41,6 +41,13 @@ constexpr std::size_t kStringCountSize = 4;
 // count, the entry table's size, must fit in a signed 32-bit value.
 constexpr std::int64_t kMaxStringCount = std::int64_t{1} << 28;
 
+// The most bytes the packed texts take: bit offsets are 32-bit, and
+// readers compute dataSize * 8 in 32 bits.
+constexpr std::uint64_t kMaxPackedBytes = 0x1FFFFFFF;
+// The longest text a table can hold, in code units: each packs into one
+// bit at least. What a reader of a translation refuses beyond.
+constexpr std::uint64_t kMaxTextUnits = kMaxPackedBytes * 8;
+
 // Ids whose text is always replaced by the converter's notice.
 constexpr std::uint32_t kReservedId1 = 0x3F513540;
 constexpr std::uint32_t kReservedId2 = 0x640855A4;

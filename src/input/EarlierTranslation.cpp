@@ -5,6 +5,7 @@
 
 #include "input/InputKind.h"
 #include "input/TableInput.h"
+#include "json/JsonReader.h"
 #include "po/CatalogEntries.h"
 #include "xlsx/WorkbookEntries.h"
 
@@ -35,6 +36,8 @@ model::Translation readEarlierTranslation(std::span<const std::uint8_t> content,
                 po::readPo(std::string_view(reinterpret_cast<const char*>(content.data()), content.size())));
         case InputKind::Workbook:
             return xlsx::translationOf(xlsx::readWorkbook(content, fileName));
+        case InputKind::Json:
+            return json::readJson(content, fileName);
         case InputKind::Huf:
         case InputKind::TextTable:
             break;

@@ -1,6 +1,6 @@
 // An earlier translation of any kind, in the model's terms, for the merge
-// (model/Merge.h): a PO file or a workbook with the sources its
-// translations were made for; a HUF file or a text table as a plain table
+// (model/Merge.h): a PO file, a workbook or a JSON file with the sources
+// its translations were made for; a HUF file or a text table as a plain table
 // of translated texts.
 #pragma once
 

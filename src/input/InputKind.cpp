@@ -39,6 +39,26 @@ bool looksLikePo(std::string_view text) {
     return false;
 }
 
+bool isJsonBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The first character after blanks, or 0 at the end.
+char afterBlanks(std::string_view& text) {
+    while (!text.empty() && isJsonBlank(text.front())) text.remove_prefix(1);
+    if (text.empty()) return 0;
+    const char c = text.front();
+    text.remove_prefix(1);
+    return c;
+}
+
+bool looksLikeJson(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    const char open = afterBlanks(text);
+    const char next = afterBlanks(text);
+    return (open == '[' && (next == '{' || next == ']')) || (open == '{' && (next == '"' || next == '}'));
+}
+
 }  // namespace
 
 InputKind detectInputKind(std::span<const std::uint8_t> head) {
@@ -50,6 +70,7 @@ InputKind detectInputKind(std::span<const std::uint8_t> head) {
     }
     if (isZipFile(head)) return InputKind::Workbook;
     const std::string_view text(reinterpret_cast<const char*>(head.data()), head.size());
+    if (looksLikeJson(text)) return InputKind::Json;
     return looksLikePo(text) ? InputKind::Po : InputKind::TextTable;
 }
 
@@ -73,6 +94,8 @@ std::string_view describeInputKind(InputKind kind) {
             return "a PO file";
         case InputKind::Workbook:
             return "a workbook";
+        case InputKind::Json:
+            return "a JSON file";
         case InputKind::TextTable:
             break;
     }

@@ -10,6 +10,12 @@
 //     quote;
 //   - a zip archive (its first bytes "PK", 3, 4) is a workbook: the
 //     workbook's reader tells one apart from another zip by its parts;
+//   - a JSON file, after an optional byte-order mark and blanks, opens a
+//     list whose first item opens an object or that closes at once ("[",
+//     blanks, "{" or "]"), or is an object with a field or none ("{",
+//     blanks, '"' or "}"), which its reader refuses by name; a text
+//     table's header line (never read) that begins so is not worth the
+//     confusion;
 //   - anything else is a text table (whose first line is a header that is
 //     never read, and whose data lines begin with an id and ";").
 #pragma once
@@ -23,7 +29,7 @@ namespace vellicord::input {
 
 // The values are what the page's exports pass for each kind: fixed here,
 // so that a new kind cannot renumber the others.
-enum class InputKind { Huf = 0, TextTable = 1, Po = 2, Workbook = 3 };
+enum class InputKind { Huf = 0, TextTable = 1, Po = 2, Workbook = 3, Json = 4 };
 
 // How many leading bytes detectInputKind needs at most to decide; a caller
 // that reads a file in pieces gives it this many (or the whole file when
@@ -38,7 +44,8 @@ InputKind detectInputKind(std::span<const std::uint8_t> head);
 // here; a reader of pipes detects from the bytes it has read instead.
 InputKind detectFileKind(const std::string& fileName);
 
-// "a HUF file", "a text table", "a PO file", "a workbook": for messages.
+// "a HUF file", "a text table", "a PO file", "a workbook", "a JSON file":
+// for messages.
 std::string_view describeInputKind(InputKind kind);
 
 // What the bytes are, for a message about a file that is not what was

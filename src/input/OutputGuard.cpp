@@ -10,6 +10,7 @@
 #include "base/Messages.h"
 #include "huf/container/EntryCount.h"
 #include "input/InputKind.h"
+#include "json/JsonReader.h"
 #include "po/EntryCount.h"
 #include "xlsx/Workbook.h"
 
@@ -48,6 +49,10 @@ std::string describe(const Holding& holding) {
                                                  : "");
         case Holding::Kind::Workbook:
             return "a workbook or another zip archive";
+        case Holding::Kind::Json:
+            return ofEntries("a JSON file") + (holding.translations > 0
+                                                   ? ", " + std::to_string(holding.translations) + " of them translated"
+                                                   : "");
         case Holding::Kind::Mo:
             return "a compiled MO file";
         case Holding::Kind::Nothing:
@@ -112,10 +117,23 @@ Holding::Kind kindOfHead(std::span<const std::uint8_t> head) {
             return Holding::Kind::Po;
         case InputKind::Workbook:
             return Holding::Kind::Workbook;
+        case InputKind::Json:
+            return Holding::Kind::Json;
         case InputKind::TextTable:
             break;
     }
     return Holding::Kind::TextTable;
+}
+
+// A JSON file's entries and translations. A damaged one fails with its
+// reader's message, which leaves it as it is too.
+Holding jsonHolding(std::span<const std::uint8_t> content, const std::string& fileName) {
+    const model::Translation read = json::readJson(content, fileName);
+    const auto translated =
+        static_cast<std::size_t>(std::count_if(read.entries.begin(), read.entries.end(), [](const model::Entry& entry) {
+            return !entry.removed && entry.state() == model::EntryState::Translated;
+        }));
+    return {Holding::Kind::Json, read.entries.size(), translated};
 }
 
 // Whether the mode reads files of the kind the output holds: then the two
@@ -125,7 +143,8 @@ bool readsKindOf(std::span<const InputKind> reads, Holding::Kind held) {
         return (kind == InputKind::Huf && held == Holding::Kind::Huf) ||
                (kind == InputKind::TextTable && held == Holding::Kind::TextTable) ||
                (kind == InputKind::Po && held == Holding::Kind::Po) ||
-               (kind == InputKind::Workbook && held == Holding::Kind::Workbook);
+               (kind == InputKind::Workbook && held == Holding::Kind::Workbook) ||
+               (kind == InputKind::Json && held == Holding::Kind::Json);
     });
 }
 
@@ -191,6 +210,8 @@ Holding holdingOfFile(const std::string& fileName) {
             const po::EntryCount count = po::countEntries(text);
             return {kind, count.entries, count.translations};
         }
+        case Holding::Kind::Json:
+            return jsonHolding(*content, fileName);
         case Holding::Kind::TextTable:
             break;
         case Holding::Kind::Nothing:

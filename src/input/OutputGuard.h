@@ -32,13 +32,13 @@ std::optional<InputKind> kindNamedBy(std::string_view fileName);
 
 // What a file holds, as far as the guard needs to know.
 struct Holding {
-    enum class Kind { Nothing, Huf, TextTable, Po, Workbook, Mo };
+    enum class Kind { Nothing, Huf, TextTable, Po, Workbook, Json, Mo };
     Kind kind = Kind::Nothing;
     // Entries, where they could be counted (a damaged file is still
     // refused, with what its kind is).
     std::optional<std::size_t> entries;
-    // A PO file's finished translations; a workbook's rows with a
-    // translation, where the guard read it whole.
+    // A PO file's or a JSON file's finished translations; a workbook's
+    // rows with a translation, where the guard read it whole.
     std::size_t translations = 0;
 };
 

@@ -13,6 +13,7 @@
 #include "HufCsv/HufCsv.h"
 #include "base/Error.h"
 #include "base/FileSystem.h"
+#include "input/JsonTable.h"
 #include "input/WorkbookInput.h"
 #include "input/WorkbookTable.h"
 #include "po/Catalog.h"
@@ -35,6 +36,7 @@ TableInput fromHuf(huf::THufFile& file) {
 
 TableInput fromText(std::span<const std::uint8_t> content, InputKind kind, std::string_view fileName = {}) {
     if (kind == InputKind::Workbook) return packTableOfWorkbook(content, fileName).table;
+    if (kind == InputKind::Json) return packTableOfJson(content, fileName).table;
     const std::string_view text(reinterpret_cast<const char*>(content.data()), content.size());
     TableInput table;
     table.kind = kind;
@@ -119,6 +121,7 @@ TableInput readPiped(const std::string& fileName, std::vector<std::uint8_t>&& by
             return kind == input::InputKind::Po ? fromPo(bytes) : workbookTranslation(bytes, fileName);
         }
     }
+    if (kind == input::InputKind::Json && poAs == PoAs::Translations) return jsonTranslation(bytes, fileName);
     return loadTable(bytes);
 }
 
@@ -137,10 +140,26 @@ TableInput readInput(const std::string& fileName, PoAs poAs) {
         }
         return loadTableFile(fileName);
     }
+    if (kind == input::InputKind::Json) {
+        if (poAs == PoAs::Translations) return jsonTranslation(platform::readWholeFile(fileName), fileName);
+        return loadTableFile(fileName);
+    }
     return readHufEntries(fileName, nullptr);
 }
 
 }  // namespace
+
+void TableInput::addChecked(std::uint32_t id, std::size_t line, model::EntryState state,
+                            std::u16string_view translation, std::u16string_view source) {
+    ids.push_back(id);
+    lines.push_back(line);
+    finished.push_back(state == model::EntryState::Translated);
+    texts.appendable().append(translation);
+    texts.closeText();
+    msgids.appendable().append(source);
+    msgids.closeText();
+    counts.add(state);
+}
 
 std::size_t TableInput::lineOf(std::size_t index) const {
     if (!lines.empty()) return lines[index];

@@ -97,6 +97,9 @@ public:
     // whether it is finished, and its msgid as a table text.
     std::vector<bool> finished;
     huf::WideStringArray msgids;
+    // Adds an active entry of a translation read for its translations.
+    void addChecked(std::uint32_t id, std::size_t line, model::EntryState state, std::u16string_view translation,
+                    std::u16string_view source);
     model::Counts counts;
 
     // How the texts are held; set by the readers. Texts held whole, and a

@@ -10,16 +10,8 @@ TableInput workbookTranslation(std::span<const std::uint8_t> bytes, std::string_
     TableInput table;
     table.kind = InputKind::Workbook;
     for (const xlsx::ReadRow& read : book.entries) {
-        const model::EntryState state = rowState(read.row);
-        table.ids.push_back(read.row.id);
-        table.lines.push_back(read.rowNumber);
+        table.addChecked(read.row.id, read.rowNumber, rowState(read.row), read.row.translation, read.row.source);
         table.sheets.push_back(read.sheet);
-        table.finished.push_back(state == model::EntryState::Translated);
-        table.texts.appendable().append(read.row.translation);
-        table.texts.closeText();
-        table.msgids.appendable().append(read.row.source);
-        table.msgids.closeText();
-        table.counts.add(state);
     }
     table.counts.removed = book.removed.size();
     table.sheetNames = book.sheetNames;

@@ -49,7 +49,7 @@ std::optional<ContextName> parseContext(std::string_view context) {
         return std::nullopt;
     }
     const auto [kEnd, kError] = std::from_chars(rest.data() + 2, end - 1, name.k);
-    if (kError != std::errc() || kEnd != end - 1 || name.k < 2) return std::nullopt;
+    if (kError != std::errc() || kEnd != end - 1 || name.k == 0) return std::nullopt;
     return name;
 }
 

@@ -25,7 +25,8 @@ std::string_view context(std::uint32_t id, std::uint32_t k, std::string& scratch
 // that is not one, within 0..4294967295.
 std::optional<std::uint32_t> contextId(std::string_view context);
 
-// The id and k of a context written exactly as writeContext writes it.
+// The id and k of a context in the form writeContext writes it; "<id> (1)",
+// which a hand-made file may hold, names the first entry too.
 struct ContextName {
     std::uint32_t id = 0;
     std::uint32_t k = 1;

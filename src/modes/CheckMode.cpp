@@ -29,6 +29,13 @@
 #include "modes/check/PairCheck.h"
 
 namespace vellicord::check {
+
+// A translation that marks each entry's state and keeps the source it was
+// made for.
+static bool withStates(input::InputKind kind) {
+    return kind == input::InputKind::Po || kind == input::InputKind::Workbook || kind == input::InputKind::Json;
+}
+
 namespace {
 
 // No entry: where a finding is about a source entry alone, or a spread
@@ -196,7 +203,8 @@ CheckOutcome checkFiles(const std::string& sourceName, const std::string& transl
         return s == model::kNoPartner ? kNoEntry : s;
     };
     const LeftoverCounts leftovers(pairing, translation.ids, source.ids);
-    const bool fromPo = translation.kind == input::InputKind::Po || translation.kind == input::InputKind::Workbook;
+    // A translation with states: only its finished entries are checked.
+    const bool fromPo = withStates(translation.kind);
     const auto checked = [&](std::size_t t) { return !fromPo || translation.finished[t]; };
     struct Scratch {
         input::TextReader source;
@@ -316,7 +324,7 @@ Outcome checkTranslations(const Parameters& parameters, const LineWriter& writeL
         total.checked += outcome.counts.checked;
         total.errors += outcome.counts.errors;
         total.warnings += outcome.counts.warnings;
-        if (outcome.translationKind == input::InputKind::Po || outcome.translationKind == input::InputKind::Workbook) {
+        if (check::withStates(outcome.translationKind)) {
             poLines.push_back((several ? platform::fileNamePart(translationName) + ": " : std::string()) +
                               (outcome.translationKind == input::InputKind::Po
                                    ? input::countsLine(outcome.poCounts)
@@ -337,7 +345,7 @@ std::vector<Mode> checkModes() {
              .progress = "Reading ",
              .inputs = {1, 2},
              .reads = {input::InputKind::Huf, input::InputKind::TextTable, input::InputKind::Po,
-                       input::InputKind::Workbook},
+                       input::InputKind::Workbook, input::InputKind::Json},
              .output = std::nullopt,
              .writes = input::OutputKind::TextTable,
              .run = checkTranslations,

@@ -17,6 +17,7 @@ std::vector<Mode> poModes();
 std::vector<Mode> packPoModes();
 std::vector<Mode> xlsxModes();
 std::vector<Mode> packXlsxModes();
+std::vector<Mode> packModes();
 std::vector<Mode> checkModes();
 std::vector<Mode> charsModes();
 

@@ -37,6 +37,8 @@ std::string expectedBanner() {
            "  " VELLICORD_BINARY_NAME
            " -packxlsx mytranslations.xlsx translations.huf\r\n"
            "  " VELLICORD_BINARY_NAME
+           " -pack mytranslations.po translations.huf\r\n"
+           "  " VELLICORD_BINARY_NAME
            " -check translations.huf mytranslations.cvs [more translations]\r\n"
            "  " VELLICORD_BINARY_NAME
            " -chars mytranslations.cvs characters.txt\r\n"

@@ -18,8 +18,6 @@
 namespace vellicord::huf {
 namespace {
 
-// Bit offsets are 32-bit, and readers compute dataSize * 8 in 32 bits.
-constexpr std::uint64_t kMaxPackedBytes = 0x1FFFFFFF;
 // Codes up to this long are packed; a longer one comes only from a tree made
 // by hand (or a cycle in one), never from counts below 2^31.
 constexpr std::uint8_t kMaxCodeLength = 56;

@@ -236,7 +236,7 @@ input::InputKind kindOf(std::span<const std::uint8_t> content) {
 // update rules compare with the source now.
 bool holdsSources(std::span<const std::uint8_t> content) {
     const input::InputKind kind = kindOf(content);
-    return kind == input::InputKind::Po || kind == input::InputKind::Workbook;
+    return kind == input::InputKind::Po || kind == input::InputKind::Workbook || kind == input::InputKind::Json;
 }
 
 std::string_view asText(std::span<const std::uint8_t> content) {
