@@ -11,7 +11,7 @@ namespace {
 
 class CliConventions : public ConverterInFolder {};
 
-const std::string kModes = "the modes are -txt, -packtxt, -po, -packpo, -xlsx, -packxlsx, -pack, -check, -chars";
+const std::string kModes = "the modes are -txt, -packtxt, -po, -packpo, -xlsx, -packxlsx, -json, -pack, -check, -chars";
 
 TEST_F(CliConventions, AnUnknownModeIsNamedAndFails) {
     for (const std::vector<std::string>& parameters : std::vector<std::vector<std::string>>{

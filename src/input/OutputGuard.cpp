@@ -75,6 +75,9 @@ std::string_view describe(OutputKind kind) {
             return "a workbook";
         case OutputKind::WorkbookTemplate:
             return "a workbook";
+        case OutputKind::Json:
+        case OutputKind::JsonTemplate:
+            return "a JSON file";
         case OutputKind::CharacterList:
             break;
     }
@@ -99,6 +102,10 @@ bool sameKind(const Holding& holding, OutputKind writes) {
             return holding.kind == Holding::Kind::Workbook;
         case OutputKind::WorkbookTemplate:
             return holding.kind == Holding::Kind::Workbook && holding.entries && holding.translations == 0;
+        case OutputKind::Json:
+            return holding.kind == Holding::Kind::Json;
+        case OutputKind::JsonTemplate:
+            return holding.kind == Holding::Kind::Json && holding.entries && holding.translations == 0;
         case OutputKind::CharacterList:
             break;
     }
@@ -168,7 +175,7 @@ Holding workbookHolding(const std::string& fileName) {
 }
 
 bool isTemplate(OutputKind kind) {
-    return kind == OutputKind::PoTemplate || kind == OutputKind::WorkbookTemplate;
+    return kind == OutputKind::PoTemplate || kind == OutputKind::WorkbookTemplate || kind == OutputKind::JsonTemplate;
 }
 
 }  // namespace
@@ -178,6 +185,7 @@ std::optional<InputKind> kindNamedBy(std::string_view fileName) {
     for (char& c : extension) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
     if (extension == ".xlsx") return InputKind::Workbook;
     if (extension == ".po" || extension == ".pot") return InputKind::Po;
+    if (extension == ".json") return InputKind::Json;
     return std::nullopt;
 }
 
@@ -193,6 +201,9 @@ bool writesKind(OutputKind writes, InputKind kind) {
         case OutputKind::Workbook:
         case OutputKind::WorkbookTemplate:
             return kind == InputKind::Workbook;
+        case OutputKind::Json:
+        case OutputKind::JsonTemplate:
+            return kind == InputKind::Json;
         case OutputKind::CharacterList:
             break;
     }
@@ -240,7 +251,7 @@ void refuseReplacingOtherKind(const std::string& outputName, OutputKind writes, 
     if (isTemplate(writes) && holding.translations > 0 && sameKind({holding.kind, holding.entries, 0}, writes)) {
         throw Error(outputName + " holds " + messages::counted(holding.translations, "translation", "translations") +
                     "; " + std::string(describe(writes)) +
-                    (writes == OutputKind::WorkbookTemplate ? " without translations" : "") +
+                    (writes == OutputKind::PoTemplate ? "" : " without translations") +
                     " would replace them. To carry them over to the new source, give the new file another name: "
                     "vellicord " +
                     parameters[0] + " " + parameters[1] + " " + outputName + " " + newName(outputName));

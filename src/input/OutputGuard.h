@@ -20,13 +20,13 @@
 namespace vellicord::input {
 
 // What a mode writes.
-enum class OutputKind { TextTable, Huf, Po, PoTemplate, CharacterList, Workbook, WorkbookTemplate };
+enum class OutputKind { TextTable, Huf, Po, PoTemplate, CharacterList, Workbook, WorkbookTemplate, Json, JsonTemplate };
 
 // Whether a mode writing `writes` makes files of this kind.
 bool writesKind(OutputKind writes, InputKind kind);
 
 // The kind an output's name asks for by its extension (.xlsx a workbook,
-// .po and .pot a PO file, in any case), where a mode of another kind would
+// .po and .pot a PO file, .json a JSON file, in any case), where a mode of another kind would
 // write a file its name misrepresents.
 std::optional<InputKind> kindNamedBy(std::string_view fileName);
 

@@ -16,6 +16,7 @@ std::vector<Mode> packTxtModes();
 std::vector<Mode> poModes();
 std::vector<Mode> packPoModes();
 std::vector<Mode> xlsxModes();
+std::vector<Mode> jsonModes();
 std::vector<Mode> packXlsxModes();
 std::vector<Mode> packModes();
 std::vector<Mode> checkModes();

@@ -37,6 +37,8 @@ std::string expectedBanner() {
            "  " VELLICORD_BINARY_NAME
            " -packxlsx mytranslations.xlsx translations.huf\r\n"
            "  " VELLICORD_BINARY_NAME
+           " -json translations.huf [mytranslations.huf] mytranslations.json\r\n"
+           "  " VELLICORD_BINARY_NAME
            " -pack mytranslations.po translations.huf\r\n"
            "  " VELLICORD_BINARY_NAME
            " -check translations.huf mytranslations.cvs [more translations]\r\n"

@@ -1,0 +1,94 @@
+// -json: a JSON file of entries for scripts and machine-translation tools,
+// with a translation carried over by id through the model's merge, the
+// rules of -po and -xlsx. The source is read where it lies (a HUF file's
+// texts decoded as each entry is written) and the file is written as the
+// entries come, so a large table is never held as text.
+#include "base/Error.h"
+#include "base/FileSystem.h"
+#include "base/Messages.h"
+#include "input/CountsLine.h"
+#include "input/EarlierTranslation.h"
+#include "input/TableInput.h"
+#include "json/JsonWriter.h"
+#include "model/Merge.h"
+#include "modes/ModeList.h"
+
+namespace vellicord::modes {
+namespace {
+
+Outcome exportJson(const Parameters& parameters, bool paired, const LineWriter& writeLine) {
+    const std::string& sourceName = parameters[1];
+    const std::string& outputName = parameters.back();
+    const input::TableInput source = input::loadTableFile(sourceName, true);
+    if (source.kind != input::InputKind::Huf && source.kind != input::InputKind::TextTable) {
+        throw Error("The source is " + std::string(input::describeInputKind(source.kind)) +
+                    "; give the game's HUF file or a text table as the source");
+    }
+    std::optional<model::Translation> earlier;
+    if (paired) {
+        writeLine(messages::readingTranslation(platform::fileNamePart(parameters[2])));
+        earlier = input::readEarlierTranslation(platform::readWholeFile(parameters[2]), parameters[2]);
+    }
+    input::TextReader reader;
+    const model::SourceTable table{source.ids, [&](std::size_t i) { return source.textOf(i, reader); }};
+    model::Merge merge(table, earlier ? &*earlier : nullptr);
+
+    platform::ReplacementFile output(outputName);
+    json::JsonWriter writer([&output](std::string_view bytes) {
+        output.write({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    });
+    for (std::size_t i = 0; i < source.ids.size(); ++i) writer.write(merge.entry(i));
+    writer.finish(merge.removed());
+    output.commit();
+
+    std::string summary = messages::stringsProcessed(source.ids.size());
+    if (!paired) return summary;
+    summary.append("\r\n").append(input::workbookCountsLine(merge.counts()));
+    if (merge.emptyUnpaired() > 0) {
+        summary.append("\r\n").append(
+            messages::counted(merge.emptyUnpaired(), "empty translation entry", "empty translation entries") +
+            " without a source entry left out");
+    }
+    return summary;
+}
+
+Outcome exportTemplate(const Parameters& parameters, const LineWriter& writeLine) {
+    return exportJson(parameters, false, writeLine);
+}
+
+Outcome exportPairs(const Parameters& parameters, const LineWriter& writeLine) {
+    if (parameters.size() > 4) {
+        throw Error("-json takes a source, an optional translation and the output file: too many parameters");
+    }
+    return exportJson(parameters, true, writeLine);
+}
+
+}  // namespace
+
+std::vector<Mode> jsonModes() {
+    const std::vector<input::InputKind> kSources = {input::InputKind::Huf, input::InputKind::TextTable};
+    return {
+        {.name = "-json",
+         .purpose = "a JSON file for scripts, machine-translation tools and ParaTranz, with a translation carried "
+                    "over by id",
+         .usage = "-json translations.huf [mytranslations.huf] mytranslations.json",
+         .progress = "Exporting ",
+         .inputs = {1, 2},
+         .reads = kSources,
+         .output = 3,
+         .writes = input::OutputKind::Json,
+         .run = exportPairs,
+         .fewestParameters = 4},
+        {.name = "-json",
+         .purpose = "",
+         .usage = "",
+         .progress = "Exporting ",
+         .inputs = {1},
+         .reads = kSources,
+         .output = 2,
+         .writes = input::OutputKind::JsonTemplate,
+         .run = exportTemplate},
+    };
+}
+
+}  // namespace vellicord::modes
