@@ -1,10 +1,10 @@
 // Windows form of the platform layer. File names are UTF-8, as everywhere in
 // the converter, and reach the wide functions through systemName
 // (base/WindowsNames.h), so that no name depends on the ANSI code page and
-// long paths work. Sharing modes keep
-// readers and writers apart: an input is opened with read sharing only, so
-// the open fails while another program has the file open for writing, and an
-// output is held with no sharing at all until its new content is in place.
+// long paths work. Sharing modes keep readers and writers apart: an input is
+// opened with read sharing only, so the open fails while another program has
+// the file open for writing, and an output is held with no sharing at all
+// until its new content is in place.
 // Outputs are replaced through a temporary file in the target's own folder,
 // because a move is atomic only within one volume; its name is short, so
 // that any target name the file system takes can be replaced.
