@@ -6,6 +6,8 @@
 // nothing but where it is printed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 
 #include "support/ConverterInFolder.h"
