@@ -64,7 +64,8 @@ protected:
         for (std::size_t done = 0; written && done < text.size();) {
             DWORD count = 0;
             written = ::WriteConsoleW(console_, text.data() + done, static_cast<DWORD>(text.size() - done), &count,
-                                      nullptr) != 0;
+                                      nullptr) != 0 &&
+                      count > 0;
             done += count;
         }
         std::memmove(bytes_.data(), bytes_.data() + whole, filled - whole);
