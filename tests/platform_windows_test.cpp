@@ -1,12 +1,14 @@
 // The Windows platform layer against the system itself: the pieces of the
-// file messages, the sharing of an opened input, the executable's own path
-// and the code page through which the notice is widened.
+// file messages, the sharing of an opened input, the executable's own path,
+// the code page through which the notice is widened and the long form of
+// names.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "base/Error.h"
 #include "base/FileSystem.h"
+#include "base/WindowsNames.h"
 #include "huf/HufFile.h"
 #include "support/HeldOpen.h"
 #include "support/TempDir.h"
@@ -93,6 +95,32 @@ TEST(WindowsPlatform, AHufFileOpenForWritingElsewhereCannotBeOpened) {
         EXPECT_EQ(std::string(error.what()),
                   "Cannot open file \"" + name + "\". " + platform::systemErrorText(ERROR_SHARING_VIOLATION));
     }
+}
+
+// Beyond the classic limit a name goes in the "\\?\" form of its full path;
+// short names and devices as they were given.
+TEST(WindowsPlatform, LongNamesTakeTheLongPathForm) {
+    TempDir dir;
+    const CurrentFolder inside(dir.path());
+    const std::string folder = "перевод" + std::string(300, 'x');
+    const std::wstring full = platform::toUtf16(dir.file(folder) + "\\t.huf");
+    const std::vector<std::pair<std::string, std::wstring>> cases = {
+        {"t.huf", L"t.huf"},
+        {"NUL", L"NUL"},
+        {"日本語\\翻訳.huf", L"\u65E5\u672C\u8A9E\\\u7FFB\u8A33.huf"},
+        {folder + "\\t.huf", L"\\\\?\\" + full},
+        {folder + "/sub/../t.huf", L"\\\\?\\" + full},
+        {"\\\\?\\" + platform::toUtf8(full), L"\\\\?\\" + full},
+        {"\\\\server\\share\\" + folder, L"\\\\?\\UNC\\server\\share\\" + platform::toUtf16(folder)},
+    };
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(platform::systemName(name), expected) << name;
+    }
+    // Every character survives the way there and back.
+    const std::string names = "перевод 日本語 emoji😀";
+    EXPECT_EQ(platform::toUtf16(names),
+              L"\u043F\u0435\u0440\u0435\u0432\u043E\u0434 \u65E5\u672C\u8A9E emoji\U0001F600");
+    EXPECT_EQ(platform::toUtf8(platform::toUtf16(names)), names);
 }
 
 TEST(WindowsPlatform, ExecutablePathIsTheRunningProgramsFullPath) {

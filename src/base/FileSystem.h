@@ -107,8 +107,4 @@ std::string_view withoutExtension(std::string_view path);
 // Widens an 8-bit text through the platform's ANSI code page.
 std::u16string widenAnsi(std::string_view text);
 
-// Makes standard output pass bytes through unchanged, so that the CR LF line
-// ends the program writes itself are not translated a second time.
-void useBinaryStandardOutput();
-
 }  // namespace vellicord::platform

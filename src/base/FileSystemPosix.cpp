@@ -8,12 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -392,13 +394,25 @@ std::string executablePath() {
     return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
 }
 
+std::optional<std::vector<std::uint8_t>> peekFile(const std::string& fileName, std::size_t maxBytes) {
+    std::error_code error;
+    const std::filesystem::path path(fileName);
+    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) return std::nullopt;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uintmax_t>(size, maxBytes)));
+    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (static_cast<std::size_t>(file.gcount()) != bytes.size()) return std::nullopt;
+    return bytes;
+}
+
 std::string_view directorySeparators() {
     return "\\:/";
 }
 
 // POSIX streams never translate line ends; the program writes its own CR LF.
-void useBinaryStandardOutput() {}
-
 // No ANSI code page is in force here; ISO 8859-1 maps each byte to the code
 // unit of the same value, which keeps every ASCII text unchanged.
 std::u16string widenAnsi(std::string_view text) {

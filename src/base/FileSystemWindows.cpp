@@ -1,18 +1,16 @@
-// Windows form of the platform layer. File names are 8-bit strings in the
-// ANSI code page, so they go to the A functions unchanged. Sharing modes keep
-// readers and writers apart: an input is opened with read sharing only, so
-// the open fails while another program has the file open for writing, and an
-// output is held with no sharing at all until its new content is in place.
+// Windows form of the platform layer. File names are UTF-8, as everywhere in
+// the converter, and reach the wide functions through systemName
+// (base/WindowsNames.h), so that no name depends on the ANSI code page and
+// long paths work. Sharing modes keep readers and writers apart: an input is
+// opened with read sharing only, so the open fails while another program has
+// the file open for writing, and an output is held with no sharing at all
+// until its new content is in place.
 // Outputs are replaced through a temporary file in the target's own folder,
 // because a move is atomic only within one volume; its name is short, so
 // that any target name the file system takes can be replaced.
 #include <windows.h>
 
-#include <fcntl.h>
-#include <io.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -22,6 +20,7 @@
 #include "base/InterruptCleanup.h"
 #include "base/Messages.h"
 #include "base/WindowsHandle.h"
+#include "base/WindowsNames.h"
 
 namespace vellicord::platform {
 namespace {
@@ -51,8 +50,8 @@ public:
         for (unsigned attempt = 0; attempt < kTemporaryNameAttempts && !handle_.valid(); ++attempt) {
             std::string path = prefix + std::to_string(attempt);
             whileInterruptsHeld([&] {
-                const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+                const HANDLE handle = ::CreateFileW(systemName(path).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
                 error = lastError();
                 if (handle == INVALID_HANDLE_VALUE) return;
                 handle_.reset(handle);
@@ -71,7 +70,7 @@ public:
         whileInterruptsHeld([this] {
             handle_.close();
             if (path_.empty()) return;
-            ::DeleteFileA(path_.c_str());
+            ::DeleteFileW(systemName(path_).c_str());
             forgetTemporary(slot_);
         });
     }
@@ -85,7 +84,8 @@ public:
         // the target deleted and the new content under the temporary name,
         // while a failed move leaves the target as it was.
         whileInterruptsHeld([&] {
-            if (!::MoveFileExA(path_.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            if (!::MoveFileExW(systemName(path_).c_str(), systemName(target).c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
                 error = lastError();
                 return;
             }
@@ -118,7 +118,7 @@ int writeAll(HANDLE file, std::span<const std::uint8_t> bytes) {
 }
 
 struct LocalFreeDeleter {
-    void operator()(char* buffer) const { ::LocalFree(buffer); }
+    void operator()(wchar_t* buffer) const { ::LocalFree(buffer); }
 };
 
 }  // namespace
@@ -131,7 +131,7 @@ struct InputFile::State {
 };
 
 InputFile::InputFile(const std::string& fileName)
-    : state_(std::make_unique<State>(::CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    : state_(std::make_unique<State>(::CreateFileW(systemName(fileName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr))) {
     if (!state_->file.valid()) {
         failOpen(fileName, lastError());
@@ -216,8 +216,8 @@ namespace {
 // while its new content is written; one that another program has open, or
 // that is read-only or a folder, is refused before anything is written.
 HANDLE holdTarget(const std::string& fileName) {
-    const HANDLE target =
-        ::CreateFileA(fileName.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE target = ::CreateFileW(systemName(fileName).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
     if (target == INVALID_HANDLE_VALUE) {
         const int error = lastError();
         if (error != ERROR_FILE_NOT_FOUND) {
@@ -264,8 +264,9 @@ namespace {
 bool fileIdentity(const std::string& fileName, BY_HANDLE_FILE_INFORMATION& information) {
     // No access asked and every sharing allowed, so that a file that others
     // hold open can still be told; backup semantics let a folder be opened.
-    const WindowsHandle file(::CreateFileA(fileName.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const WindowsHandle file(::CreateFileW(systemName(fileName).c_str(), 0,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     return file.valid() && ::GetFileInformationByHandle(file.get(), &information);
 }
 
@@ -279,45 +280,65 @@ bool sameFile(const std::string& first, const std::string& second) {
 }
 
 std::string absolutePath(const std::string& fileName) {
-    const DWORD needed = ::GetFullPathNameA(fileName.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) {
-        return fileName;
-    }
-    std::string path(needed, '\0');
-    const DWORD length = ::GetFullPathNameA(fileName.c_str(), needed, path.data(), nullptr);
-    if (length == 0 || length >= needed) {
-        return fileName;
-    }
-    path.resize(length);
-    return path;
+    const std::wstring path = fullPathName(toUtf16(fileName));
+    return path.empty() ? fileName : toUtf8(path);
 }
 
 std::string systemErrorText(int errorCode) {
-    char* buffer = nullptr;
+    wchar_t* buffer = nullptr;
     const DWORD length =
-        ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                         nullptr, static_cast<DWORD>(errorCode), 0, reinterpret_cast<LPSTR>(&buffer), 0, nullptr);
-    const std::unique_ptr<char, LocalFreeDeleter> owned(buffer);
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, static_cast<DWORD>(errorCode), 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
+    const std::unique_ptr<wchar_t, LocalFreeDeleter> owned(buffer);
     if (length == 0) {
         return "System error " + std::to_string(errorCode);
     }
-    return withoutTrailingPunctuation(std::string(buffer, length));
+    return withoutTrailingPunctuation(toUtf8(std::wstring_view(buffer, length)));
 }
 
 std::string executablePath() {
-    std::string path(MAX_PATH, '\0');
+    std::wstring path(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length == 0) {
             return {};
         }
         if (length < path.size()) {
             path.resize(length);
-            return path;
+            return toUtf8(path);
         }
         // A path that filled the buffer may have been cut: try a larger one.
         path.resize(path.size() * 2);
     }
+}
+
+// Devices ("NUL", "CON", "\\.\pipe\...") resolve to the "\\.\" form; of
+// the rest, a folder is no file to look into and what is not on a disk is
+// no regular file.
+std::optional<std::vector<std::uint8_t>> peekFile(const std::string& fileName, std::size_t maxBytes) {
+    if (fullPathName(toUtf16(fileName)).starts_with(L"\\\\.\\")) return std::nullopt;
+    const std::wstring name = systemName(fileName);
+    WIN32_FILE_ATTRIBUTE_DATA attributes{};
+    if (!::GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &attributes) ||
+        (attributes.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return std::nullopt;
+    }
+    const WindowsHandle file(::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!file.valid() || ::GetFileType(file.get()) != FILE_TYPE_DISK || !::GetFileSizeEx(file.get(), &size)) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes(
+        static_cast<std::size_t>(std::min(static_cast<std::uint64_t>(size.QuadPart), std::uint64_t{maxBytes})));
+    std::span<std::uint8_t> rest(bytes);
+    while (!rest.empty()) {
+        DWORD got = 0;
+        const auto wanted = static_cast<DWORD>(std::min(rest.size(), kMaxTransfer));
+        if (!::ReadFile(file.get(), rest.data(), wanted, &got, nullptr) || got == 0) return std::nullopt;
+        rest = rest.subspan(got);
+    }
+    return bytes;
 }
 
 std::string_view directorySeparators() {
@@ -335,12 +356,6 @@ std::u16string widenAnsi(std::string_view text) {
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
     ::MultiByteToWideChar(CP_THREAD_ACP, 0, text.data(), size, wide.data(), length);
     return std::u16string(wide.begin(), wide.end());
-}
-
-// The C runtime's text mode would turn every LF, including the one of each
-// CR LF the program writes, into CR LF.
-void useBinaryStandardOutput() {
-    ::_setmode(::_fileno(stdout), _O_BINARY);
 }
 
 }  // namespace vellicord::platform

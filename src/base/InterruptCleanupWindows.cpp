@@ -5,7 +5,9 @@
 // registering thread apart; it keeps the lock to the end, so no file is
 // renamed or registered after it has looked. The temporary files are opened
 // with delete sharing, so that deleting one while it is open succeeds: its
-// name goes when the process's handle closes, at the latest on exit.
+// name goes when the process's handle closes, at the latest on exit. Each
+// name is kept in the wide form the file was created by, so that the handler
+// has nothing left to convert.
 #include <windows.h>
 
 #include <array>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "base/InterruptCleanup.h"
+#include "base/WindowsNames.h"
 
 namespace vellicord::platform {
 namespace {
@@ -21,7 +24,7 @@ constexpr int kSlots = 4;
 
 struct Registry {
     std::mutex lock;
-    std::array<std::string, kSlots> paths;
+    std::array<std::wstring, kSlots> paths;
 };
 
 Registry& registry() {
@@ -33,8 +36,8 @@ BOOL WINAPI deleteTemporaries(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
     Registry& files = registry();
     files.lock.lock();
-    for (const std::string& path : files.paths) {
-        if (!path.empty()) ::DeleteFileA(path.c_str());
+    for (const std::wstring& path : files.paths) {
+        if (!path.empty()) ::DeleteFileW(path.c_str());
     }
     return FALSE;
 }
@@ -52,9 +55,9 @@ int rememberTemporary(const char* path) {
     (void)installed;
     Registry& files = registry();
     for (int slot = 0; slot < kSlots; ++slot) {
-        std::string& free = files.paths[static_cast<std::size_t>(slot)];
+        std::wstring& free = files.paths[static_cast<std::size_t>(slot)];
         if (!free.empty()) continue;
-        free = path;
+        free = systemName(path);
         return slot;
     }
     return -1;

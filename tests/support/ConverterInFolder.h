@@ -17,7 +17,7 @@ class ConverterInFolder : public ::testing::Test {
 protected:
     TempDir dir;
     RunResult run(const std::vector<std::string>& parameters, RunOptions options = {}) {
-        options.workingDirectory = dir.path().string();
+        options.workingDirectory = dir.name();
         return runConverter(parameters, options);
     }
 };

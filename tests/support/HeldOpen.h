@@ -5,12 +5,14 @@
 #include <string>
 
 #include "base/WindowsHandle.h"
+#include "base/WindowsNames.h"
 
 namespace testing_support {
 
 inline vellicord::platform::WindowsHandle heldOpen(const std::string& fileName, DWORD access, DWORD sharing) {
-    return vellicord::platform::WindowsHandle(
-        ::CreateFileA(fileName.c_str(), access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return vellicord::platform::WindowsHandle(::CreateFileW(vellicord::platform::toUtf16(fileName).c_str(), access,
+                                                            sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                                            nullptr));
 }
 
 }  // namespace testing_support

@@ -1,4 +1,5 @@
-// Windows form of running the converter: CreateProcess with a pipe for its
+// Windows form of running the converter: CreateProcessW, so that parameters
+// and the working folder may hold any character, with a pipe for its
 // standard output. A second thread drains the pipe while this one waits for
 // the process, so a child that writes more than the pipe holds never stalls,
 // and a hung child is ended after the timeout.
@@ -10,7 +11,9 @@
 #include <string>
 #include <thread>
 
+#include "base/FileSystem.h"
 #include "base/WindowsHandle.h"
+#include "base/WindowsNames.h"
 
 using namespace vellicord;
 
@@ -83,24 +86,26 @@ HANDLE startConverter(const std::vector<std::string>& parameters, const std::str
     }
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     WindowsHandle childInput(
-        ::CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0, nullptr));
+        ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0, nullptr));
     // The converter's error stream stays the test's, as a crash report goes there.
     WindowsHandle childErrors(inheritableCopy(::GetStdHandle(STD_ERROR_HANDLE)));
 
-    STARTUPINFOA startup{};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = childInput.get();
     startup.hStdOutput = pipe.childEnd.get();
     startup.hStdError = childErrors.valid() ? childErrors.get() : childInput.get();
     PROCESS_INFORMATION created{};
-    const char* directory = workingDirectory.empty() ? nullptr : workingDirectory.c_str();
+    std::wstring wideCommandLine = platform::toUtf16(commandLine);
+    const std::wstring directory = platform::toUtf16(workingDirectory);
     // Under Wine on a busy machine, starting a process now and then fails
     // for no reason of the test's; a test that starts hundreds of them tries
     // again before it gives up.
     constexpr int kAttempts = 3;
-    for (int attempt = 1; !::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, creationFlags, nullptr,
-                                            directory, &startup, &created);
+    for (int attempt = 1;
+         !::CreateProcessW(nullptr, wideCommandLine.data(), nullptr, nullptr, TRUE, creationFlags, nullptr,
+                           directory.empty() ? nullptr : directory.c_str(), &startup, &created);
          ++attempt) {
         if (attempt == kAttempts) {
             throw std::runtime_error("CreateProcess failed (error " + std::to_string(::GetLastError()) + ") for " +
@@ -117,12 +122,10 @@ HANDLE startConverter(const std::vector<std::string>& parameters, const std::str
 }  // namespace
 
 std::string converterPath() {
-    std::string path(MAX_PATH, '\0');
-    const DWORD length = ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0 || length == path.size()) {
+    const std::string path = platform::executablePath();
+    if (path.empty()) {
         throw std::runtime_error("cannot find the test program's own path");
     }
-    path.resize(length);
     return path.substr(0, path.find_last_of("\\/") + 1) + VELLICORD_BINARY_NAME;
 }
 
