@@ -31,7 +31,7 @@ echo "== the core's unit tests in WebAssembly, under Node.js"
 # (Replacing one file twice fails under emscripten's file emulation only.)
 # A thread started in the WebAssembly build never returns: the time limit
 # turns such a hang into a failure.
-timeout 900 node build/web/vellicord_node_tests.js --gtest_brief=1 \
+timeout 300 node build/web/vellicord_node_tests.js --gtest_brief=1 \
     --gtest_filter=-RoundTrip.TextTablesSurviveRepeatedUnpackAndPack
 
 echo "== the native converter, the test's reference"
