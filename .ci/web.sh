@@ -11,7 +11,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
 
-packages=(cmake g++ emscripten chromium gettext googletest rapidjson-dev)
+# python3 makes the page test's pair of real size from gettext's catalogs
+# (bench/catalog_tables.py).
+packages=(cmake g++ emscripten chromium gettext googletest python3 rapidjson-dev)
 # A Node.js from elsewhere (NodeSource) brings its own npm, which Debian's
 # npm package would conflict with.
 command -v npm >/dev/null || packages+=(npm)
@@ -27,7 +29,9 @@ cmake --build --preset web
 echo "== the core's unit tests in WebAssembly, under Node.js"
 # One run of the whole program: CTest would start Node.js once per test.
 # (Replacing one file twice fails under emscripten's file emulation only.)
-node build/web/vellicord_node_tests.js --gtest_brief=1 \
+# A thread started in the WebAssembly build never returns: the time limit
+# turns such a hang into a failure.
+timeout 300 node build/web/vellicord_node_tests.js --gtest_brief=1 \
     --gtest_filter=-RoundTrip.TextTablesSurviveRepeatedUnpackAndPack
 
 echo "== the native converter, the test's reference"

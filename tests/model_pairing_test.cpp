@@ -1,7 +1,8 @@
 // Pairing by id against a plain count of each id's entries: every shape of
 // table takes its own way through the pairing (ids in one run in order, in
 // a few runs, in many, the same ids on both sides), and all must give the
-// ranks and partners that counting gives.
+// ranks and partners that counting gives. It runs in the page's WebAssembly
+// build as well.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -53,8 +54,8 @@ std::vector<std::uint32_t> idsInRuns(std::size_t count, std::size_t runs, std::u
     return ids;
 }
 
-void expectCounted(const std::vector<std::uint32_t>& first, const std::vector<std::uint32_t>& second) {
-    const model::IdPairing pairing = model::pairById(first, second);
+void expectCountedBy(const model::IdPairing& pairing, const std::vector<std::uint32_t>& first,
+                     const std::vector<std::uint32_t>& second) {
     EXPECT_EQ(pairing.samePlaces, first == second);
     EXPECT_EQ(pairing.firstRank, countedRanks(first));
     const std::vector<std::uint32_t> secondRanks = countedRanks(second);
@@ -68,6 +69,19 @@ void expectCounted(const std::vector<std::uint32_t>& first, const std::vector<st
         EXPECT_EQ(pairing.paired(j), paired[j]) << "entry " << j;
         EXPECT_EQ(pairing.rankOfSecond(j), secondRanks[j]) << "entry " << j;
     }
+}
+
+// Both ways of pairing: the plain one, and the tables' one, which sorts the
+// translation on threads of their own where the build has threads (and
+// must not try where it has none, as in the page's build, in which a
+// thread's start never returns).
+void expectCounted(const std::vector<std::uint32_t>& first, const std::vector<std::uint32_t>& second) {
+    {
+        SCOPED_TRACE("pairById");
+        expectCountedBy(model::pairById(first, second), first, second);
+    }
+    SCOPED_TRACE("pairTables");
+    expectCountedBy(model::pairTables(first, second), first, second);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 # the bytes the native build's zlib writes. The file is linked into the
 # module with --extern-pre-js (outside the optimizer, which would rename
 # its names), so the engine and the core's tests under Node.js
-# both carry it; each package file keeps its own scope.
+# both carry it; each package file keeps its own scope. Deflate and inflate
+# are pako's public classes; its public API has no CRC-32, which comes from
+# lib/zlib/crc32.js, a path its package.json exports.
 # Run with -DPACKAGES=<web/node_modules> -DOUTPUT=<the file>.
 set(pako ${PACKAGES}/pako)
 foreach(file dist/pako.min.js lib/zlib/crc32.js)

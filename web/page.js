@@ -43,6 +43,8 @@ class Converter {
                     return;
                 }
                 const waiting = this.pending.get(data.id);
+                // A request failed already (failAll) is not answered twice.
+                if (!waiting) return;
                 if ('chunk' in data) {
                     waiting.chunks.push(data.chunk);
                     return;
@@ -50,7 +52,27 @@ class Converter {
                 this.pending.delete(data.id);
                 waiting.done(data);
             };
+            // An error the worker's script did not catch, or a message
+            // that could not be read, leaves its request unanswered: every
+            // request waiting fails with it, so that the page never waits
+            // on in silence.
+            this.worker.onerror = (event) => {
+                event.preventDefault();
+                const message = `The converter failed (${event.message || 'its script stopped'}): reload the page ` +
+                                'and try again';
+                reject(new Error(message));
+                this.failAll(message);
+            };
+            this.worker.onmessageerror =
+                () => this.failAll('The converter sent an answer the page could not read: reload the page and try again');
         });
+    }
+
+    // Answers every waiting request with this error.
+    failAll(message) {
+        const waiting = [...this.pending.values()];
+        this.pending.clear();
+        for (const request of waiting) request.done({error: message});
     }
 
     // Each request shows in the browser's performance timeline. The chunks
@@ -120,6 +142,8 @@ function setStatus(message) {
     ui.status.textContent = message;
 }
 
+// Runs a step of the page's with its controls disabled. A fault of the
+// page's own shows as an error, never as a status that stays.
 async function whileBusy(work) {
     ui.busy.hidden = false;
     ui.input.disabled = true;
@@ -127,6 +151,9 @@ async function whileBusy(work) {
     for (const button of ui.downloads.querySelectorAll('button')) button.disabled = true;
     try {
         return await work();
+    } catch (error) {
+        setStatus('');
+        showError(`The page failed (${error.message ?? error}): reload it and try again`);
     } finally {
         ui.busy.hidden = true;
         ui.input.disabled = false;

@@ -276,14 +276,24 @@ async function answer(data) {
         }
     }
     const {transfer = [], ...reply} = answered;
-    self.postMessage({id: data.id, ...reply}, transfer);
+    try {
+        self.postMessage({id: data.id, ...reply}, transfer);
+    } catch (error) {
+        // An answer the browser cannot post still ends the request, as a
+        // failure: the page would wait for it forever.
+        self.postMessage({id: data.id, error: `The converter's answer could not reach the page (${error}): reload the ` +
+                                             'page and try again'});
+    }
 }
 
 // Requests are answered one after the other, in order, also those that
-// wait for a file to be read.
+// wait for a file to be read. Each is answered, whatever went wrong with
+// the one before.
 let answering = Promise.resolve();
 self.onmessage = ({data}) => {
-    answering = answering.then(() => answer(data));
+    answering = answering.then(() => answer(data)).catch((error) => {
+        self.postMessage({id: data.id, error: String(error)});
+    });
 };
 
 engineReady.then((engine) => {

@@ -116,6 +116,48 @@ const mixedTable = writeSample('mixed.cvs', textTable(texts.map((text, i) => [i 
 const mixedHuf = join(work, 'mixed.huf');
 assert(runNative('-packtxt', mixedTable, mixedHuf).status === 0, 'the native converter packs the sample');
 
+// A source table of about `count` entries from the catalogs Debian installs
+// (bench/catalog_tables.py: each msgid an entry of the source, its msgstr
+// the translation's entry of the same id), German where installed, and its
+// translation as a translator leaves it half done: every tenth entry not in
+// it yet. Their ids differ, so the two are paired by sorting, not place by
+// place, as a real game's pair is.
+function catalogPair(count) {
+    const root = '/usr/share/locale';
+    const catalogsOf = (locale) => {
+        try {
+            return readdirSync(join(root, locale, 'LC_MESSAGES')).filter((name) => name.endsWith('.mo')).sort()
+                .map((name) => join(root, locale, 'LC_MESSAGES', name));
+        } catch {
+            return [];
+        }
+    };
+    const locales = readdirSync(root).filter((locale) => catalogsOf(locale).length > 0);
+    const locale = locales.includes('de') ? 'de'
+        : locales.sort((a, b) => catalogsOf(b).length - catalogsOf(a).length)[0];
+    assert(locale, `no gettext catalogs under ${root}`);
+    const made = join(work, 'catalogs');
+    const linesOf = (name) => readFileSync(join(made, name), 'utf8').split('\r\n');
+    // The first catalogs, twice as many each time, until they hold enough.
+    const catalogs = catalogsOf(locale);
+    let sourceLines = [];
+    for (let taken = 8; sourceLines.length <= count && taken < 2 * catalogs.length; taken *= 2) {
+        execFileSync('python3', [resolve('bench/catalog_tables.py'), made, ...catalogs.slice(0, taken)], {stdio: 'pipe'});
+        sourceLines = linesOf('source.cvs');
+    }
+    const header = sourceLines.shift();
+    const translationLines = linesOf('translation.cvs').slice(1);
+    const kept = Math.min(count, sourceLines.length - 1);
+    assert(kept >= count / 2, `the ${locale} catalogs hold ${kept} entries`);
+    const table = (lines) => Buffer.from([header, ...lines, ''].join('\r\n'));
+    return {
+        entries: kept,
+        source: writeSample('catalogs.cvs', table(sourceLines.slice(0, kept))),
+        translation: writeSample(`catalogs-${locale}.cvs`,
+                                 table(translationLines.slice(0, kept).filter((_, i) => i % 10 !== 9))),
+    };
+}
+
 // A million short entries, for the preview; ids not in order, as games have.
 function millionTable() {
     const lines = [];
@@ -187,10 +229,10 @@ async function choose(page, ...files) {
 
 // Clicks the download offered under that name; returns its bytes and how
 // long the click took to give them.
-async function download(page, name) {
+async function download(page, name, timeout = 300_000) {
     const button = page.getByRole('button', {name: `Download ${name}`, exact: true});
     const started = Date.now();
-    const [file] = await Promise.all([page.waitForEvent('download', {timeout: 300_000}), button.click()]);
+    const [file] = await Promise.all([page.waitForEvent('download', {timeout}), button.click()]);
     await file.path();
     const seconds = (Date.now() - started) / 1000;
     const path = join(work, `page-${Date.now()}-${file.suggestedFilename()}`);
@@ -592,6 +634,72 @@ await check('an updated PO file downloads under a new name, never the old file\'
         assert((await downloadNames(page)).includes(`Download ${name}`), `offered: ${await downloadNames(page)}`);
         assertSameBytes((await download(page, name)).bytes, nativeOutput('-po', source, po, 'po'), name);
     }
+});
+
+await check('a pair of real size, from Debian\'s catalogs: the PO file and workbook of -po and -xlsx (timed)', async () => {
+    const pair = catalogPair(3000);
+    const packed = (table) => {
+        const huf = table.replace(/\.cvs$/, '.huf');
+        assert(runNative('-packtxt', table, huf).status === 0, `the native converter packs ${table}`);
+        return huf;
+    };
+    const source = packed(pair.source);
+    // The conversion's own time on the page's clock, from the click to the download's bytes.
+    const convertSeconds = () => page.evaluate(() => performance.getEntriesByName('vellicord convert').pop().duration / 1000);
+    for (const translation of [pair.translation, packed(pair.translation)]) {
+        await choose(page, source, translation);
+        assert((await alertText(page)) === '', `alert: ${await alertText(page)}`);
+        for (const [mode, extension] of [['-po', 'po'], ['-xlsx', 'xlsx']]) {
+            const name = `${basename(translation).replace(/\.[a-z]+$/, '')}.${extension}`;
+            // A page that hangs fails here within a minute.
+            const made = await download(page, name, 60_000);
+            const output = join(work, `native-catalogs-${basename(translation)}.${extension}`);
+            const run = runNative(mode, source, translation, output);
+            assert(run.status === 0, `native ${mode} failed: ${run.message}`);
+            assertSameBytes(made.bytes, readFileSync(output), `${name} of ${basename(translation)}`);
+            console.log(`LOG ${pair.entries} catalog entries with ${basename(translation)} to ${name}: page ` +
+                        `${(await convertSeconds()).toFixed(2)} s, native ${run.seconds.toFixed(2)} s`);
+        }
+    }
+});
+
+await check('a fault in the converter\'s worker shows as an error, never as a status that stays', async () => {
+    // Each fault strikes the next answer that carries a download, in every worker.
+    const faults = [
+        ['an answer the browser cannot post', () => {
+            const post = self.postMessage.bind(self);
+            self.postMessage = (message, transfer) => {
+                if (!message.file) return post(message, transfer);
+                self.postMessage = post;
+                throw new DOMException('simulated fault', 'DataCloneError');
+            };
+        }],
+        ['an error the worker\'s script does not catch, its answer never posted', () => {
+            const post = self.postMessage.bind(self);
+            self.postMessage = (message, transfer) => {
+                if (!message.file) return post(message, transfer);
+                self.postMessage = post;
+                setTimeout(() => {
+                    throw new Error('simulated fault');
+                });
+            };
+        }],
+    ];
+    const faulty = await openPage(siteUrl);
+    await choose(faulty.page, mixedHuf);
+    for (const [what, fault] of faults) {
+        for (const worker of faulty.page.workers()) await worker.evaluate(fault);
+        await faulty.page.getByRole('button', {name: 'Download mixed.pot', exact: true}).click();
+        await faulty.page.waitForFunction(() => document.getElementById('busy').hidden, null, {timeout: 20_000});
+        const [shown, status] = [await alertText(faulty.page), await faulty.page.textContent('#status')];
+        assert(shown.includes('simulated fault') && status === '', `${what}: the page shows "${shown}", status "${status}"`);
+        console.log(`LOG ${what}: ${shown}`);
+    }
+    // The worker goes on converting.
+    assertSameBytes((await download(faulty.page, 'mixed.pot')).bytes, nativeOutput('-po', mixedHuf, 'pot'), 'mixed.pot after the faults');
+    await faulty.context.close();
+    // The faults' own reports in the console are the ones made here.
+    consoleErrors.splice(0, consoleErrors.length, ...consoleErrors.filter((error) => !error.includes('simulated fault')));
 });
 
 await check('a compiled MO file is named for what it is, not read as a text table', async () => {
