@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "HufCsv/EntryLine.h"
-#include "huf/Notice.h"
 #include "testing/RandomTable.h"
 #include "testing/Utf8.h"
+#include "vellicord/HufCsv/EntryLine.h"
+#include "vellicord/huf/Notice.h"
 
 namespace bench {
 

@@ -8,14 +8,14 @@
 #include <span>
 #include <vector>
 
-#include "HufCsv/EntryLine.h"
-#include "HufCsv/HufCsv.h"
-#include "HufCsv/RunLines.h"
-#include "HufCsv/TextEscapes.h"
 #include "TableGenerator.h"
-#include "huf/HufFile.h"
-#include "huf/decode/EntryDecoder.h"
-#include "huf/stream/EntryStream.h"
+#include "vellicord/HufCsv/EntryLine.h"
+#include "vellicord/HufCsv/HufCsv.h"
+#include "vellicord/HufCsv/RunLines.h"
+#include "vellicord/HufCsv/TextEscapes.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/huf/decode/EntryDecoder.h"
+#include "vellicord/huf/stream/EntryStream.h"
 
 using namespace vellicord;
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <random>
 
-#include "huf/tree/HufTreeBuild.h"
+#include "vellicord/huf/tree/HufTreeBuild.h"
 
 using namespace vellicord;
 

@@ -14,16 +14,16 @@
 #include <utility>
 #include <vector>
 
-#include "HufCsv/HufCsv.h"
 #include "TableInput.h"
-#include "base/Error.h"
-#include "huf/HufFile.h"
-#include "json/JsonWriter.h"
-#include "modes/po/MakePo.h"
 #include "support/XlsxParts.h"
 #include "testing/DamagedFiles.h"
 #include "testing/RandomTable.h"
-#include "xlsx/Workbook.h"
+#include "vellicord/HufCsv/HufCsv.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/json/JsonWriter.h"
+#include "vellicord/modes/po/MakePo.h"
+#include "vellicord/xlsx/Workbook.h"
 
 using namespace vellicord;
 

@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "HufCsv/HufCsv.h"
+#include "vellicord/HufCsv/HufCsv.h"
 
 namespace fuzzing {
 

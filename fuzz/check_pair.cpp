@@ -10,8 +10,8 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "modes/CharsMode.h"
-#include "modes/check/PairCheck.h"
+#include "vellicord/modes/CharsMode.h"
+#include "vellicord/modes/check/PairCheck.h"
 
 using namespace vellicord;
 

@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "HufCsv/HufCsv.h"
-#include "base/Error.h"
-#include "huf/HufFile.h"
-#include "input/MisplacedInput.h"
+#include "vellicord/HufCsv/HufCsv.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/input/MisplacedInput.h"
 
 using namespace vellicord;
 

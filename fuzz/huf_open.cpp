@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "HufCsv/EntryLine.h"
-#include "HufCsv/HufCsv.h"
-#include "HufCsv/RunLines.h"
-#include "HufCsv/TextEscapes.h"
-#include "base/Error.h"
-#include "huf/HufFile.h"
-#include "huf/stream/EntryStream.h"
-#include "web/HufPart.h"
+#include "vellicord/HufCsv/EntryLine.h"
+#include "vellicord/HufCsv/HufCsv.h"
+#include "vellicord/HufCsv/RunLines.h"
+#include "vellicord/HufCsv/TextEscapes.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/huf/stream/EntryStream.h"
+#include "vellicord/web/HufPart.h"
 
 using namespace vellicord;
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "base/Error.h"
-#include "json/JsonReader.h"
-#include "json/JsonWriter.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/json/JsonReader.h"
+#include "vellicord/json/JsonWriter.h"
 
 using namespace vellicord;
 

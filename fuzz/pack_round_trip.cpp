@@ -10,12 +10,12 @@
 
 #include "FuzzCheck.h"
 #include "TableInput.h"
-#include "base/Error.h"
-#include "base/FileSystem.h"
-#include "huf/HufFile.h"
-#include "huf/Notice.h"
-#include "huf/encode/ReadBack.h"
 #include "support/PaddingRule.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/FileSystem.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/huf/Notice.h"
+#include "vellicord/huf/encode/ReadBack.h"
 
 using namespace vellicord;
 

@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "base/Error.h"
-#include "po/Catalog.h"
-#include "po/PackTable.h"
-#include "po/PoWriter.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/po/Catalog.h"
+#include "vellicord/po/PackTable.h"
+#include "vellicord/po/PoWriter.h"
 
 using namespace vellicord;
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "base/Error.h"
-#include "xlsx/Workbook.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/xlsx/Workbook.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "base/Error.h"
+#include "vellicord/base/Error.h"
 
 namespace testing_support {
 

@@ -2,8 +2,8 @@
 
 #include "testing/Failure.h"
 
-#include "base/Error.h"
-#include "huf/container/ByteOrder.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/huf/container/ByteOrder.h"
 
 using namespace vellicord;
 

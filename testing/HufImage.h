@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "huf/HufFile.h"
+#include "vellicord/huf/HufFile.h"
 
 namespace testing_support {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "huf/HufFile.h"
+#include "vellicord/huf/HufFile.h"
 
 namespace testing_tables {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "modes/CharsMode.h"
-#include "modes/check/PairCheck.h"
+#include "vellicord/modes/CharsMode.h"
+#include "vellicord/modes/check/PairCheck.h"
 
 using namespace vellicord;
 

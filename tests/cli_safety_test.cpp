@@ -14,12 +14,12 @@
 #include <windows.h>
 #endif
 
-#include "huf/HufFile.h"
-#include "main/Driver.h"
 #include "support/ConverterInFolder.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "testing/HufImage.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/main/Driver.h"
 
 using namespace vellicord;
 

@@ -11,8 +11,8 @@
 #include "testing/Utf8.h"
 
 #ifdef _WIN32
-#include "base/FileSystem.h"
 #include "support/HeldOpen.h"
+#include "vellicord/base/FileSystem.h"
 #endif
 
 using namespace vellicord;

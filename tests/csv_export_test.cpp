@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "HufCsv/HufCsv.h"
-#include "huf/HufFile.h"
 #include "support/TempDir.h"
+#include "vellicord/HufCsv/HufCsv.h"
+#include "vellicord/huf/HufFile.h"
 
 using namespace vellicord;
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "HufCsv/HufCsv.h"
-#include "HufCsv/IdField.h"
-#include "base/Error.h"
-#include "huf/HufFile.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "testing/Failure.h"
+#include "vellicord/HufCsv/HufCsv.h"
+#include "vellicord/HufCsv/IdField.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/huf/HufFile.h"
 
 using namespace vellicord;
 

@@ -18,7 +18,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "base/WindowsNames.h"
+#include "vellicord/base/WindowsNames.h"
 #endif
 
 using namespace testing_support;

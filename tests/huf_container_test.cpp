@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "base/Error.h"
-#include "huf/HufFile.h"
 #include "support/SystemTexts.h"
 #include "support/TempDir.h"
 #include "testing/DamagedFiles.h"
 #include "testing/Failure.h"
 #include "testing/HufImage.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/huf/HufFile.h"
 
 using namespace vellicord;
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <random>
 
-#include "base/Error.h"
-#include "huf/HufFile.h"
-#include "huf/decode/EntryDecoder.h"
-#include "huf/decode/TextBlock.h"
 #include "support/BitWriter.h"
 #include "testing/DamagedFiles.h"
 #include "testing/Failure.h"
 #include "testing/HufImage.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/huf/decode/EntryDecoder.h"
+#include "vellicord/huf/decode/TextBlock.h"
 
 using namespace vellicord;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "huf/HufFile.h"
 #include "support/Plain.h"
+#include "vellicord/huf/HufFile.h"
 
 using namespace vellicord;
 

@@ -12,14 +12,14 @@
 #include <sys/stat.h>
 #endif
 
-#include "HufCsv/HufCsv.h"
-#include "base/Error.h"
-#include "huf/HufFile.h"
-#include "modes/TxtMode.h"
 #include "support/TempDir.h"
 #include "testing/DamagedFiles.h"
 #include "testing/HufImage.h"
 #include "testing/RandomTable.h"
+#include "vellicord/HufCsv/HufCsv.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/modes/TxtMode.h"
 
 using namespace vellicord;
 

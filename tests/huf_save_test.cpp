@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "base/Error.h"
-#include "huf/HufFile.h"
 #include "support/TempDir.h"
 #include "testing/HufImage.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/huf/HufFile.h"
 
 using namespace vellicord;
 

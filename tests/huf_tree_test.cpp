@@ -5,13 +5,13 @@
 #include <numeric>
 #include <random>
 
-#include "base/Error.h"
-#include "huf/HufFile.h"
-#include "huf/tree/CodeUnitCounts.h"
-#include "huf/tree/HufTreeBuild.h"
 #include "support/Plain.h"
 #include "testing/Failure.h"
 #include "testing/HufImage.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/huf/tree/CodeUnitCounts.h"
+#include "vellicord/huf/tree/HufTreeBuild.h"
 
 using namespace vellicord;
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "base/Error.h"
-#include "json/JsonReader.h"
-#include "json/JsonWriter.h"
-#include "model/Context.h"
 #include "support/TempDir.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/json/JsonReader.h"
+#include "vellicord/json/JsonWriter.h"
+#include "vellicord/model/Context.h"
 
 using namespace vellicord;
 using testing_support::TempDir;

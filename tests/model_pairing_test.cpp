@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/IdPairing.h"
+#include "vellicord/model/IdPairing.h"
 
 using namespace vellicord;
 

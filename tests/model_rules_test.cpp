@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "model/Context.h"
-#include "model/SourceChange.h"
+#include "vellicord/model/Context.h"
+#include "vellicord/model/SourceChange.h"
 
 using namespace vellicord::model;
 

@@ -6,12 +6,12 @@
 
 #include <filesystem>
 
-#include "base/Error.h"
-#include "base/FileSystem.h"
-#include "base/WindowsNames.h"
-#include "huf/HufFile.h"
 #include "support/HeldOpen.h"
 #include "support/TempDir.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/FileSystem.h"
+#include "vellicord/base/WindowsNames.h"
+#include "vellicord/huf/HufFile.h"
 
 using namespace vellicord;
 

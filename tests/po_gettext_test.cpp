@@ -10,10 +10,10 @@
 #include <map>
 #include <random>
 
-#include "huf/HufFile.h"
 #include "support/GettextTools.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
+#include "vellicord/huf/HufFile.h"
 
 using namespace vellicord;
 

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <random>
 
-#include "HufCsv/HufCsv.h"
-#include "base/Error.h"
-#include "huf/HufFile.h"
-#include "modes/PackPoMode.h"
-#include "modes/po/MakePo.h"
 #include "support/TempDir.h"
+#include "vellicord/HufCsv/HufCsv.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/modes/PackPoMode.h"
+#include "vellicord/modes/po/MakePo.h"
 
 using namespace vellicord;
 

@@ -5,13 +5,13 @@
 #include <optional>
 #include <random>
 
-#include "base/Error.h"
-#include "base/Utf8.h"
-#include "po/Catalog.h"
-#include "po/PackTable.h"
-#include "po/PoWriter.h"
-#include "po/TableText.h"
 #include "testing/Utf8.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/Utf8.h"
+#include "vellicord/po/Catalog.h"
+#include "vellicord/po/PackTable.h"
+#include "vellicord/po/PoWriter.h"
+#include "vellicord/po/TableText.h"
 
 using namespace vellicord;
 

@@ -5,12 +5,12 @@
 #include <random>
 #include <set>
 
-#include "HufCsv/HufCsv.h"
-#include "huf/HufFile.h"
 #include "support/PaddingRule.h"
 #include "support/TempDir.h"
 #include "testing/RandomTable.h"
 #include "testing/Utf8.h"
+#include "vellicord/HufCsv/HufCsv.h"
+#include "vellicord/huf/HufFile.h"
 
 using namespace vellicord;
 

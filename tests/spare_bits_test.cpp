@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "huf/HufFile.h"
-#include "huf/encode/ReadBack.h"
-#include "huf/encode/SpareBits.h"
-#include "po/Catalog.h"
 #include "support/ConverterInFolder.h"
 #include "support/GettextTools.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "testing/Utf8.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/huf/encode/ReadBack.h"
+#include "vellicord/huf/encode/SpareBits.h"
+#include "vellicord/po/Catalog.h"
 
 using namespace vellicord;
 using namespace testing_support;

@@ -11,18 +11,18 @@
 #include <string_view>
 #include <vector>
 
-#include "HufCsv/EntryLine.h"
-#include "HufCsv/HufCsv.h"
-#include "base/Messages.h"
-#include "huf/HufFile.h"
-#include "input/CountsLine.h"
-#include "input/InputKind.h"
-#include "modes/PackPoMode.h"
-#include "modes/TxtMode.h"
-#include "modes/po/MakePo.h"
 #include "support/TempDir.h"
-#include "web/HufPart.h"
-#include "web/PageTable.h"
+#include "vellicord/HufCsv/EntryLine.h"
+#include "vellicord/HufCsv/HufCsv.h"
+#include "vellicord/base/Messages.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/input/CountsLine.h"
+#include "vellicord/input/InputKind.h"
+#include "vellicord/modes/PackPoMode.h"
+#include "vellicord/modes/TxtMode.h"
+#include "vellicord/modes/po/MakePo.h"
+#include "vellicord/web/HufPart.h"
+#include "vellicord/web/PageTable.h"
 
 using namespace vellicord;
 

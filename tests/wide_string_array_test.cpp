@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "huf/container/MemoryStream.h"
-#include "huf/memory/WideStringArray.h"
+#include "vellicord/huf/container/MemoryStream.h"
+#include "vellicord/huf/memory/WideStringArray.h"
 
 using namespace vellicord;
 

@@ -10,7 +10,7 @@
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "support/XlsxParts.h"
-#include "xlsx/Workbook.h"
+#include "vellicord/xlsx/Workbook.h"
 
 using namespace testing_support;
 using vellicord::xlsx::ReadWorkbook;

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "support/TempDir.h"
-#include "xlsx/Workbook.h"
+#include "vellicord/xlsx/Workbook.h"
 
 namespace {
 

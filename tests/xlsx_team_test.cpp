@@ -18,7 +18,7 @@
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "support/XlsxParts.h"
-#include "xlsx/Workbook.h"
+#include "vellicord/xlsx/Workbook.h"
 
 using namespace testing_support;
 

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "base/Error.h"
 #include "support/XlsxParts.h"
-#include "xlsx/Workbook.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/xlsx/Workbook.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/Error.h"
-#include "xlsx/XmlTokenizer.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/xlsx/XmlTokenizer.h"
 
 namespace {
 

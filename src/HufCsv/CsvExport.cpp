@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "HufCsv/EntryLine.h"
-#include "HufCsv/HufCsv.h"
-#include "base/FileSystem.h"
+#include "vellicord/HufCsv/EntryLine.h"
+#include "vellicord/HufCsv/HufCsv.h"
+#include "vellicord/base/FileSystem.h"
 
 namespace vellicord::HufCsv {
 namespace {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "HufCsv/EntryLine.h"
-#include "HufCsv/HufCsv.h"
-#include "HufCsv/TableLines.h"
-#include "base/Error.h"
-#include "base/FileSystem.h"
-#include "base/HugePages.h"
+#include "vellicord/HufCsv/EntryLine.h"
+#include "vellicord/HufCsv/HufCsv.h"
+#include "vellicord/HufCsv/TableLines.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/FileSystem.h"
+#include "vellicord/base/HugePages.h"
 
 namespace vellicord::HufCsv {
 

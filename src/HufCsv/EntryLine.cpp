@@ -1,7 +1,7 @@
 // The id is formatted by hand, two digits at a time from the right into a
 // field of blanks: a million calls of a printf-style formatter would take
 // longer than the texts themselves.
-#include "HufCsv/EntryLine.h"
+#include "vellicord/HufCsv/EntryLine.h"
 
 #include <array>
 #include <cstring>

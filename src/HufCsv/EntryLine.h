@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "HufCsv/TextEscapes.h"
+#include "vellicord/HufCsv/TextEscapes.h"
 
 namespace vellicord::HufCsv {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "huf/HufFile.h"
+#include "vellicord/huf/HufFile.h"
 
 namespace vellicord::HufCsv {
 

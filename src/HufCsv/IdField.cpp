@@ -2,7 +2,7 @@
 // exactly these forms ("$", "x" and "0x" prefixes after an optional sign, at
 // most 16 significant hex digits, decimal within the 64-bit range), with no
 // locale, no inner blanks and nothing else the C library would let through.
-#include "HufCsv/IdField.h"
+#include "vellicord/HufCsv/IdField.h"
 
 namespace vellicord::HufCsv {
 namespace {

@@ -1,10 +1,10 @@
 // The text in a warning is shown as the text table would hold it, so that
 // the characters added at its end can be told apart even when they are
 // blanks or control characters.
-#include "HufCsv/PackWarnings.h"
+#include "vellicord/HufCsv/PackWarnings.h"
 
-#include "HufCsv/TextEscapes.h"
-#include "huf/encode/ReadBack.h"
+#include "vellicord/HufCsv/TextEscapes.h"
+#include "vellicord/huf/encode/ReadBack.h"
 
 namespace vellicord::HufCsv {
 namespace {

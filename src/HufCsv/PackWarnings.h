@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "huf/HufFile.h"
+#include "vellicord/huf/HufFile.h"
 
 namespace vellicord::HufCsv {
 

@@ -1,12 +1,12 @@
 // Reading a run's bytes, starting and ending each text's line, and the
 // detours from the fast path; the fast path itself is the decoder's.
-#include "HufCsv/RunLines.h"
+#include "vellicord/HufCsv/RunLines.h"
 
 #include <algorithm>
 
-#include "HufCsv/EntryLine.h"
-#include "HufCsv/TextEscapes.h"
-#include "base/Utf16.h"
+#include "vellicord/HufCsv/EntryLine.h"
+#include "vellicord/HufCsv/TextEscapes.h"
+#include "vellicord/base/Utf16.h"
 
 namespace vellicord::HufCsv {
 void RunLines::format(huf::Run run) {

@@ -12,11 +12,11 @@
 #include <memory>
 #include <span>
 
-#include "base/LineBlock.h"
-#include "huf/decode/CodeDecoder.h"
-#include "huf/memory/CodeUnitBuffer.h"
-#include "huf/stream/EntryRuns.h"
-#include "huf/stream/EntryStream.h"
+#include "vellicord/base/LineBlock.h"
+#include "vellicord/huf/decode/CodeDecoder.h"
+#include "vellicord/huf/memory/CodeUnitBuffer.h"
+#include "vellicord/huf/stream/EntryRuns.h"
+#include "vellicord/huf/stream/EntryStream.h"
 
 namespace vellicord::HufCsv {
 

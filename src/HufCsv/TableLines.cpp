@@ -9,17 +9,17 @@
 // a bad id, and when there is one the whole file is read to name its line
 // as the whole-file check does. Reused buffers instead of one block of the
 // file's size: fresh memory costs more than reading the file.
-#include "HufCsv/TableLines.h"
+#include "vellicord/HufCsv/TableLines.h"
 
 #include <algorithm>
 
-#include "HufCsv/EntryLine.h"
-#include "HufCsv/IdField.h"
-#include "HufCsv/TextEscapes.h"
-#include "base/AsciiRuns.h"
-#include "base/Error.h"
-#include "base/HugePages.h"
-#include "base/Messages.h"
+#include "vellicord/HufCsv/EntryLine.h"
+#include "vellicord/HufCsv/IdField.h"
+#include "vellicord/HufCsv/TextEscapes.h"
+#include "vellicord/base/AsciiRuns.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/HugePages.h"
+#include "vellicord/base/Messages.h"
 
 namespace vellicord::HufCsv {
 namespace {

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "base/FileSystem.h"
-#include "huf/HufFile.h"
-#include "huf/memory/CodeUnitBuffer.h"
+#include "vellicord/base/FileSystem.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/huf/memory/CodeUnitBuffer.h"
 
 namespace vellicord::HufCsv {
 

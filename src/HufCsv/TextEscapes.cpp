@@ -1,15 +1,15 @@
 // Both directions run over a whole table of texts, so runs of plain ASCII
 // (nearly every byte of most tables) are moved in blocks; escapes and
 // multi-byte sequences take the slower path one character at a time.
-#include "HufCsv/TextEscapes.h"
+#include "vellicord/HufCsv/TextEscapes.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
 
-#include "base/AsciiRuns.h"
-#include "base/Utf16.h"
-#include "base/Utf8Form.h"
+#include "vellicord/base/AsciiRuns.h"
+#include "vellicord/base/Utf16.h"
+#include "vellicord/base/Utf8Form.h"
 
 namespace vellicord::HufCsv {
 namespace {

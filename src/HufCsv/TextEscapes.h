@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "huf/memory/CodeUnitBuffer.h"
+#include "vellicord/huf/memory/CodeUnitBuffer.h"
 
 namespace vellicord::HufCsv {
 

@@ -1,7 +1,7 @@
 // SSE2 compares and converts a block at once; the first block that holds
 // anything else says where the run ends. The scalar loop takes what is left
 // when fewer than a block's characters remain.
-#include "base/AsciiRuns.h"
+#include "vellicord/base/AsciiRuns.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

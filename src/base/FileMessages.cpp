@@ -1,10 +1,10 @@
 // Builds the file messages from the platform's own pieces (the absolute path
 // and the system's error text), so each platform supplies only those.
-#include "base/FileMessages.h"
+#include "vellicord/base/FileMessages.h"
 
-#include "base/Error.h"
-#include "base/FileSystem.h"
-#include "base/Messages.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/FileSystem.h"
+#include "vellicord/base/Messages.h"
 
 namespace vellicord::platform {
 

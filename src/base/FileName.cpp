@@ -1,4 +1,4 @@
-#include "base/FileSystem.h"
+#include "vellicord/base/FileSystem.h"
 
 namespace vellicord::platform {
 

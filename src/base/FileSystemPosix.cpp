@@ -20,13 +20,13 @@
 #include <thread>
 #include <utility>
 
-#include "base/Error.h"
-#include "base/FileMessages.h"
-#include "base/FileSystem.h"
-#include "base/HugePages.h"
-#include "base/InterruptCleanup.h"
-#include "base/Messages.h"
-#include "base/Threads.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/FileMessages.h"
+#include "vellicord/base/FileSystem.h"
+#include "vellicord/base/HugePages.h"
+#include "vellicord/base/InterruptCleanup.h"
+#include "vellicord/base/Messages.h"
+#include "vellicord/base/Threads.h"
 
 namespace vellicord::platform {
 namespace {

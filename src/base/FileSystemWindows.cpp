@@ -14,13 +14,13 @@
 #include <memory>
 #include <utility>
 
-#include "base/Error.h"
-#include "base/FileMessages.h"
-#include "base/FileSystem.h"
-#include "base/InterruptCleanup.h"
-#include "base/Messages.h"
-#include "base/WindowsHandle.h"
-#include "base/WindowsNames.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/FileMessages.h"
+#include "vellicord/base/FileSystem.h"
+#include "vellicord/base/InterruptCleanup.h"
+#include "vellicord/base/Messages.h"
+#include "vellicord/base/WindowsHandle.h"
+#include "vellicord/base/WindowsNames.h"
 
 namespace vellicord::platform {
 namespace {

@@ -1,5 +1,5 @@
 // madvise on Linux; a no-op wherever the hint does not exist.
-#include "base/HugePages.h"
+#include "vellicord/base/HugePages.h"
 
 #include <cstdint>
 

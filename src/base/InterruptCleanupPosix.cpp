@@ -15,7 +15,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "base/InterruptCleanup.h"
+#include "vellicord/base/InterruptCleanup.h"
 
 namespace vellicord::platform {
 namespace {

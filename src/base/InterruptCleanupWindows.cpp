@@ -14,8 +14,8 @@
 #include <mutex>
 #include <string>
 
-#include "base/InterruptCleanup.h"
-#include "base/WindowsNames.h"
+#include "vellicord/base/InterruptCleanup.h"
+#include "vellicord/base/WindowsNames.h"
 
 namespace vellicord::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "base/LineBlock.h"
+#include "vellicord/base/LineBlock.h"
 
 #include <algorithm>
 

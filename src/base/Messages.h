@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/FileSystem.h"
+#include "vellicord/base/FileSystem.h"
 
 namespace vellicord::messages {
 

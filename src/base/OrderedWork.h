@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "base/Threads.h"
+#include "vellicord/base/Threads.h"
 
 namespace vellicord::platform {
 

@@ -1,7 +1,7 @@
 // SSE2 compares and narrows a block at once; the first block that holds
 // anything else says where the run ends. The scalar loop takes what is left
 // when fewer than a block's units remain.
-#include "base/PlainRuns.h"
+#include "vellicord/base/PlainRuns.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

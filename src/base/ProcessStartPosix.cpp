@@ -1,7 +1,7 @@
 // POSIX form: the parameters are bytes as given, standard output takes bytes.
 #include <iostream>
 
-#include "base/ProcessStart.h"
+#include "vellicord/base/ProcessStart.h"
 
 namespace vellicord::platform {
 

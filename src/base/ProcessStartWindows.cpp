@@ -15,8 +15,8 @@
 #include <memory>
 #include <streambuf>
 
-#include "base/ProcessStart.h"
-#include "base/WindowsNames.h"
+#include "vellicord/base/ProcessStart.h"
+#include "vellicord/base/WindowsNames.h"
 
 namespace vellicord::platform {
 namespace {

@@ -8,10 +8,10 @@
 // fault lies. Byte by byte, the two- and three-byte forms of the common
 // scripts take a short way first, and runs of ASCII are skipped many bytes
 // at a time.
-#include "base/Utf8.h"
+#include "vellicord/base/Utf8.h"
 
-#include "base/Utf16.h"
-#include "base/Utf8Form.h"
+#include "vellicord/base/Utf16.h"
+#include "vellicord/base/Utf8Form.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "base/WindowsNames.h"
+#include "vellicord/base/WindowsNames.h"
 
 #include <windows.h>
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "base/FileSystem.h"
-#include "huf/container/MemoryStream.h"
-#include "huf/encode/HufCode.h"
-#include "huf/memory/WideStringArray.h"
+#include "vellicord/base/FileSystem.h"
+#include "vellicord/huf/container/MemoryStream.h"
+#include "vellicord/huf/encode/HufCode.h"
+#include "vellicord/huf/memory/WideStringArray.h"
 
 namespace vellicord::huf {
 

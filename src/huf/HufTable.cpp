@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "base/Error.h"
-#include "base/FileSystem.h"
-#include "base/Messages.h"
-#include "huf/HufFile.h"
-#include "huf/Notice.h"
-#include "huf/encode/HufEncode.h"
-#include "huf/tree/HufTreeBuild.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/FileSystem.h"
+#include "vellicord/base/Messages.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/huf/Notice.h"
+#include "vellicord/huf/encode/HufEncode.h"
+#include "vellicord/huf/tree/HufTreeBuild.h"
 
 namespace vellicord::huf {
 namespace {

@@ -1,6 +1,6 @@
 // The notice is kept scrambled, every character raised by its position mod 4
 // (positions from 1), so that it does not stand in the binary as plain text.
-#include "huf/Notice.h"
+#include "vellicord/huf/Notice.h"
 
 #include <string_view>
 

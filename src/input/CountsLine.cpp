@@ -1,4 +1,4 @@
-#include "input/CountsLine.h"
+#include "vellicord/input/CountsLine.h"
 
 namespace vellicord::input {
 

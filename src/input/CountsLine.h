@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "po/PackTable.h"
+#include "vellicord/po/PackTable.h"
 
 namespace vellicord::input {
 

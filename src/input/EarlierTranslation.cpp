@@ -1,13 +1,13 @@
-#include "input/EarlierTranslation.h"
+#include "vellicord/input/EarlierTranslation.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "input/InputKind.h"
-#include "input/TableInput.h"
-#include "json/JsonReader.h"
-#include "po/CatalogEntries.h"
-#include "xlsx/WorkbookEntries.h"
+#include "vellicord/input/InputKind.h"
+#include "vellicord/input/TableInput.h"
+#include "vellicord/json/JsonReader.h"
+#include "vellicord/po/CatalogEntries.h"
+#include "vellicord/xlsx/WorkbookEntries.h"
 
 namespace vellicord::input {
 namespace {

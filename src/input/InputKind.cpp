@@ -1,13 +1,13 @@
 // Detection looks at lines, not at a full parse: it must decide from a
 // prefix of the file, and a file that is damaged further on should still be
 // read as what it is, so that its own reader reports the damage.
-#include "input/InputKind.h"
+#include "vellicord/input/InputKind.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "base/FileSystem.h"
-#include "huf/HufFile.h"
+#include "vellicord/base/FileSystem.h"
+#include "vellicord/huf/HufFile.h"
 
 namespace vellicord::input {
 namespace {

@@ -1,6 +1,6 @@
-#include "input/JsonTable.h"
+#include "vellicord/input/JsonTable.h"
 
-#include "json/JsonReader.h"
+#include "vellicord/json/JsonReader.h"
 
 namespace vellicord::input {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "input/TableInput.h"
+#include "vellicord/input/TableInput.h"
 
 namespace vellicord::input {
 

@@ -1,15 +1,15 @@
 // Reads only the first bytes of a file on disk; the full check of the
 // file's content stays with the mode's own reader.
-#include "input/MisplacedInput.h"
+#include "vellicord/input/MisplacedInput.h"
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
-#include "HufCsv/IdField.h"
-#include "base/Error.h"
-#include "base/FileSystem.h"
-#include "base/Messages.h"
+#include "vellicord/HufCsv/IdField.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/FileSystem.h"
+#include "vellicord/base/Messages.h"
 
 namespace vellicord::input {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "input/InputKind.h"
+#include "vellicord/input/InputKind.h"
 
 namespace vellicord::input {
 

@@ -1,18 +1,18 @@
-#include "input/OutputGuard.h"
+#include "vellicord/input/OutputGuard.h"
 
 #include <algorithm>
 #include <limits>
 #include <utility>
 
-#include "HufCsv/IdField.h"
-#include "base/Error.h"
-#include "base/FileSystem.h"
-#include "base/Messages.h"
-#include "huf/container/EntryCount.h"
-#include "input/InputKind.h"
-#include "json/JsonReader.h"
-#include "po/EntryCount.h"
-#include "xlsx/Workbook.h"
+#include "vellicord/HufCsv/IdField.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/FileSystem.h"
+#include "vellicord/base/Messages.h"
+#include "vellicord/huf/container/EntryCount.h"
+#include "vellicord/input/InputKind.h"
+#include "vellicord/json/JsonReader.h"
+#include "vellicord/po/EntryCount.h"
+#include "vellicord/xlsx/Workbook.h"
 
 namespace vellicord::input {
 namespace {

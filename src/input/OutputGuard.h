@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "input/InputKind.h"
+#include "vellicord/input/InputKind.h"
 
 namespace vellicord::input {
 

@@ -6,18 +6,18 @@
 // translations goes through the PO reader itself, since the table it packs
 // into mixes source texts into the translations. The kind is told from the
 // bytes read, so that a pipe works too.
-#include "input/TableInput.h"
+#include "vellicord/input/TableInput.h"
 
 #include <algorithm>
 
-#include "HufCsv/HufCsv.h"
-#include "base/Error.h"
-#include "base/FileSystem.h"
-#include "input/JsonTable.h"
-#include "input/WorkbookInput.h"
-#include "input/WorkbookTable.h"
-#include "po/Catalog.h"
-#include "po/TableText.h"
+#include "vellicord/HufCsv/HufCsv.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/FileSystem.h"
+#include "vellicord/input/JsonTable.h"
+#include "vellicord/input/WorkbookInput.h"
+#include "vellicord/input/WorkbookTable.h"
+#include "vellicord/po/Catalog.h"
+#include "vellicord/po/TableText.h"
 
 namespace vellicord::input {
 namespace {

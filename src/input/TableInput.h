@@ -38,15 +38,15 @@
 #include <string_view>
 #include <vector>
 
-#include "HufCsv/TableLines.h"
-#include "base/FileSystem.h"
-#include "huf/HufFile.h"
-#include "huf/decode/TextBlock.h"
-#include "huf/memory/CodeUnitBuffer.h"
-#include "huf/memory/WideStringArray.h"
-#include "huf/stream/EntryStream.h"
-#include "input/InputKind.h"
-#include "po/PackTable.h"
+#include "vellicord/HufCsv/TableLines.h"
+#include "vellicord/base/FileSystem.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/huf/decode/TextBlock.h"
+#include "vellicord/huf/memory/CodeUnitBuffer.h"
+#include "vellicord/huf/memory/WideStringArray.h"
+#include "vellicord/huf/stream/EntryStream.h"
+#include "vellicord/input/InputKind.h"
+#include "vellicord/po/PackTable.h"
 
 namespace vellicord::input {
 

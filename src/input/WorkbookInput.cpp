@@ -1,7 +1,7 @@
-#include "input/WorkbookInput.h"
+#include "vellicord/input/WorkbookInput.h"
 
-#include "input/WorkbookTable.h"
-#include "xlsx/Workbook.h"
+#include "vellicord/input/WorkbookTable.h"
+#include "vellicord/xlsx/Workbook.h"
 
 namespace vellicord::input {
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-#include "input/TableInput.h"
+#include "vellicord/input/TableInput.h"
 
 namespace vellicord::input {
 

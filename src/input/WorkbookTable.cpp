@@ -1,6 +1,6 @@
-#include "input/WorkbookTable.h"
+#include "vellicord/input/WorkbookTable.h"
 
-#include "base/Error.h"
+#include "vellicord/base/Error.h"
 
 namespace vellicord::input {
 namespace {

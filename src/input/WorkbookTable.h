@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "input/TableInput.h"
-#include "po/PackTable.h"
-#include "xlsx/Workbook.h"
+#include "vellicord/input/TableInput.h"
+#include "vellicord/po/PackTable.h"
+#include "vellicord/xlsx/Workbook.h"
 
 namespace vellicord::input {
 

@@ -11,7 +11,7 @@ namespace rapidjson {
 using SizeType = std::size_t;
 }  // namespace rapidjson
 
-#include "json/JsonReader.h"
+#include "vellicord/json/JsonReader.h"
 
 #include <rapidjson/encodings.h>
 #include <rapidjson/reader.h>
@@ -22,9 +22,9 @@ using SizeType = std::size_t;
 #include <optional>
 #include <string>
 
-#include "base/Error.h"
-#include "huf/HufFile.h"
-#include "model/Context.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/model/Context.h"
 
 namespace vellicord::json {
 namespace {

@@ -1,14 +1,14 @@
 // Texts are nearly all ASCII that needs no escape: those units are stored
 // straight into the block, with no call and no growth check per unit; the
 // room a whole text can take (6 bytes a unit) is made once before it.
-#include "json/JsonWriter.h"
+#include "vellicord/json/JsonWriter.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
 
-#include "model/Context.h"
+#include "vellicord/model/Context.h"
 
 namespace vellicord::json {
 namespace {

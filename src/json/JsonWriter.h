@@ -15,7 +15,7 @@
 #include <span>
 #include <string_view>
 
-#include "model/Entry.h"
+#include "vellicord/model/Entry.h"
 
 namespace vellicord::json {
 

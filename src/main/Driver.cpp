@@ -6,17 +6,17 @@
 // the one it writes, so that checks which concern every mode alike (an
 // output that is one of the inputs, or that holds another kind of file) are
 // made once, here, before any mode writes.
-#include "main/Driver.h"
+#include "vellicord/main/Driver.h"
 
 #include <exception>
 #include <new>
 
-#include "base/Error.h"
-#include "base/FileSystem.h"
-#include "base/Messages.h"
-#include "input/MisplacedInput.h"
-#include "input/OutputGuard.h"
-#include "modes/ModeList.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/FileSystem.h"
+#include "vellicord/base/Messages.h"
+#include "vellicord/input/MisplacedInput.h"
+#include "vellicord/input/OutputGuard.h"
+#include "vellicord/modes/ModeList.h"
 
 namespace vellicord {
 namespace {

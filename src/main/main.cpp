@@ -2,9 +2,9 @@
 // standard output, all in UTF-8, to the driver, which does all the rest.
 #include <iostream>
 
-#include "base/FileSystem.h"
-#include "base/ProcessStart.h"
-#include "main/Driver.h"
+#include "vellicord/base/FileSystem.h"
+#include "vellicord/base/ProcessStart.h"
+#include "vellicord/main/Driver.h"
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);

@@ -1,4 +1,4 @@
-#include "model/Context.h"
+#include "vellicord/model/Context.h"
 
 #include <cctype>
 #include <charconv>

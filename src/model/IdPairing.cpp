@@ -13,15 +13,15 @@
 // one at its place, found without sorting either side. The arrays, several
 // megabytes each for a large table, are taken in huge pages where there are
 // any.
-#include "model/IdPairing.h"
+#include "vellicord/model/IdPairing.h"
 
 #include <algorithm>
 #include <array>
 #include <future>
 #include <numeric>
 
-#include "base/HugePages.h"
-#include "base/Threads.h"
+#include "vellicord/base/HugePages.h"
+#include "vellicord/base/Threads.h"
 
 namespace vellicord::model {
 namespace {

@@ -1,8 +1,8 @@
-#include "model/Merge.h"
+#include "vellicord/model/Merge.h"
 
 #include <unordered_map>
 
-#include "model/SourceChange.h"
+#include "vellicord/model/SourceChange.h"
 
 namespace vellicord::model {
 namespace {

@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/Entry.h"
-#include "model/IdPairing.h"
+#include "vellicord/model/Entry.h"
+#include "vellicord/model/IdPairing.h"
 
 namespace vellicord::model {
 

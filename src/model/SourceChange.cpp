@@ -1,4 +1,4 @@
-#include "model/SourceChange.h"
+#include "vellicord/model/SourceChange.h"
 
 #include <cstddef>
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "model/EntryState.h"
+#include "vellicord/model/EntryState.h"
 
 namespace vellicord::model {
 

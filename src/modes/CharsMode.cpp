@@ -1,18 +1,18 @@
 // One bit per code point marks what the texts use: a table of any size is
 // one pass over its code units, and the marks read out in code point order.
 // A table read on several threads has one set of marks per thread.
-#include "modes/CharsMode.h"
+#include "vellicord/modes/CharsMode.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "base/Error.h"
-#include "base/FileSystem.h"
-#include "base/Messages.h"
-#include "input/CountsLine.h"
-#include "modes/ModeList.h"
-#include "modes/check/Blocks.h"
-#include "modes/check/CodePoints.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/FileSystem.h"
+#include "vellicord/base/Messages.h"
+#include "vellicord/input/CountsLine.h"
+#include "vellicord/modes/ModeList.h"
+#include "vellicord/modes/check/Blocks.h"
+#include "vellicord/modes/check/CodePoints.h"
 
 namespace vellicord::check {
 namespace {

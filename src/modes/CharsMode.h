@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "huf/memory/WideStringArray.h"
-#include "input/TableInput.h"
+#include "vellicord/huf/memory/WideStringArray.h"
+#include "vellicord/input/TableInput.h"
 
 namespace vellicord::check {
 

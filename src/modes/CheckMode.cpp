@@ -5,7 +5,7 @@
 // are written in entry order once all are checked and both inputs have
 // proved readable. A source text no pair needs is still read, for the
 // failure it may raise.
-#include "modes/CheckMode.h"
+#include "vellicord/modes/CheckMode.h"
 
 #include <algorithm>
 #include <exception>
@@ -15,18 +15,18 @@
 #include <unordered_map>
 #include <vector>
 
-#include "base/Error.h"
-#include "base/FileSystem.h"
-#include "base/Messages.h"
-#include "input/CountsLine.h"
-#include "input/MisplacedInput.h"
-#include "input/TableInput.h"
-#include "model/IdPairing.h"
-#include "model/SourceChange.h"
-#include "modes/ModeList.h"
-#include "modes/check/Blocks.h"
-#include "modes/check/MessageText.h"
-#include "modes/check/PairCheck.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/FileSystem.h"
+#include "vellicord/base/Messages.h"
+#include "vellicord/input/CountsLine.h"
+#include "vellicord/input/MisplacedInput.h"
+#include "vellicord/input/TableInput.h"
+#include "vellicord/model/IdPairing.h"
+#include "vellicord/model/SourceChange.h"
+#include "vellicord/modes/ModeList.h"
+#include "vellicord/modes/check/Blocks.h"
+#include "vellicord/modes/check/MessageText.h"
+#include "vellicord/modes/check/PairCheck.h"
 
 namespace vellicord::check {
 

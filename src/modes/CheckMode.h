@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "input/InputKind.h"
-#include "po/PackTable.h"
+#include "vellicord/input/InputKind.h"
+#include "vellicord/po/PackTable.h"
 
 namespace vellicord::check {
 

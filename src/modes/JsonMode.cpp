@@ -3,15 +3,15 @@
 // rules of -po and -xlsx. The source is read where it lies (a HUF file's
 // texts decoded as each entry is written) and the file is written as the
 // entries come, so a large table is never held as text.
-#include "base/Error.h"
-#include "base/FileSystem.h"
-#include "base/Messages.h"
-#include "input/CountsLine.h"
-#include "input/EarlierTranslation.h"
-#include "input/TableInput.h"
-#include "json/JsonWriter.h"
-#include "model/Merge.h"
-#include "modes/ModeList.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/FileSystem.h"
+#include "vellicord/base/Messages.h"
+#include "vellicord/input/CountsLine.h"
+#include "vellicord/input/EarlierTranslation.h"
+#include "vellicord/input/TableInput.h"
+#include "vellicord/json/JsonWriter.h"
+#include "vellicord/model/Merge.h"
+#include "vellicord/modes/ModeList.h"
 
 namespace vellicord::modes {
 namespace {

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "input/OutputGuard.h"
+#include "vellicord/input/OutputGuard.h"
 
 namespace vellicord::modes {
 

@@ -1,4 +1,4 @@
-#include "modes/ModeList.h"
+#include "vellicord/modes/ModeList.h"
 
 namespace vellicord::modes {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "modes/Mode.h"
+#include "vellicord/modes/Mode.h"
 
 namespace vellicord::modes {
 

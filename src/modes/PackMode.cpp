@@ -5,15 +5,15 @@
 // packs as a workbook does (input/JsonTable.h).
 #include <algorithm>
 
-#include "HufCsv/PackWarnings.h"
-#include "base/Error.h"
-#include "base/FileSystem.h"
-#include "base/Messages.h"
-#include "huf/HufFile.h"
-#include "input/CountsLine.h"
-#include "input/InputKind.h"
-#include "input/JsonTable.h"
-#include "modes/ModeList.h"
+#include "vellicord/HufCsv/PackWarnings.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/FileSystem.h"
+#include "vellicord/base/Messages.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/input/CountsLine.h"
+#include "vellicord/input/InputKind.h"
+#include "vellicord/input/JsonTable.h"
+#include "vellicord/modes/ModeList.h"
 
 namespace vellicord::modes {
 namespace {

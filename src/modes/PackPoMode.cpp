@@ -1,19 +1,19 @@
 // The PO file goes straight into the table to pack, with no catalog
 // between; a file on disk is read a block at a time (po/PoFileBlocks.h),
 // never held whole.
-#include "modes/PackPoMode.h"
+#include "vellicord/modes/PackPoMode.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "HufCsv/PackWarnings.h"
-#include "base/Error.h"
-#include "base/FileSystem.h"
-#include "base/Messages.h"
-#include "huf/HufFile.h"
-#include "input/CountsLine.h"
-#include "input/InputKind.h"
-#include "modes/ModeList.h"
+#include "vellicord/HufCsv/PackWarnings.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/FileSystem.h"
+#include "vellicord/base/Messages.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/input/CountsLine.h"
+#include "vellicord/input/InputKind.h"
+#include "vellicord/modes/ModeList.h"
 
 namespace vellicord::po {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "po/PackTable.h"
+#include "vellicord/po/PackTable.h"
 
 namespace vellicord::po {
 

@@ -2,11 +2,11 @@
 // and the HUF file written only once all of it has packed.
 #include <memory>
 
-#include "HufCsv/HufCsv.h"
-#include "HufCsv/PackWarnings.h"
-#include "base/Messages.h"
-#include "huf/HufFile.h"
-#include "modes/ModeList.h"
+#include "vellicord/HufCsv/HufCsv.h"
+#include "vellicord/HufCsv/PackWarnings.h"
+#include "vellicord/base/Messages.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/modes/ModeList.h"
 
 namespace vellicord::modes {
 namespace {

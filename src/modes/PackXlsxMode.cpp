@@ -1,16 +1,16 @@
 // -packxlsx: the workbook's rows go into the table to pack (the rules are
 // input/WorkbookTable.h's), then into the HUF file as -packpo does.
-#include "modes/PackXlsxMode.h"
+#include "vellicord/modes/PackXlsxMode.h"
 
-#include "HufCsv/PackWarnings.h"
-#include "base/Error.h"
-#include "base/FileSystem.h"
-#include "base/Messages.h"
-#include "huf/HufFile.h"
-#include "input/CountsLine.h"
-#include "input/WorkbookTable.h"
-#include "modes/ModeList.h"
-#include "xlsx/WorkbookName.h"
+#include "vellicord/HufCsv/PackWarnings.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/FileSystem.h"
+#include "vellicord/base/Messages.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/input/CountsLine.h"
+#include "vellicord/input/WorkbookTable.h"
+#include "vellicord/modes/ModeList.h"
+#include "vellicord/xlsx/WorkbookName.h"
 
 namespace vellicord::xlsx {
 namespace {

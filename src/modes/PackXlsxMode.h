@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "po/PackTable.h"
+#include "vellicord/po/PackTable.h"
 
 namespace vellicord::xlsx {
 

@@ -1,11 +1,11 @@
 // -po: the PO file of a table, a template or with a translation carried
 // over by id (modes/po/MakePo.h has the rules).
-#include "base/Error.h"
-#include "base/FileSystem.h"
-#include "base/Messages.h"
-#include "input/CountsLine.h"
-#include "modes/ModeList.h"
-#include "modes/po/MakePo.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/FileSystem.h"
+#include "vellicord/base/Messages.h"
+#include "vellicord/input/CountsLine.h"
+#include "vellicord/modes/ModeList.h"
+#include "vellicord/modes/po/MakePo.h"
 
 namespace vellicord::modes {
 namespace {

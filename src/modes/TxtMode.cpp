@@ -6,18 +6,18 @@
 // into a few reused slots (RunLines), and the lines are written in order as
 // each run is ready (platform/OrderedWork.h). The file that comes out is
 // the one HufToCsv writes for the same table, byte for byte.
-#include "modes/TxtMode.h"
+#include "vellicord/modes/TxtMode.h"
 
 #include <vector>
 
-#include "HufCsv/EntryLine.h"
-#include "HufCsv/HufCsv.h"
-#include "HufCsv/RunLines.h"
-#include "base/FileSystem.h"
-#include "base/Messages.h"
-#include "base/OrderedWork.h"
-#include "huf/stream/EntryStream.h"
-#include "modes/ModeList.h"
+#include "vellicord/HufCsv/EntryLine.h"
+#include "vellicord/HufCsv/HufCsv.h"
+#include "vellicord/HufCsv/RunLines.h"
+#include "vellicord/base/FileSystem.h"
+#include "vellicord/base/Messages.h"
+#include "vellicord/base/OrderedWork.h"
+#include "vellicord/huf/stream/EntryStream.h"
+#include "vellicord/modes/ModeList.h"
 
 namespace vellicord::modes {
 

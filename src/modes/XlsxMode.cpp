@@ -1,19 +1,19 @@
 // -xlsx: a workbook to translate in a spreadsheet program, with a
 // translation carried over by id (XlsxMode.h has the rules).
-#include "modes/XlsxMode.h"
+#include "vellicord/modes/XlsxMode.h"
 
 #include <algorithm>
 
-#include "base/Error.h"
-#include "base/FileSystem.h"
-#include "base/Messages.h"
-#include "input/CountsLine.h"
-#include "input/EarlierTranslation.h"
-#include "input/TableInput.h"
-#include "model/Merge.h"
-#include "modes/ModeList.h"
-#include "xlsx/Workbook.h"
-#include "xlsx/WorkbookEntries.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/FileSystem.h"
+#include "vellicord/base/Messages.h"
+#include "vellicord/input/CountsLine.h"
+#include "vellicord/input/EarlierTranslation.h"
+#include "vellicord/input/TableInput.h"
+#include "vellicord/model/Merge.h"
+#include "vellicord/modes/ModeList.h"
+#include "vellicord/xlsx/Workbook.h"
+#include "vellicord/xlsx/WorkbookEntries.h"
 
 namespace vellicord::xlsx {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "model/EntryState.h"
+#include "vellicord/model/EntryState.h"
 
 namespace vellicord::xlsx {
 

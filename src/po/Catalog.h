@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/EntryState.h"
+#include "vellicord/model/EntryState.h"
 
 namespace vellicord::po {
 

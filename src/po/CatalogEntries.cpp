@@ -1,9 +1,9 @@
-#include "po/CatalogEntries.h"
+#include "vellicord/po/CatalogEntries.h"
 
-#include "base/Utf8.h"
-#include "model/Context.h"
-#include "po/PackTable.h"
-#include "po/TableText.h"
+#include "vellicord/base/Utf8.h"
+#include "vellicord/model/Context.h"
+#include "vellicord/po/PackTable.h"
+#include "vellicord/po/TableText.h"
 
 namespace vellicord::po {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "model/Context.h"
-#include "model/Entry.h"
-#include "po/Catalog.h"
+#include "vellicord/model/Context.h"
+#include "vellicord/model/Entry.h"
+#include "vellicord/po/Catalog.h"
 
 namespace vellicord::po {
 

@@ -1,10 +1,10 @@
-#include "po/ContextRegister.h"
+#include "vellicord/po/ContextRegister.h"
 
 #include <algorithm>
 #include <functional>
 
-#include "base/Error.h"
-#include "po/Catalog.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/po/Catalog.h"
 
 namespace vellicord::po {
 namespace {

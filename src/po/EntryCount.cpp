@@ -1,4 +1,4 @@
-#include "po/EntryCount.h"
+#include "vellicord/po/EntryCount.h"
 
 namespace vellicord::po {
 namespace {

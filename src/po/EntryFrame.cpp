@@ -1,6 +1,6 @@
-#include "po/EntryFrame.h"
+#include "vellicord/po/EntryFrame.h"
 
-#include "po/PoForms.h"
+#include "vellicord/po/PoForms.h"
 
 namespace vellicord::po {
 

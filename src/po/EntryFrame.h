@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "huf/HufFile.h"
-#include "model/Context.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/model/Context.h"
 
 namespace vellicord::po {
 

@@ -2,17 +2,17 @@
 // large file is never held as a catalog too. Duplicate contexts are found
 // as they come (po/ContextRegister.h) and reported after the whole file
 // has been read, so that a fault in the file's reading comes first.
-#include "po/PackTable.h"
+#include "vellicord/po/PackTable.h"
 
 #include <functional>
 
-#include "base/Error.h"
-#include "base/HugePages.h"
-#include "model/Context.h"
-#include "po/ContextRegister.h"
-#include "po/PoFileBlocks.h"
-#include "po/TableText.h"
-#include "po/TextConverter.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/HugePages.h"
+#include "vellicord/model/Context.h"
+#include "vellicord/po/ContextRegister.h"
+#include "vellicord/po/PoFileBlocks.h"
+#include "vellicord/po/TableText.h"
+#include "vellicord/po/TextConverter.h"
 
 namespace vellicord::po {
 namespace {

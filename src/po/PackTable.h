@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "base/FileSystem.h"
-#include "huf/HufFile.h"
-#include "model/EntryState.h"
-#include "po/Catalog.h"
+#include "vellicord/base/FileSystem.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/model/EntryState.h"
+#include "vellicord/po/Catalog.h"
 
 namespace vellicord::po {
 

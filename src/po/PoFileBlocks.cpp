@@ -1,4 +1,4 @@
-#include "po/PoFileBlocks.h"
+#include "vellicord/po/PoFileBlocks.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -10,8 +10,8 @@
 #include <functional>
 #include <string_view>
 
-#include "base/FileSystem.h"
-#include "po/Catalog.h"
+#include "vellicord/base/FileSystem.h"
+#include "vellicord/po/Catalog.h"
 
 namespace vellicord::po {
 

@@ -1,14 +1,14 @@
 // One switch for the units that a PO string escapes; UTF-8 for the rest.
 // The runs of plain ASCII between them go through the block-wise copy.
-#include "po/PoForms.h"
+#include "vellicord/po/PoForms.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "base/PlainRuns.h"
-#include "base/Utf16.h"
-#include "base/Utf8Form.h"
-#include "po/PoEscapes.h"
+#include "vellicord/base/PlainRuns.h"
+#include "vellicord/base/Utf16.h"
+#include "vellicord/base/Utf8Form.h"
+#include "vellicord/po/PoEscapes.h"
 
 namespace vellicord::po {
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <utility>
 
-#include "base/Error.h"
-#include "base/PlainRuns.h"
-#include "base/Utf8.h"
-#include "po/Catalog.h"
-#include "po/PoEscapes.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/PlainRuns.h"
+#include "vellicord/base/Utf8.h"
+#include "vellicord/po/Catalog.h"
+#include "vellicord/po/PoEscapes.h"
 
 namespace vellicord::po {
 namespace {

@@ -3,17 +3,17 @@
 // characters included, as it is. A table's text is escaped straight from
 // UTF-16 (PoForms.h), so that a large table's texts are not first copied
 // into UTF-8.
-#include "po/PoWriter.h"
+#include "vellicord/po/PoWriter.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
-#include "base/HugePages.h"
-#include "base/PlainRuns.h"
-#include "po/Catalog.h"
-#include "po/PoEscapes.h"
-#include "po/PoForms.h"
+#include "vellicord/base/HugePages.h"
+#include "vellicord/base/PlainRuns.h"
+#include "vellicord/po/Catalog.h"
+#include "vellicord/po/PoEscapes.h"
+#include "vellicord/po/PoForms.h"
 
 namespace vellicord::po {
 namespace {

@@ -1,10 +1,10 @@
 // Runs over whole tables, so it works on a buffer sized for the worst case
 // once and writes through a pointer, not char by char through the buffer's
 // growth checks; runs of plain ASCII are widened a block at a time.
-#include "po/TableText.h"
+#include "vellicord/po/TableText.h"
 
-#include "base/AsciiRuns.h"
-#include "base/Utf16.h"
+#include "vellicord/base/AsciiRuns.h"
+#include "vellicord/base/Utf16.h"
 
 namespace vellicord::po {
 std::size_t findLoneSurrogate(std::u16string_view text) {

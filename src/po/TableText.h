@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "huf/memory/CodeUnitBuffer.h"
+#include "vellicord/huf/memory/CodeUnitBuffer.h"
 
 namespace vellicord::po {
 

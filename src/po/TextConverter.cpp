@@ -1,11 +1,11 @@
-#include "po/TextConverter.h"
+#include "vellicord/po/TextConverter.h"
 
 #include <utility>
 
-#include "base/Error.h"
-#include "base/Threads.h"
-#include "po/Catalog.h"
-#include "po/TableText.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/Threads.h"
+#include "vellicord/po/Catalog.h"
+#include "vellicord/po/TableText.h"
 
 namespace vellicord::po {
 namespace {

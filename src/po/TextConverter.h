@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "huf/memory/WideStringArray.h"
+#include "vellicord/huf/memory/WideStringArray.h"
 
 namespace vellicord::po {
 

@@ -4,15 +4,15 @@
 // the same lines. Each run's lines are found while they are still in the
 // cache: every line ends with the one line feed that the export writes, as
 // a text's own line breaks are escaped.
-#include "web/HufPart.h"
+#include "vellicord/web/HufPart.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-#include "HufCsv/EntryLine.h"
-#include "HufCsv/TextEscapes.h"
-#include "huf/container/ByteOrder.h"
+#include "vellicord/HufCsv/EntryLine.h"
+#include "vellicord/HufCsv/TextEscapes.h"
+#include "vellicord/huf/container/ByteOrder.h"
 
 namespace vellicord::web {
 namespace {

@@ -25,10 +25,10 @@
 #include <span>
 #include <vector>
 
-#include "HufCsv/RunLines.h"
-#include "huf/HufFile.h"
-#include "huf/stream/EntryRuns.h"
-#include "huf/stream/EntryStream.h"
+#include "vellicord/HufCsv/RunLines.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/huf/stream/EntryRuns.h"
+#include "vellicord/huf/stream/EntryStream.h"
 
 namespace vellicord::web {
 

@@ -1,18 +1,18 @@
 // Each conversion is the command line's, with memory for files.
-#include "web/PageTable.h"
+#include "vellicord/web/PageTable.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "HufCsv/PackWarnings.h"
-#include "HufCsv/TableLines.h"
-#include "huf/HufFile.h"
-#include "input/CountsLine.h"
-#include "input/InputKind.h"
-#include "modes/PackPoMode.h"
-#include "modes/PackXlsxMode.h"
-#include "modes/XlsxMode.h"
-#include "modes/po/MakePo.h"
+#include "vellicord/HufCsv/PackWarnings.h"
+#include "vellicord/HufCsv/TableLines.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/input/CountsLine.h"
+#include "vellicord/input/InputKind.h"
+#include "vellicord/modes/PackPoMode.h"
+#include "vellicord/modes/PackXlsxMode.h"
+#include "vellicord/modes/XlsxMode.h"
+#include "vellicord/modes/po/MakePo.h"
 
 namespace vellicord::web {
 namespace {

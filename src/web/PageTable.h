@@ -17,9 +17,9 @@
 #include <variant>
 #include <vector>
 
-#include "input/TableInput.h"
-#include "po/PackTable.h"
-#include "web/PoColumns.h"
+#include "vellicord/input/TableInput.h"
+#include "vellicord/po/PackTable.h"
+#include "vellicord/web/PoColumns.h"
 
 namespace vellicord::web {
 

@@ -1,10 +1,10 @@
-#include "web/PoColumns.h"
+#include "vellicord/web/PoColumns.h"
 
 #include <string_view>
 
-#include "input/WorkbookTable.h"
-#include "po/TableText.h"
-#include "xlsx/Workbook.h"
+#include "vellicord/input/WorkbookTable.h"
+#include "vellicord/po/TableText.h"
+#include "vellicord/xlsx/Workbook.h"
 
 namespace vellicord::web {
 

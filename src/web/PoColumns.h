@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "huf/HufFile.h"
-#include "po/Catalog.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/po/Catalog.h"
 
 namespace vellicord::web {
 

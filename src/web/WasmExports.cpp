@@ -21,12 +21,12 @@
 #include <variant>
 #include <vector>
 
-#include "base/Error.h"
-#include "base/Messages.h"
-#include "input/InputKind.h"
-#include "po/Catalog.h"
-#include "web/HufPart.h"
-#include "web/PageTable.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/Messages.h"
+#include "vellicord/input/InputKind.h"
+#include "vellicord/po/Catalog.h"
+#include "vellicord/web/HufPart.h"
+#include "vellicord/web/PageTable.h"
 
 // The exports keep their C names inside the namespace: extern "C" sets the
 // linkage, not the scope.

@@ -1,10 +1,10 @@
-#include "xlsx/CellStyles.h"
+#include "vellicord/xlsx/CellStyles.h"
 
 #include <charconv>
 #include <map>
 #include <string>
 
-#include "xlsx/XmlTokenizer.h"
+#include "vellicord/xlsx/XmlTokenizer.h"
 
 namespace vellicord::xlsx {
 

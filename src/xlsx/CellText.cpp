@@ -1,8 +1,8 @@
-#include "xlsx/CellText.h"
+#include "vellicord/xlsx/CellText.h"
 
-#include "base/Utf16.h"
-#include "base/Utf8Form.h"
-#include "xlsx/Workbook.h"
+#include "vellicord/base/Utf16.h"
+#include "vellicord/base/Utf8Form.h"
+#include "vellicord/xlsx/Workbook.h"
 
 namespace vellicord::xlsx {
 

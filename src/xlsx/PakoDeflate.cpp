@@ -7,7 +7,7 @@
 
 #include <new>
 
-#include "xlsx/Deflate.h"
+#include "vellicord/xlsx/Deflate.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "xlsx/SheetReader.h"
+#include "vellicord/xlsx/SheetReader.h"
 
 #include <algorithm>
 #include <array>
@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "base/Error.h"
-#include "base/Utf16.h"
-#include "base/Utf8Form.h"
-#include "xlsx/CellText.h"
-#include "xlsx/XmlTokenizer.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/Utf16.h"
+#include "vellicord/base/Utf8Form.h"
+#include "vellicord/xlsx/CellText.h"
+#include "vellicord/xlsx/XmlTokenizer.h"
 
 namespace vellicord::xlsx {
 

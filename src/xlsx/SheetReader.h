@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "xlsx/CellStyles.h"
-#include "xlsx/Workbook.h"
+#include "vellicord/xlsx/CellStyles.h"
+#include "vellicord/xlsx/Workbook.h"
 
 namespace vellicord::xlsx {
 

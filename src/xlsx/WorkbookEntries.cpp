@@ -1,4 +1,4 @@
-#include "xlsx/WorkbookEntries.h"
+#include "vellicord/xlsx/WorkbookEntries.h"
 
 #include <unordered_map>
 #include <utility>

@@ -3,8 +3,8 @@
 // "removed" its removed entries.
 #pragma once
 
-#include "model/Entry.h"
-#include "xlsx/Workbook.h"
+#include "vellicord/model/Entry.h"
+#include "vellicord/xlsx/Workbook.h"
 
 namespace vellicord::xlsx {
 

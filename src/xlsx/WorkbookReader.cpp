@@ -7,14 +7,14 @@
 #include <string>
 #include <utility>
 
-#include "base/Error.h"
-#include "xlsx/CellStyles.h"
-#include "xlsx/CellText.h"
-#include "xlsx/SheetReader.h"
-#include "xlsx/Workbook.h"
-#include "xlsx/WorkbookName.h"
-#include "xlsx/XmlTokenizer.h"
-#include "xlsx/ZipReader.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/xlsx/CellStyles.h"
+#include "vellicord/xlsx/CellText.h"
+#include "vellicord/xlsx/SheetReader.h"
+#include "vellicord/xlsx/Workbook.h"
+#include "vellicord/xlsx/WorkbookName.h"
+#include "vellicord/xlsx/XmlTokenizer.h"
+#include "vellicord/xlsx/ZipReader.h"
 
 namespace vellicord::xlsx {
 

@@ -8,10 +8,10 @@
 #include <charconv>
 #include <string>
 
-#include "base/Error.h"
-#include "xlsx/CellText.h"
-#include "xlsx/Workbook.h"
-#include "xlsx/ZipWriter.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/xlsx/CellText.h"
+#include "vellicord/xlsx/Workbook.h"
+#include "vellicord/xlsx/ZipWriter.h"
 
 namespace vellicord::xlsx {
 

@@ -1,9 +1,9 @@
-#include "xlsx/XmlTokenizer.h"
+#include "vellicord/xlsx/XmlTokenizer.h"
 
 #include <cstring>
 
-#include "base/Error.h"
-#include "base/Utf8Form.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/Utf8Form.h"
 
 namespace vellicord::xlsx {
 

@@ -1,11 +1,11 @@
-#include "xlsx/ZipReader.h"
+#include "vellicord/xlsx/ZipReader.h"
 
 #include <algorithm>
 
-#include "base/Error.h"
-#include "xlsx/Deflate.h"
-#include "xlsx/WorkbookName.h"
-#include "xlsx/ZipFormat.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/xlsx/Deflate.h"
+#include "vellicord/xlsx/WorkbookName.h"
+#include "vellicord/xlsx/ZipFormat.h"
 
 namespace vellicord::xlsx {
 

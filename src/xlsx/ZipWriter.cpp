@@ -1,10 +1,10 @@
-#include "xlsx/ZipWriter.h"
+#include "vellicord/xlsx/ZipWriter.h"
 
 #include <span>
 
-#include "base/Error.h"
-#include "base/Threads.h"
-#include "xlsx/ZipFormat.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/Threads.h"
+#include "vellicord/xlsx/ZipFormat.h"
 
 namespace vellicord::xlsx {
 

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "xlsx/Deflate.h"
+#include "vellicord/xlsx/Deflate.h"
 
 namespace vellicord::xlsx {
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "xlsx/Deflate.h"
+#include "vellicord/xlsx/Deflate.h"
 
 namespace vellicord::xlsx {
 

@@ -1,4 +1,4 @@
 // A format that includes another format's header: the text table's layer
 // sees huf and base below it, never po beside it, so this must not build.
-#include "HufCsv/IdField.h"
-#include "po/Catalog.h"
+#include "vellicord/HufCsv/IdField.h"
+#include "vellicord/po/Catalog.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "base/WindowsHandle.h"
-#include "base/WindowsNames.h"
+#include "vellicord/base/WindowsHandle.h"
+#include "vellicord/base/WindowsNames.h"
 
 namespace testing_support {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "huf/HufFile.h"
+#include "vellicord/huf/HufFile.h"
 
 namespace testing_support {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "huf/container/MemoryStream.h"
+#include "vellicord/huf/container/MemoryStream.h"
 
 namespace testing_support {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <thread>
 
-#include "base/FileSystem.h"
-#include "base/WindowsHandle.h"
-#include "base/WindowsNames.h"
+#include "vellicord/base/FileSystem.h"
+#include "vellicord/base/WindowsHandle.h"
+#include "vellicord/base/WindowsNames.h"
 
 using namespace vellicord;
 

@@ -5,7 +5,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "base/FileSystem.h"
+#include "vellicord/base/FileSystem.h"
 
 using namespace vellicord;
 #endif

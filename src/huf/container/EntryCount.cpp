@@ -1,7 +1,7 @@
-#include "huf/container/EntryCount.h"
+#include "vellicord/huf/container/EntryCount.h"
 
-#include "huf/HufFile.h"
-#include "huf/container/ByteOrder.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/huf/container/ByteOrder.h"
 
 namespace vellicord::huf {
 

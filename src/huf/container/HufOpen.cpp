@@ -11,12 +11,12 @@
 #include <array>
 #include <string>
 
-#include "base/Error.h"
-#include "base/FileSystem.h"
-#include "base/HugePages.h"
-#include "base/Messages.h"
-#include "huf/HufFile.h"
-#include "huf/container/ByteOrder.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/FileSystem.h"
+#include "vellicord/base/HugePages.h"
+#include "vellicord/base/Messages.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/huf/container/ByteOrder.h"
 
 namespace vellicord::huf {
 

@@ -5,10 +5,10 @@
 // is, so a large table is never held twice.
 #include <vector>
 
-#include "base/Error.h"
-#include "base/FileSystem.h"
-#include "huf/HufFile.h"
-#include "huf/container/ByteOrder.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/FileSystem.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/huf/container/ByteOrder.h"
 
 namespace vellicord::huf {
 namespace {

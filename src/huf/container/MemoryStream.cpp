@@ -1,8 +1,8 @@
 // Writing past the end grows the buffer by doubling, through the large-page
 // reservation, so that saving a large table moves it a few times at most.
-#include "huf/container/MemoryStream.h"
+#include "vellicord/huf/container/MemoryStream.h"
 
-#include "base/HugePages.h"
+#include "vellicord/base/HugePages.h"
 
 #include <algorithm>
 #include <bit>

@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "huf/memory/CodeUnitBuffer.h"
+#include "vellicord/huf/memory/CodeUnitBuffer.h"
 
 namespace vellicord::huf {
 

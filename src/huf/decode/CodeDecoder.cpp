@@ -2,14 +2,14 @@
 // units or, side by side for several ranges, in byte forms; and one step at
 // a time, checked against the end of the range and of the stream, for the
 // last bits of a range and for the walks that tables cannot take.
-#include "huf/decode/CodeDecoder.h"
+#include "vellicord/huf/decode/CodeDecoder.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "base/Error.h"
-#include "base/Messages.h"
-#include "huf/container/ByteOrder.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/Messages.h"
+#include "vellicord/huf/container/ByteOrder.h"
 
 namespace vellicord::huf {
 namespace {

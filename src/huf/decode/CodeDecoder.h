@@ -18,8 +18,8 @@
 #include <span>
 #include <vector>
 
-#include "huf/HufFile.h"
-#include "huf/memory/CodeUnitBuffer.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/huf/memory/CodeUnitBuffer.h"
 
 namespace vellicord::huf {
 

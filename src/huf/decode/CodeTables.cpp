@@ -4,7 +4,7 @@
 // for a caller that decodes into bytes, the forms of every lookup's codes.
 // A damaged tree gets tables as far as its links are sound; the rest is
 // left to the walk bit by bit.
-#include "huf/decode/CodeDecoder.h"
+#include "vellicord/huf/decode/CodeDecoder.h"
 
 #include <algorithm>
 #include <array>

@@ -2,10 +2,10 @@
 // from bit 0 whatever its offset says. Offsets were checked when the file
 // was read, and are checked again here so that a table changed since then
 // cannot make the decoder read outside the stream.
-#include "huf/decode/EntryDecoder.h"
+#include "vellicord/huf/decode/EntryDecoder.h"
 
-#include "base/Error.h"
-#include "base/Messages.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/Messages.h"
 
 namespace vellicord::huf {
 

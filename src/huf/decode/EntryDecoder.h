@@ -6,9 +6,9 @@
 
 #include <cstddef>
 
-#include "huf/HufFile.h"
-#include "huf/decode/CodeDecoder.h"
-#include "huf/memory/CodeUnitBuffer.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/huf/decode/CodeDecoder.h"
+#include "vellicord/huf/memory/CodeUnitBuffer.h"
 
 namespace vellicord::huf {
 

@@ -9,9 +9,9 @@
 // those texts joined: plainData shares them instead of a second decode.
 #include <algorithm>
 
-#include "huf/HufFile.h"
-#include "huf/decode/CodeDecoder.h"
-#include "huf/decode/EntryDecoder.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/huf/decode/CodeDecoder.h"
+#include "vellicord/huf/decode/EntryDecoder.h"
 
 namespace vellicord::huf {
 namespace {

@@ -1,7 +1,7 @@
 // The lanes' bookkeeping: where a text starts and ends, and the steps past
 // what the fast path cannot take (a code longer than the tables reach, the
 // last codes of a range, the end of the window).
-#include "huf/decode/TextBlock.h"
+#include "vellicord/huf/decode/TextBlock.h"
 
 #include <algorithm>
 

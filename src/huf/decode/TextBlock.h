@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "huf/decode/CodeDecoder.h"
-#include "huf/memory/CodeUnitBuffer.h"
+#include "vellicord/huf/decode/CodeDecoder.h"
+#include "vellicord/huf/memory/CodeUnitBuffer.h"
 
 namespace vellicord::huf {
 

@@ -2,18 +2,18 @@
 // walking from its leaf to the root, and the bits go through a 64-bit buffer,
 // which holds any code a valid tree can have (weights below 2^31 bound the
 // depth to the mid-forties) next to the 7 bits still pending.
-#include "huf/encode/HufEncode.h"
+#include "vellicord/huf/encode/HufEncode.h"
 
 #include <algorithm>
 #include <optional>
 #include <string>
 
-#include "base/Error.h"
-#include "base/HugePages.h"
-#include "base/Messages.h"
-#include "huf/container/ByteOrder.h"
-#include "huf/encode/SpareBits.h"
-#include "huf/tree/CodeUnitCounts.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/HugePages.h"
+#include "vellicord/base/Messages.h"
+#include "vellicord/huf/container/ByteOrder.h"
+#include "vellicord/huf/encode/SpareBits.h"
+#include "vellicord/huf/tree/CodeUnitCounts.h"
 
 namespace vellicord::huf {
 namespace {

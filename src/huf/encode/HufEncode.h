@@ -2,7 +2,7 @@
 // table is refused before it replaces the one an object holds.
 #pragma once
 
-#include "huf/HufFile.h"
+#include "vellicord/huf/HufFile.h"
 
 namespace vellicord::huf {
 

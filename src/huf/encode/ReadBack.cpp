@@ -2,9 +2,9 @@
 // the end of the packed stream (entry 0 from bit 0), dropping a code left
 // unfinished at the end. One text is walked bit by bit: the decoder's lookup
 // tables would cost more to build, for a large tree, than the walk.
-#include "huf/encode/ReadBack.h"
+#include "vellicord/huf/encode/ReadBack.h"
 
-#include "huf/decode/CodeDecoder.h"
+#include "vellicord/huf/decode/CodeDecoder.h"
 
 namespace vellicord::huf {
 namespace {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "huf/HufFile.h"
+#include "vellicord/huf/HufFile.h"
 
 namespace vellicord::huf {
 

@@ -1,4 +1,4 @@
-#include "huf/encode/SpareBits.h"
+#include "vellicord/huf/encode/SpareBits.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // Plain malloc and realloc rather than an allocator: realloc can move large
 // blocks without copying where the system remaps pages, and memory that is
 // reserved but never written is never touched.
-#include "huf/memory/CodeUnitBuffer.h"
+#include "vellicord/huf/memory/CodeUnitBuffer.h"
 
-#include "base/HugePages.h"
+#include "vellicord/base/HugePages.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,11 +1,11 @@
 // The block is changed only through writable(), which copies it first when
 // a stream or another array still shares it.
-#include "huf/memory/WideStringArray.h"
+#include "vellicord/huf/memory/WideStringArray.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "base/HugePages.h"
+#include "vellicord/base/HugePages.h"
 
 namespace vellicord::huf {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "huf/memory/CodeUnitBuffer.h"
+#include "vellicord/huf/memory/CodeUnitBuffer.h"
 
 namespace vellicord::huf {
 

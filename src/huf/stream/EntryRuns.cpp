@@ -1,4 +1,4 @@
-#include "huf/stream/EntryRuns.h"
+#include "vellicord/huf/stream/EntryRuns.h"
 
 namespace vellicord::huf {
 namespace {

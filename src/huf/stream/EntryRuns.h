@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "huf/HufFile.h"
+#include "vellicord/huf/HufFile.h"
 
 namespace vellicord::huf {
 

@@ -2,7 +2,7 @@
 // on some entry: then it is read whole, as every entry is decoded now
 // anyway. Offsets were checked when the container was read; the decoder
 // checks each entry's bits against the stream again where it reads them.
-#include "huf/stream/EntryStream.h"
+#include "vellicord/huf/stream/EntryStream.h"
 
 #include <algorithm>
 #include <cstring>

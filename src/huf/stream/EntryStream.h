@@ -21,11 +21,11 @@
 #include <string_view>
 #include <vector>
 
-#include "base/FileSystem.h"
-#include "huf/HufFile.h"
-#include "huf/decode/CodeDecoder.h"
-#include "huf/decode/EntryDecoder.h"
-#include "huf/memory/CodeUnitBuffer.h"
+#include "vellicord/base/FileSystem.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/huf/decode/CodeDecoder.h"
+#include "vellicord/huf/decode/EntryDecoder.h"
+#include "vellicord/huf/memory/CodeUnitBuffer.h"
 
 namespace vellicord::huf {
 

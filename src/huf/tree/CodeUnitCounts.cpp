@@ -5,15 +5,15 @@
 // counter that the previous one has just stored waits for that store; so
 // units go to four sets of counters in turn, and a large table is counted in
 // two halves on two threads.
-#include "huf/tree/CodeUnitCounts.h"
+#include "vellicord/huf/tree/CodeUnitCounts.h"
 
 #include <array>
 #include <span>
 #include <string>
 #include <thread>
 
-#include "base/Error.h"
-#include "base/Threads.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/Threads.h"
 
 namespace vellicord::huf {
 namespace {

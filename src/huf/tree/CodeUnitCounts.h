@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "huf/container/MemoryStream.h"
+#include "vellicord/huf/container/MemoryStream.h"
 
 namespace vellicord::huf {
 

@@ -7,7 +7,7 @@
 // weight, lowest index first; inner nodes are made with non-decreasing
 // weights, so they leave in the order they were made. A leaf wins a tie with
 // an inner node because its index is lower.
-#include "huf/tree/HufTreeBuild.h"
+#include "vellicord/huf/tree/HufTreeBuild.h"
 
 namespace vellicord::huf {
 namespace {

@@ -4,8 +4,8 @@
 // checked against; the fast one is what the converter uses.
 #pragma once
 
-#include "huf/HufFile.h"
-#include "huf/tree/CodeUnitCounts.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/huf/tree/CodeUnitCounts.h"
 
 namespace vellicord::huf {
 

@@ -2,7 +2,7 @@
 // pass and a full search for each pick. Far too slow for tables with
 // thousands of distinct code units, it stays as the reference that the fast
 // build must match node for node.
-#include "huf/tree/HufTreeBuild.h"
+#include "vellicord/huf/tree/HufTreeBuild.h"
 
 namespace vellicord::huf {
 namespace {

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "huf/tree/HufTreeBuild.h"
+#include "vellicord/huf/tree/HufTreeBuild.h"
 
 namespace vellicord::huf {
 namespace {

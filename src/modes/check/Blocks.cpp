@@ -1,5 +1,5 @@
 // The calling thread works too: a small table needs no second thread.
-#include "modes/check/Blocks.h"
+#include "vellicord/modes/check/Blocks.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,8 +1,8 @@
 // The brace rule; what counts as a placeholder is in BraceRule.h.
-#include "modes/check/BraceRule.h"
+#include "vellicord/modes/check/BraceRule.h"
 
-#include "modes/check/CodePoints.h"
-#include "modes/check/MessageText.h"
+#include "vellicord/modes/check/CodePoints.h"
+#include "vellicord/modes/check/MessageText.h"
 
 namespace vellicord::check {
 namespace {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "modes/check/Finding.h"
+#include "vellicord/modes/check/Finding.h"
 
 namespace vellicord::check {
 

@@ -1,7 +1,7 @@
 // UTF-8 writing for messages and character lists.
-#include "modes/check/CodePoints.h"
+#include "vellicord/modes/check/CodePoints.h"
 
-#include "base/Utf8Form.h"
+#include "vellicord/base/Utf8Form.h"
 
 namespace vellicord::check {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/Utf16.h"
+#include "vellicord/base/Utf16.h"
 
 namespace vellicord::check {
 

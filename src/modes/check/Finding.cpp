@@ -1,5 +1,5 @@
 // The one table of rule names and severities.
-#include "modes/check/Finding.h"
+#include "vellicord/modes/check/Finding.h"
 
 namespace vellicord::check {
 namespace {

@@ -1,7 +1,7 @@
 // Line break and blank rules; see LayoutRules.h.
-#include "modes/check/LayoutRules.h"
+#include "vellicord/modes/check/LayoutRules.h"
 
-#include "base/Messages.h"
+#include "vellicord/base/Messages.h"
 
 #include <string>
 

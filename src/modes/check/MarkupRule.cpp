@@ -1,12 +1,12 @@
 // The markup rule; what counts as a tag is in MarkupRule.h.
-#include "modes/check/MarkupRule.h"
+#include "vellicord/modes/check/MarkupRule.h"
 
 #include <algorithm>
 #include <optional>
 #include <string>
 
-#include "modes/check/CodePoints.h"
-#include "modes/check/MessageText.h"
+#include "vellicord/modes/check/CodePoints.h"
+#include "vellicord/modes/check/MessageText.h"
 
 namespace vellicord::check {
 namespace {

@@ -1,7 +1,7 @@
 // Quoting for messages; see MessageText.h.
-#include "modes/check/MessageText.h"
+#include "vellicord/modes/check/MessageText.h"
 
-#include "modes/check/CodePoints.h"
+#include "vellicord/modes/check/CodePoints.h"
 
 namespace vellicord::check {
 namespace {

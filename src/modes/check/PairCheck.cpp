@@ -2,7 +2,7 @@
 // notes which characters are there, and a rule whose characters neither
 // text holds is never run, which keeps a check of a large table close to
 // the time it takes to read it.
-#include "modes/check/PairCheck.h"
+#include "vellicord/modes/check/PairCheck.h"
 
 #include <array>
 #include <cstddef>
@@ -11,11 +11,11 @@
 #include <emmintrin.h>
 #endif
 
-#include "modes/check/BraceRule.h"
-#include "modes/check/LayoutRules.h"
-#include "modes/check/MarkupRule.h"
-#include "modes/check/PrintfRule.h"
-#include "modes/check/TextRules.h"
+#include "vellicord/modes/check/BraceRule.h"
+#include "vellicord/modes/check/LayoutRules.h"
+#include "vellicord/modes/check/MarkupRule.h"
+#include "vellicord/modes/check/PrintfRule.h"
+#include "vellicord/modes/check/TextRules.h"
 
 namespace vellicord::check {
 namespace {

@@ -1,13 +1,13 @@
 // The printf rule; what it compares and why is in PrintfRule.h.
-#include "modes/check/PrintfRule.h"
+#include "vellicord/modes/check/PrintfRule.h"
 
 #include <algorithm>
 #include <map>
 #include <optional>
 
-#include "modes/check/CodePoints.h"
-#include "modes/check/FindUnit.h"
-#include "modes/check/MessageText.h"
+#include "vellicord/modes/check/CodePoints.h"
+#include "vellicord/modes/check/FindUnit.h"
+#include "vellicord/modes/check/MessageText.h"
 
 namespace vellicord::check {
 namespace {

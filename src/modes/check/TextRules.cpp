@@ -1,9 +1,9 @@
 // Empty, unchanged and length rules; see TextRules.h.
-#include "modes/check/TextRules.h"
+#include "vellicord/modes/check/TextRules.h"
 
 #include <string>
 
-#include "modes/check/CodePoints.h"
+#include "vellicord/modes/check/CodePoints.h"
 
 namespace vellicord::check {
 namespace {

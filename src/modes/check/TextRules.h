@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "modes/check/Finding.h"
+#include "vellicord/modes/check/Finding.h"
 
 namespace vellicord::check {
 

@@ -3,13 +3,13 @@
 // source's bits where it is a HUF file), made on worker threads into a few
 // reused slots and written in order (platform/OrderedWork.h), so that the
 // failure reported is the first in file order.
-#include "modes/po/ActiveEntries.h"
+#include "vellicord/modes/po/ActiveEntries.h"
 
 #include <vector>
 
-#include "base/LineBlock.h"
-#include "base/OrderedWork.h"
-#include "huf/stream/EntryRuns.h"
+#include "vellicord/base/LineBlock.h"
+#include "vellicord/base/OrderedWork.h"
+#include "vellicord/huf/stream/EntryRuns.h"
 
 namespace vellicord::po {
 

@@ -13,9 +13,9 @@
 #include <span>
 #include <string_view>
 
-#include "huf/HufFile.h"
-#include "modes/po/MakePo.h"
-#include "modes/po/RunEntries.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/modes/po/MakePo.h"
+#include "vellicord/modes/po/RunEntries.h"
 
 namespace vellicord::po {
 

@@ -16,27 +16,27 @@
 // file) goes through the writer (PoWriter.h) with the texts in UTF-16, a
 // HUF file's decoded entry by entry where it is used; an entry's context is
 // built in a scratch string that every entry reuses.
-#include "modes/po/MakePo.h"
+#include "vellicord/modes/po/MakePo.h"
 
 #include <algorithm>
 #include <future>
 #include <memory>
 
-#include "base/Error.h"
-#include "base/FileSystem.h"
-#include "base/Utf8.h"
-#include "input/EarlierTranslation.h"
-#include "input/TableInput.h"
-#include "model/Context.h"
-#include "model/IdPairing.h"
-#include "model/Merge.h"
-#include "modes/po/ActiveEntries.h"
-#include "po/Catalog.h"
-#include "po/CatalogEntries.h"
-#include "po/EntryFrame.h"
-#include "po/PoForms.h"
-#include "po/PoWriter.h"
-#include "po/TableText.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/FileSystem.h"
+#include "vellicord/base/Utf8.h"
+#include "vellicord/input/EarlierTranslation.h"
+#include "vellicord/input/TableInput.h"
+#include "vellicord/model/Context.h"
+#include "vellicord/model/IdPairing.h"
+#include "vellicord/model/Merge.h"
+#include "vellicord/modes/po/ActiveEntries.h"
+#include "vellicord/po/Catalog.h"
+#include "vellicord/po/CatalogEntries.h"
+#include "vellicord/po/EntryFrame.h"
+#include "vellicord/po/PoForms.h"
+#include "vellicord/po/PoWriter.h"
+#include "vellicord/po/TableText.h"
 
 namespace vellicord::po {
 namespace {

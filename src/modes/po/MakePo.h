@@ -10,7 +10,7 @@
 #include <span>
 #include <string>
 
-#include "po/PackTable.h"
+#include "vellicord/po/PackTable.h"
 
 namespace vellicord::po {
 

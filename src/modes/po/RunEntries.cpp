@@ -1,17 +1,17 @@
 // Reading the entries' bytes, the frame of each entry, starting and ending
 // each string, and the detours from the fast path; the fast path itself is
 // the decoders'.
-#include "modes/po/RunEntries.h"
+#include "vellicord/modes/po/RunEntries.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "base/Error.h"
-#include "base/Utf16.h"
-#include "model/IdPairing.h"
-#include "modes/po/ActiveEntries.h"
-#include "po/EntryFrame.h"
-#include "po/TableText.h"
+#include "vellicord/base/Error.h"
+#include "vellicord/base/Utf16.h"
+#include "vellicord/model/IdPairing.h"
+#include "vellicord/modes/po/ActiveEntries.h"
+#include "vellicord/po/EntryFrame.h"
+#include "vellicord/po/TableText.h"
 
 namespace vellicord::po {
 

@@ -24,15 +24,15 @@
 #include <string_view>
 #include <vector>
 
-#include "base/LineBlock.h"
-#include "huf/HufFile.h"
-#include "huf/decode/CodeDecoder.h"
-#include "huf/memory/CodeUnitBuffer.h"
-#include "huf/memory/WideStringArray.h"
-#include "huf/stream/EntryRuns.h"
-#include "huf/stream/EntryStream.h"
-#include "modes/po/MakePo.h"
-#include "po/PoForms.h"
+#include "vellicord/base/LineBlock.h"
+#include "vellicord/huf/HufFile.h"
+#include "vellicord/huf/decode/CodeDecoder.h"
+#include "vellicord/huf/memory/CodeUnitBuffer.h"
+#include "vellicord/huf/memory/WideStringArray.h"
+#include "vellicord/huf/stream/EntryRuns.h"
+#include "vellicord/huf/stream/EntryStream.h"
+#include "vellicord/modes/po/MakePo.h"
+#include "vellicord/po/PoForms.h"
 
 namespace vellicord::po {
 
