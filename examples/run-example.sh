@@ -3,7 +3,8 @@
 # table and unpacks the result again, showing that nothing changed. Then the
 # translator's road: the PO file of the source beside the German text table
 # (which must come out as the bundled german.po), packed into a HUF file;
-# and the same through a workbook, as a spreadsheet team would take it.
+# the same through a workbook, as a spreadsheet team would take it, and
+# through a JSON file, as a script or a machine-translation tool would.
 set -eu
 cd "$(dirname "$0")/.."
 cmake --preset release >/dev/null
@@ -29,3 +30,13 @@ echo "The German PO file came out as bundled, and packed into $out/german.huf (u
 ./build/release/vellicord -packxlsx "$out/german.xlsx" "$out/german-from-xlsx.huf"
 cmp "$out/german.huf" "$out/german-from-xlsx.huf"
 echo "The German workbook $out/german.xlsx packed into the same HUF file as the PO file"
+
+# The machine-translation road: the JSON file of the source beside the
+# German text table (which must come out as the bundled german.json), as a
+# script or ParaTranz would take it, packed by -pack, which tells its kind
+# by content, into the same HUF file.
+./build/release/vellicord -json examples/translations.huf examples/german.cvs "$out/german.json"
+cmp examples/german.json "$out/german.json"
+./build/release/vellicord -pack "$out/german.json" "$out/german-from-json.huf"
+cmp "$out/german.huf" "$out/german-from-json.huf"
+echo "The German JSON file came out as bundled and packed into the same HUF file as the PO file"
