@@ -53,4 +53,10 @@ inline std::string counted(std::size_t count, std::string_view one, std::string_
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
+// A summary line of an export with a translation: its empty texts without
+// a source entry hold nothing to keep.
+inline std::string emptyUnpaired(std::size_t count) {
+    return counted(count, "empty translation entry", "empty translation entries") + " without a source entry left out";
+}
+
 }  // namespace vellicord::messages

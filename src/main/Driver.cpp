@@ -157,7 +157,7 @@ int runConversion(const modes::Parameters& parameters, std::ostream& out) {
             }
         }
         writeLine(out);
-        writeLine(out, outcome.summary);
+        for (const std::string& line : outcome.summary) writeLine(out, line);
         return outcome.exitCode;
     }
     writeLine(out, "Too few parameters");

@@ -331,9 +331,9 @@ Outcome checkTranslations(const Parameters& parameters, const LineWriter& writeL
                                    : input::workbookCountsLine(outcome.poCounts)));
         }
     }
-    std::string summary = check::summaryLine(total);
-    for (const std::string& line : poLines) summary.append("\r\n").append(line);
-    return {summary, total.errors > 0 ? 1 : 0};
+    std::vector<std::string> summary{check::summaryLine(total)};
+    summary.insert(summary.end(), poLines.begin(), poLines.end());
+    return {std::move(summary), total.errors > 0 ? 1 : 0};
 }
 
 }  // namespace

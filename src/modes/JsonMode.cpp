@@ -41,14 +41,10 @@ Outcome exportJson(const Parameters& parameters, bool paired, const LineWriter& 
     writer.finish(merge.removed());
     output.commit();
 
-    std::string summary = messages::stringsProcessed(source.ids.size());
+    std::vector<std::string> summary{messages::stringsProcessed(source.ids.size())};
     if (!paired) return summary;
-    summary.append("\r\n").append(input::workbookCountsLine(merge.counts()));
-    if (merge.emptyUnpaired() > 0) {
-        summary.append("\r\n").append(
-            messages::counted(merge.emptyUnpaired(), "empty translation entry", "empty translation entries") +
-            " without a source entry left out");
-    }
+    summary.push_back(input::workbookCountsLine(merge.counts()));
+    if (merge.emptyUnpaired() > 0) summary.push_back(messages::emptyUnpaired(merge.emptyUnpaired()));
     return summary;
 }
 

@@ -23,10 +23,12 @@ using Parameters = std::vector<std::string>;
 using LineWriter = std::function<void(std::string_view)>;
 
 // What a conversion leaves for the console after its own lines: the
-// summary (its lines joined by CR LF) and the exit code.
+// summary's lines, which the driver ends as the console's lines end, and
+// the exit code.
 struct Outcome {
-    Outcome(std::string text, int code = 0) : summary(std::move(text)), exitCode(code) {}
-    std::string summary;
+    Outcome(std::string line, int code = 0) : summary{std::move(line)}, exitCode(code) {}
+    Outcome(std::vector<std::string> lines, int code = 0) : summary(std::move(lines)), exitCode(code) {}
+    std::vector<std::string> summary;
     int exitCode;
 };
 

@@ -37,7 +37,7 @@ Outcome packJson(const Parameters& parameters, const LineWriter& writeLine) {
     file.setStringTable(std::move(packed.table.ids), std::move(packed.table.texts));
     file.SaveToFile(parameters[2]);
     for (const std::string& warning : HufCsv::packWarnings(file)) writeLine(warning);
-    return messages::stringsProcessed(strings) + "\r\n" + input::workbookCountsLine(packed.counts);
+    return std::vector<std::string>{messages::stringsProcessed(strings), input::workbookCountsLine(packed.counts)};
 }
 
 Outcome pack(const Parameters& parameters, const LineWriter& writeLine) {

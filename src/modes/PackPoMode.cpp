@@ -72,7 +72,7 @@ namespace {
 Outcome pack(const Parameters& parameters, const LineWriter& writeLine) {
     const po::PackReport report = po::packPoFile(parameters[1], parameters[2]);
     for (const std::string& warning : report.warnings) writeLine(warning);
-    return messages::stringsProcessed(report.strings) + "\r\n" + input::countsLine(report.counts);
+    return std::vector<std::string>{messages::stringsProcessed(report.strings), input::countsLine(report.counts)};
 }
 
 }  // namespace

@@ -49,11 +49,11 @@ PackReport packWorkbookFile(const std::string& workbookFile, const std::string& 
     return report;
 }
 
-std::string packSummary(const PackReport& report) {
-    std::string summary = input::workbookCountsLine(report.counts);
+std::vector<std::string> packSummary(const PackReport& report) {
+    std::vector<std::string> summary{input::workbookCountsLine(report.counts)};
     if (report.restoredCrLf > 0) {
-        summary += "\r\n" + messages::counted(report.restoredCrLf, "text", "texts") +
-                   " written with CR LF line breaks, as their source has them";
+        summary.push_back(messages::counted(report.restoredCrLf, "text", "texts") +
+                          " written with CR LF line breaks, as their source has them");
     }
     return summary;
 }
@@ -66,7 +66,9 @@ namespace {
 Outcome pack(const Parameters& parameters, const LineWriter& writeLine) {
     const xlsx::PackReport report = xlsx::packWorkbookFile(parameters[1], parameters[2]);
     for (const std::string& warning : report.warnings) writeLine(warning);
-    return messages::stringsProcessed(report.strings) + "\r\n" + xlsx::packSummary(report);
+    std::vector<std::string> summary{messages::stringsProcessed(report.strings)};
+    for (std::string& line : xlsx::packSummary(report)) summary.push_back(std::move(line));
+    return summary;
 }
 
 }  // namespace

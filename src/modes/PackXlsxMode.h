@@ -32,6 +32,6 @@ PackedWorkbook packWorkbook(std::span<const std::uint8_t> content);
 PackReport packWorkbookFile(const std::string& workbookFile, const std::string& hufFile);
 
 // The summary's lines after "Done, ...", for the console and the page.
-std::string packSummary(const PackReport& report);
+std::vector<std::string> packSummary(const PackReport& report);
 
 }  // namespace vellicord::xlsx

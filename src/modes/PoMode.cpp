@@ -10,25 +10,19 @@
 namespace vellicord::modes {
 namespace {
 
-constexpr std::string_view kEol = "\r\n";
-
 // With a translation, a line names it once the source is read, so that a
 // failure to read it follows its name.
-std::string exportPo(const Parameters& parameters, bool paired, const LineWriter& writeLine) {
+std::vector<std::string> exportPo(const Parameters& parameters, bool paired, const LineWriter& writeLine) {
     const po::PoReport report = po::makePoFileOnDisk(
         parameters[1], paired ? std::optional(parameters[2]) : std::nullopt, parameters.back(), [&] {
             if (paired) writeLine(messages::readingTranslation(platform::fileNamePart(parameters[2])));
         });
-    std::string summary = messages::stringsProcessed(report.entries);
+    std::vector<std::string> summary{messages::stringsProcessed(report.entries)};
     if (!paired) return summary;
-    summary.append(kEol).append(input::countsLine(report.counts));
-    if (report.emptyUnpaired > 0) {
-        summary.append(kEol).append(
-            messages::counted(report.emptyUnpaired, "empty translation entry", "empty translation entries") +
-            " without a source entry left out");
-    }
+    summary.push_back(input::countsLine(report.counts));
+    if (report.emptyUnpaired > 0) summary.push_back(messages::emptyUnpaired(report.emptyUnpaired));
     if (report.lineBreakMismatches > 0) {
-        summary.append(kEol).append(
+        summary.push_back(
             messages::counted(report.lineBreakMismatches, "translation differs", "translations differ") +
             " from their source in a leading or trailing line break; msgfmt -c reports them, see the README");
     }

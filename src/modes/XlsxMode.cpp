@@ -55,12 +55,9 @@ MadeWorkbook makeWorkbook(std::span<const std::uint8_t> source,
     return made;
 }
 
-std::string workbookSummary(const WorkbookReport& report) {
-    std::string summary = input::workbookCountsLine(report.counts);
-    if (report.emptyUnpaired > 0) {
-        summary.append("\r\n").append(std::to_string(report.emptyUnpaired) +
-                                      " empty translation entries without a source entry left out");
-    }
+std::vector<std::string> workbookSummary(const WorkbookReport& report) {
+    std::vector<std::string> summary{input::workbookCountsLine(report.counts)};
+    if (report.emptyUnpaired > 0) summary.push_back(messages::emptyUnpaired(report.emptyUnpaired));
     return summary;
 }
 
@@ -87,9 +84,10 @@ Outcome exportWorkbook(const Parameters& parameters, bool paired, const LineWrit
     if (paired) writeLine(messages::readingTranslation(platform::fileNamePart(parameters[2])));
     const xlsx::WorkbookReport report =
         xlsx::makeWorkbookFile(parameters[1], paired ? std::optional(parameters[2]) : std::nullopt, parameters.back());
-    std::string summary = messages::stringsProcessed(report.entries);
+    std::vector<std::string> summary{messages::stringsProcessed(report.entries)};
     if (!paired) return summary;
-    return summary.append("\r\n").append(xlsx::workbookSummary(report));
+    for (std::string& line : xlsx::workbookSummary(report)) summary.push_back(std::move(line));
+    return summary;
 }
 
 Outcome exportTemplate(const Parameters& parameters, const LineWriter& writeLine) {

@@ -40,7 +40,7 @@ MadeWorkbook makeWorkbook(std::span<const std::uint8_t> source,
 
 // The lines after "Done, ..." for a workbook made with a translation: the
 // counts, and the empty translations left out; for the console and the page.
-std::string workbookSummary(const WorkbookReport& report);
+std::vector<std::string> workbookSummary(const WorkbookReport& report);
 
 // The same from files, the workbook replaced atomically.
 WorkbookReport makeWorkbookFile(const std::string& sourceFile, const std::optional<std::string>& translationFile,

@@ -17,13 +17,10 @@
 namespace vellicord::web {
 namespace {
 
-// The console's lines as the page shows them, each ended by a line feed alone.
-std::string pageLines(std::string lines) {
+// The console's lines as the page shows them, joined by line feeds.
+std::string pageLines(const std::vector<std::string>& lines) {
     std::string shown;
-    shown.reserve(lines.size());
-    for (const char c : lines) {
-        if (c != '\r') shown += c;
-    }
+    for (const std::string& line : lines) shown.append(shown.empty() ? "" : "\n").append(line);
     return shown;
 }
 
