@@ -41,7 +41,8 @@ constexpr std::size_t kEntries = 8;
 const std::vector<std::vector<std::string>> kRuns = {
     {"-packtxt", "@.cvs", "@.huf"},    {"-txt", "@.huf", "@-back.cvs"}, {"-po", "@.huf", "@.po"},
     {"-packpo", "@.po", "@-po.huf"},   {"-xlsx", "@.huf", "@.xlsx"},    {"-packxlsx", "@.xlsx", "@-xlsx.huf"},
-    {"-check", "@.huf", "@-back.cvs"}, {"-chars", "@.cvs", "@.txt"},
+    {"-check", "@.huf", "@-back.cvs"}, {"-chars", "@.cvs", "@.txt"},    {"-json", "@.huf", "@.po", "@.json"},
+    {"-pack", "@.json", "@-json.huf"},
 };
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -124,7 +125,7 @@ protected:
 TEST_F(FileNames, EveryModeTakesNamesInAnyScript) {
     const Runs plain = runEveryMode("plain");
     ASSERT_EQ(plain.consoles[1], done("Unpacking @.huf...", kEntries) + "0");
-    ASSERT_EQ(plain.files.size(), 8u);
+    ASSERT_EQ(plain.files.size(), 10u);
     for (const std::string& name : kNames) {
         const Runs named = runEveryMode(name);
         EXPECT_EQ(named.consoles, plain.consoles) << name;
