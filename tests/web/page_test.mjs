@@ -483,7 +483,10 @@ await check('a workbook the command line refuses is refused with its message', a
         assert(expected.status === 1 && expected.message, `the native converter takes ${name}`);
         await choose(page, path);
         const shown = await alertText(page);
-        assert(shown === expected.message, `${name}: the page shows "${shown}", the command line "${expected.message}"`);
+        // The command line names the file it was given; the page's message
+        // stands beside the file the translator chose.
+        const message = expected.message.replace(` ${path}`, '');
+        assert(shown === message, `${name}: the page shows "${shown}", the command line "${expected.message}"`);
     }
 });
 
