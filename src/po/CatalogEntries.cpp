@@ -1,7 +1,9 @@
 #include "vellicord/po/CatalogEntries.h"
 
+#include "vellicord/base/Error.h"
 #include "vellicord/base/Utf8.h"
 #include "vellicord/model/Context.h"
+#include "vellicord/po/EntryFrame.h"
 #include "vellicord/po/PackTable.h"
 #include "vellicord/po/TableText.h"
 
@@ -23,6 +25,25 @@ model::Entry modelEntry(const Entry& entry, std::uint32_t id) {
 }
 
 }  // namespace
+
+OutEntry outEntryOf(const model::Entry& entry, EntryScratch& scratch) {
+    OutEntry out;
+    out.obsolete = entry.removed;
+    out.msgctxt = model::context(entry.id, entry.k, scratch.context);
+    out.msgid = std::u16string_view(entry.source);
+    out.msgstr = std::u16string_view(entry.translation);
+    out.fuzzy = entry.state() == model::EntryState::NeedsReview;
+    if (out.fuzzy && entry.previousSource) out.previousMsgid = OutText(std::u16string_view(*entry.previousSource));
+    scratch.notes.clear();
+    if (!text::appendUtf8(entry.notes, scratch.notes)) {
+        throw Error("The note of entry " + std::to_string(entry.id) +
+                    " holds a lone surrogate, which a PO file cannot carry; fix the note in the translation");
+    }
+    out.translatorComments = scratch.notes;
+    out.flags = entry.flags;
+    if (!entry.removed && isReserved(entry.id)) out.extractedComments = kReservedComment;
+    return out;
+}
 
 std::optional<model::ContextName> removedName(const Entry& entry) {
     if (!entry.obsolete || !entry.msgctxt) return std::nullopt;

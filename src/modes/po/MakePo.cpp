@@ -24,7 +24,6 @@
 
 #include "vellicord/base/Error.h"
 #include "vellicord/base/FileSystem.h"
-#include "vellicord/base/Utf8.h"
 #include "vellicord/input/EarlierTranslation.h"
 #include "vellicord/input/TableInput.h"
 #include "vellicord/model/Context.h"
@@ -135,11 +134,11 @@ public:
         model::Merge merge(table, &earlier);
         for (std::size_t i = 0; i < source_.ids.size(); ++i) {
             const model::Entry& entry = merge.entry(i);
-            writeActive(outEntryOf(entry), entry.id);
+            writeActive(outEntryOf(entry, scratch_), entry.id);
         }
         report.emptyUnpaired = merge.emptyUnpaired();
         if (old == nullptr) {
-            for (const model::Entry& entry : merge.removed()) writeObsolete(outEntryOf(entry), entry.id);
+            for (const model::Entry& entry : merge.removed()) writeObsolete(outEntryOf(entry, scratch_), entry.id);
             return;
         }
         auto removed = merge.removed().begin();
@@ -157,25 +156,6 @@ public:
     PoReport report;
 
 private:
-    OutEntry outEntryOf(const model::Entry& entry) {
-        OutEntry out;
-        out.obsolete = entry.removed;
-        out.msgctxt = model::context(entry.id, entry.k, context_);
-        out.msgid = std::u16string_view(entry.source);
-        out.msgstr = std::u16string_view(entry.translation);
-        out.fuzzy = entry.state() == model::EntryState::NeedsReview;
-        if (out.fuzzy && entry.previousSource) out.previousMsgid = OutText(std::u16string_view(*entry.previousSource));
-        notes_.clear();
-        if (!text::appendUtf8(entry.notes, notes_)) {
-            throw Error("The note of entry " + std::to_string(entry.id) +
-                        " holds a lone surrogate, which a PO file cannot carry; fix the note in the translation");
-        }
-        out.translatorComments = notes_;
-        out.flags = entry.flags;
-        if (!entry.removed && isReserved(entry.id)) out.extractedComments = kReservedComment;
-        return out;
-    }
-
     static OutEntry asWritten(const Entry& old) {
         OutEntry entry = asOutEntry(old);
         entry.obsolete = true;
@@ -222,7 +202,7 @@ private:
     PoWriter& writer_;
     Runs& runs_;
     std::string context_;
-    std::string notes_;
+    EntryScratch scratch_;
     // Where an entry's texts are decoded when the table keeps them packed.
     input::TextReader sourceText_;
     input::TextReader translationText_;
