@@ -200,6 +200,35 @@ TEST_F(XlsxCli, LfForCrLfIsNoChangeOfSource) {
     EXPECT_EQ(readBytes(dir.file("updated.huf")), readBytes(dir.file("expected.huf")));
 }
 
+// What a team added to a workbook (a column, a sheet) that an update
+// cannot carry over is named on the console, never dropped in silence.
+TEST_F(XlsxCli, AnUpdateNamesWhatItCannotCarryOver) {
+    const auto cell = [](const std::string& name, const std::string& text) {
+        return "<c r=\"" + name + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+    };
+    const std::string entries = "<row r=\"1\">" + cell("A1", "id") + cell("B1", "source") + cell("C1", "translation") +
+                                cell("D1", "context") + "</row><row r=\"2\">" + cell("A2", "1") + cell("B2", "Hello") +
+                                cell("C2", "Hallo") + cell("D2", "menu") + "</row>";
+    writeBytes(dir.file("team.xlsx"),
+               zipOf(workbookParts({{"entries", sheetXml(entries)},
+                                    {"glossary", sheetXml("<row r=\"1\">" + cell("A1", "x") + "</row>")}})));
+    writeText(dir.file("new.cvs"), "header\n1;Hello\n");
+    const std::string warning =
+        "Warning: team.xlsx: the column \"context\" of entries and the sheet \"glossary\" are not carried over to "
+        "the new file; copy them across by hand\r\n";
+    for (const std::vector<std::string>& parameters :
+         {std::vector<std::string>{"-xlsx", "new.cvs", "team.xlsx", "new.xlsx"},
+          std::vector<std::string>{"-po", "new.cvs", "team.xlsx", "new.po"},
+          std::vector<std::string>{"-json", "new.cvs", "team.xlsx", "new.json"}}) {
+        SCOPED_TRACE(parameters[0]);
+        const RunResult result = run(parameters);
+        EXPECT_NE(result.output.find(warning), std::string::npos) << result.output;
+        EXPECT_EQ(result.exitCode, 0);
+    }
+    // Packing loses nothing by them, and says nothing of them.
+    EXPECT_EQ(run({"-packxlsx", "team.xlsx", "team.huf"}).output.find("not carried over"), std::string::npos);
+}
+
 // A workbook given as the translation of -po makes the PO file that the
 // PO file of the same translation makes.
 TEST_F(XlsxCli, AWorkbookTranslationMakesThePoFileOfItsPoTwin) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vellicord/base/FileSystem.h"
 
@@ -51,6 +52,17 @@ inline std::string moFile(std::string_view fileName) {
 // "1 entry", "2 entries": a count with its noun in agreement.
 inline std::string counted(std::size_t count, std::string_view one, std::string_view many) {
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+// The warning of an update whose translation holds what entries cannot
+// carry: 'the column "context" of entries' and the like.
+inline std::string notCarriedOver(std::string_view fileName, const std::vector<std::string>& what) {
+    std::string list;
+    for (std::size_t k = 0; k < what.size(); ++k) {
+        list += (k == 0 ? "" : k + 1 == what.size() ? " and " : ", ") + what[k];
+    }
+    return "Warning: " + std::string(fileName) + ": " + list + (what.size() == 1 ? " is" : " are") +
+           " not carried over to the new file; copy " + (what.size() == 1 ? "it" : "them") + " across by hand";
 }
 
 // A summary line of an export with a translation: its empty texts without

@@ -63,6 +63,9 @@ struct Translation {
     // Active entries and removed ones, in file order.
     std::vector<Entry> entries;
     std::optional<PlainTexts> plain;
+    // What its file holds that entries cannot carry (a workbook's columns
+    // and sheets of a team's own), each named for the console.
+    std::vector<std::string> unread;
 
     bool hasSources() const { return !plain; }
 };

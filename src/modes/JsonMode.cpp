@@ -28,6 +28,9 @@ Outcome exportJson(const Parameters& parameters, bool paired, const LineWriter& 
     if (paired) {
         writeLine(messages::readingTranslation(platform::fileNamePart(parameters[2])));
         earlier = input::readEarlierTranslation(platform::readWholeFile(parameters[2]), parameters[2]);
+        if (!earlier->unread.empty()) {
+            writeLine(messages::notCarriedOver(platform::fileNamePart(parameters[2]), earlier->unread));
+        }
     }
     input::TextReader reader;
     const model::SourceTable table{source.ids, [&](std::size_t i) { return source.textOf(i, reader); }};

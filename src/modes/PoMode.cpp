@@ -17,6 +17,9 @@ std::vector<std::string> exportPo(const Parameters& parameters, bool paired, con
         parameters[1], paired ? std::optional(parameters[2]) : std::nullopt, parameters.back(), [&] {
             if (paired) writeLine(messages::readingTranslation(platform::fileNamePart(parameters[2])));
         });
+    if (!report.unread.empty()) {
+        writeLine(messages::notCarriedOver(platform::fileNamePart(parameters[2]), report.unread));
+    }
     std::vector<std::string> summary{messages::stringsProcessed(report.entries)};
     if (!paired) return summary;
     summary.push_back(input::countsLine(report.counts));

@@ -52,6 +52,7 @@ MadeWorkbook makeWorkbook(std::span<const std::uint8_t> source,
     made.report.counts = merge.counts();
     made.report.counts.removed = removed.size();
     made.report.emptyUnpaired = merge.emptyUnpaired();
+    if (earlier) made.report.unread = earlier->unread;
     return made;
 }
 
@@ -84,6 +85,9 @@ Outcome exportWorkbook(const Parameters& parameters, bool paired, const LineWrit
     if (paired) writeLine(messages::readingTranslation(platform::fileNamePart(parameters[2])));
     const xlsx::WorkbookReport report =
         xlsx::makeWorkbookFile(parameters[1], paired ? std::optional(parameters[2]) : std::nullopt, parameters.back());
+    if (!report.unread.empty()) {
+        writeLine(messages::notCarriedOver(platform::fileNamePart(parameters[2]), report.unread));
+    }
     std::vector<std::string> summary{messages::stringsProcessed(report.entries)};
     if (!paired) return summary;
     for (std::string& line : xlsx::workbookSummary(report)) summary.push_back(std::move(line));

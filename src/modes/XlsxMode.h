@@ -23,6 +23,8 @@ struct WorkbookReport {
     model::Counts counts;
     // Translation entries without a source entry whose text is empty.
     std::size_t emptyUnpaired = 0;
+    // What the translation holds that the workbook cannot carry over.
+    std::vector<std::string> unread;
 };
 
 struct MadeWorkbook {

@@ -130,8 +130,13 @@ struct Cell {
 class SheetParser {
 public:
     SheetParser(const SheetSource& sheet, const SheetShared& shared, std::vector<ReadRow>& rows,
-                std::vector<std::string>& warnings)
-        : sheet_(sheet), shared_(shared), tokens_(sheet.xml, sheet.part), rows_(rows), warnings_(warnings) {}
+                std::vector<std::string>& warnings, std::vector<std::string>& unread)
+        : sheet_(sheet),
+          shared_(shared),
+          tokens_(sheet.xml, sheet.part),
+          rows_(rows),
+          warnings_(warnings),
+          unread_(unread) {}
 
     void run() {
         for (Token token; (token = tokens_.next()) != Token::End;) {
@@ -317,7 +322,10 @@ private:
         std::array<const std::u16string*, kFieldCount> seen{};
         for (const auto& [column, text] : cells) {
             const Field field = fieldOf(text);
-            if (field == kNone) continue;
+            if (field == kNone) {
+                unread_.push_back("the column \"" + utf8Of(text) + "\" of " + std::string(sheet_.name));
+                continue;
+            }
             if (seen[field] != nullptr) {
                 throw Error(theSheet() + " has two columns headed \"" + utf8Of(*seen[field]) + "\" and \"" +
                             utf8Of(text) + "\": keep one of them.");
@@ -391,6 +399,7 @@ private:
     XmlTokenizer tokens_;
     std::vector<ReadRow>& rows_;
     std::vector<std::string>& warnings_;
+    std::vector<std::string>& unread_;
     std::uint32_t rowNumber_ = 0;
     std::uint32_t nextColumn_ = 0;
     bool headerFound_ = false;
@@ -410,8 +419,8 @@ std::string cellName(std::uint32_t column, std::uint32_t row) {
 }
 
 void readSheet(const SheetSource& sheet, const SheetShared& shared, std::vector<ReadRow>& rows,
-               std::vector<std::string>& warnings) {
-    SheetParser(sheet, shared, rows, warnings).run();
+               std::vector<std::string>& warnings, std::vector<std::string>& unread) {
+    SheetParser(sheet, shared, rows, warnings, unread).run();
 }
 
 }  // namespace vellicord::xlsx

@@ -29,8 +29,9 @@ struct SheetShared {
 // Appends the sheet's rows and its warnings. An empty sheet has no rows;
 // otherwise its first row with content is the header, which must name
 // the id and source columns.
+// unread gains a name for each column whose header names none of ours.
 void readSheet(const SheetSource& sheet, const SheetShared& shared, std::vector<ReadRow>& rows,
-               std::vector<std::string>& warnings);
+               std::vector<std::string>& warnings, std::vector<std::string>& unread);
 
 // A cell's name as spreadsheets show it, column and row from 0 and 1: C12.
 std::string cellName(std::uint32_t column, std::uint32_t row);

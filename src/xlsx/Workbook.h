@@ -79,6 +79,10 @@ struct ReadWorkbook {
     // its text, a boolean as TRUE or FALSE, a formula as its cached value),
     // naming the cell as german.xlsx: entries!C12.
     std::vector<std::string> warnings;
+    // What the rows leave out, which an update cannot carry over: each
+    // column whose header names none of ours ('the column "context" of
+    // entries'), and each sheet but ours ('the sheet "glossary"').
+    std::vector<std::string> unread;
 };
 
 // Reads a workbook's rows: the sheets named "entries" and "entries (N)" in

@@ -32,6 +32,7 @@ model::Translation translationOf(ReadWorkbook&& book) {
         model::Entry& entry = translation.entries.emplace_back(entryOf(read, true));
         entry.k = ++ranks[entry.id];
     }
+    translation.unread = std::move(book.unread);
     return translation;
 }
 

@@ -199,10 +199,15 @@ ReadWorkbook readWorkbook(std::span<const std::uint8_t> bytes, std::string_view 
         const auto index = static_cast<std::uint32_t>(workbook.sheetNames.size());
         workbook.sheetNames.push_back(sheet.name);
         readSheet({xml, package.named(sheet.part), sheet.name, index, fileName, package.workbook}, shared, rows,
-                  workbook.warnings);
+                  workbook.warnings, workbook.unread);
     };
     for (const auto& [number, sheet] : entrySheets) read(*sheet, workbook.entries);
     if (removedSheet != nullptr && removedSheet != entrySheets.front().second) read(*removedSheet, workbook.removed);
+    for (const SheetEntry& sheet : sheets) {
+        const bool taken = sheet.name == "removed" || std::any_of(entrySheets.begin(), entrySheets.end(),
+                                                                  [&](const auto& e) { return e.second == &sheet; });
+        if (!taken) workbook.unread.push_back("the sheet \"" + sheet.name + "\"");
+    }
     return workbook;
 }
 

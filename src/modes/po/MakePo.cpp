@@ -137,6 +137,7 @@ public:
             writeActive(outEntryOf(entry, scratch_), entry.id);
         }
         report.emptyUnpaired = merge.emptyUnpaired();
+        report.unread = earlier.unread;
         if (old == nullptr) {
             for (const model::Entry& entry : merge.removed()) writeObsolete(outEntryOf(entry, scratch_), entry.id);
             return;

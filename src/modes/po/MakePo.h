@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "vellicord/po/PackTable.h"
 
@@ -25,6 +26,8 @@ struct PoReport {
     // Translation entries without a source entry whose text is empty:
     // there is nothing to keep, and gettext's tools would drop them.
     std::size_t emptyUnpaired = 0;
+    // What the translation holds that the PO file cannot carry over.
+    std::vector<std::string> unread;
 };
 
 struct PoFile {
