@@ -3,14 +3,6 @@
 // game's texts may hold and Python's json module writes. HalvesStream hands
 // such an escape on in a private form that the source encoding below turns
 // back into the unit, and strings arrive as UTF-16, unit for unit.
-#include <cstddef>
-
-#define RAPIDJSON_NO_SIZETYPEDEFINE
-namespace rapidjson {
-// Texts longer than 4 G units are refused by length, not wrapped around.
-using SizeType = std::size_t;
-}  // namespace rapidjson
-
 #include "vellicord/json/JsonReader.h"
 
 #include <rapidjson/encodings.h>
@@ -448,6 +440,12 @@ void setLines(std::span<const std::uint8_t> bytes, const std::vector<std::size_t
 }  // namespace
 
 model::Translation readJson(std::span<const std::uint8_t> bytes, std::string_view fileName) {
+    // The parser counts a text's length in 32 bits: a file that small
+    // cannot hold a text too long for it.
+    if (bytes.size() > std::numeric_limits<rapidjson::SizeType>::max()) {
+        throw Error(std::string(fileName.empty() ? "the JSON file" : fileName) +
+                    " is larger than 4 GB, more than a JSON file of entries can be; split the translation in parts");
+    }
     const bool marked = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
     model::Translation translation;
     HalvesStream stream(bytes, marked ? 3 : 0);
