@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "vellicord/base/Error.h"
 #include "vellicord/base/FileSystem.h"
 #include "vellicord/huf/HufFile.h"
 
@@ -120,6 +121,12 @@ std::string_view describeContent(std::span<const std::uint8_t> head) {
     if (isMoFile(head)) return "a compiled MO file";
     if (isZipFile(head)) return "a workbook or another zip archive";
     return describeInputKind(detectInputKind(head));
+}
+
+void requireTableSource(InputKind kind) {
+    if (kind == InputKind::Huf || kind == InputKind::TextTable) return;
+    throw Error("The source is " + std::string(describeInputKind(kind)) +
+                "; give the game's HUF file or a text table as the source");
 }
 
 }  // namespace vellicord::input

@@ -44,6 +44,11 @@ InputKind detectInputKind(std::span<const std::uint8_t> head);
 // here; a reader of pipes detects from the bytes it has read instead.
 InputKind detectFileKind(const std::string& fileName);
 
+// What an export's source must be, a HUF file or a text table: a
+// translation's sources are no table of the game's texts. Fails naming the
+// kind given.
+void requireTableSource(InputKind kind);
+
 // "a HUF file", "a text table", "a PO file", "a workbook", "a JSON file":
 // for messages.
 std::string_view describeInputKind(InputKind kind);

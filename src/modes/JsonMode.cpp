@@ -11,6 +11,7 @@
 #include "vellicord/input/TableInput.h"
 #include "vellicord/json/JsonWriter.h"
 #include "vellicord/model/Merge.h"
+#include "vellicord/modes/ExportRows.h"
 #include "vellicord/modes/ModeList.h"
 
 namespace vellicord::modes {
@@ -20,10 +21,7 @@ Outcome exportJson(const Parameters& parameters, bool paired, const LineWriter& 
     const std::string& sourceName = parameters[1];
     const std::string& outputName = parameters.back();
     const input::TableInput source = input::loadTableFile(sourceName, true);
-    if (source.kind != input::InputKind::Huf && source.kind != input::InputKind::TextTable) {
-        throw Error("The source is " + std::string(input::describeInputKind(source.kind)) +
-                    "; give the game's HUF file or a text table as the source");
-    }
+    input::requireTableSource(source.kind);
     std::optional<model::Translation> earlier;
     if (paired) {
         writeLine(messages::readingTranslation(platform::fileNamePart(parameters[2])));
@@ -56,38 +54,22 @@ Outcome exportTemplate(const Parameters& parameters, const LineWriter& writeLine
 }
 
 Outcome exportPairs(const Parameters& parameters, const LineWriter& writeLine) {
-    if (parameters.size() > 4) {
-        throw Error("-json takes a source, an optional translation and the output file: too many parameters");
-    }
+    requireOneTranslation(parameters);
     return exportJson(parameters, true, writeLine);
 }
 
 }  // namespace
 
 std::vector<Mode> jsonModes() {
-    const std::vector<input::InputKind> kSources = {input::InputKind::Huf, input::InputKind::TextTable};
-    return {
+    return exportRows(
         {.name = "-json",
          .purpose = "a JSON file for scripts, machine-translation tools and ParaTranz, with a translation carried "
                     "over by id",
          .usage = "-json translations.huf [mytranslations.huf] mytranslations.json",
-         .progress = "Exporting ",
-         .inputs = {1, 2},
-         .reads = kSources,
-         .output = 3,
          .writes = input::OutputKind::Json,
-         .run = exportPairs,
-         .fewestParameters = 4},
-        {.name = "-json",
-         .purpose = "",
-         .usage = "",
-         .progress = "Exporting ",
-         .inputs = {1},
-         .reads = kSources,
-         .output = 2,
-         .writes = input::OutputKind::JsonTemplate,
-         .run = exportTemplate},
-    };
+         .writesTemplate = input::OutputKind::JsonTemplate,
+         .withTranslation = exportPairs,
+         .asTemplate = exportTemplate});
 }
 
 }  // namespace vellicord::modes

@@ -4,6 +4,7 @@
 #include "vellicord/base/FileSystem.h"
 #include "vellicord/base/Messages.h"
 #include "vellicord/input/CountsLine.h"
+#include "vellicord/modes/ExportRows.h"
 #include "vellicord/modes/ModeList.h"
 #include "vellicord/modes/po/MakePo.h"
 
@@ -39,37 +40,20 @@ Outcome exportTemplate(const Parameters& parameters, const LineWriter& writeLine
 // The last parameter is always the output, so a fifth one cannot be ignored
 // as the other modes ignore theirs.
 Outcome exportPairs(const Parameters& parameters, const LineWriter& writeLine) {
-    if (parameters.size() > 4) {
-        throw Error("-po takes a source, an optional translation and the output file: too many parameters");
-    }
+    requireOneTranslation(parameters);
     return exportPo(parameters, true, writeLine);
 }
 
 }  // namespace
 
 std::vector<Mode> poModes() {
-    const std::vector<input::InputKind> kSources = {input::InputKind::Huf, input::InputKind::TextTable};
-    return {
-        {.name = "-po",
-         .purpose = "a PO file to translate in a PO editor, with a translation carried over by id",
-         .usage = "-po translations.huf [mytranslations.huf] mytranslations.po",
-         .progress = "Exporting ",
-         .inputs = {1, 2},
-         .reads = kSources,
-         .output = 3,
-         .writes = input::OutputKind::Po,
-         .run = exportPairs,
-         .fewestParameters = 4},
-        {.name = "-po",
-         .purpose = "",
-         .usage = "",
-         .progress = "Exporting ",
-         .inputs = {1},
-         .reads = kSources,
-         .output = 2,
-         .writes = input::OutputKind::PoTemplate,
-         .run = exportTemplate},
-    };
+    return exportRows({.name = "-po",
+                       .purpose = "a PO file to translate in a PO editor, with a translation carried over by id",
+                       .usage = "-po translations.huf [mytranslations.huf] mytranslations.po",
+                       .writes = input::OutputKind::Po,
+                       .writesTemplate = input::OutputKind::PoTemplate,
+                       .withTranslation = exportPairs,
+                       .asTemplate = exportTemplate});
 }
 
 }  // namespace vellicord::modes

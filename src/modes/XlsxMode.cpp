@@ -11,26 +11,15 @@
 #include "vellicord/input/EarlierTranslation.h"
 #include "vellicord/input/TableInput.h"
 #include "vellicord/model/Merge.h"
+#include "vellicord/modes/ExportRows.h"
 #include "vellicord/modes/ModeList.h"
 #include "vellicord/xlsx/Workbook.h"
 #include "vellicord/xlsx/WorkbookEntries.h"
 
 namespace vellicord::xlsx {
-namespace {
-
-void requireTableSource(std::span<const std::uint8_t> source) {
-    const input::InputKind kind = input::detectInputKind(source.first(std::min(source.size(), input::kKindProbeBytes)));
-    if (kind == input::InputKind::Po || kind == input::InputKind::Workbook) {
-        throw Error("The source is " + std::string(input::describeInputKind(kind)) +
-                    "; give the game's HUF file or a text table as the source");
-    }
-}
-
-}  // namespace
-
 MadeWorkbook makeWorkbook(std::span<const std::uint8_t> source,
                           std::optional<std::span<const std::uint8_t>> translation, std::string_view translationName) {
-    requireTableSource(source);
+    input::requireTableSource(input::detectInputKind(source.first(std::min(source.size(), input::kKindProbeBytes))));
     const input::TableInput table = input::loadTable(source);
     std::optional<model::Translation> earlier;
     if (translation) earlier = input::readEarlierTranslation(*translation, translationName);
@@ -99,38 +88,22 @@ Outcome exportTemplate(const Parameters& parameters, const LineWriter& writeLine
 }
 
 Outcome exportPairs(const Parameters& parameters, const LineWriter& writeLine) {
-    if (parameters.size() > 4) {
-        throw Error("-xlsx takes a source, an optional translation and the output file: too many parameters");
-    }
+    requireOneTranslation(parameters);
     return exportWorkbook(parameters, true, writeLine);
 }
 
 }  // namespace
 
 std::vector<Mode> xlsxModes() {
-    const std::vector<input::InputKind> kSources = {input::InputKind::Huf, input::InputKind::TextTable};
-    return {
-        {.name = "-xlsx",
-         .purpose = "a workbook to translate in Excel, LibreOffice or Google Sheets, with a translation carried "
-                    "over by id",
-         .usage = "-xlsx translations.huf [mytranslations.huf] mytranslations.xlsx",
-         .progress = "Exporting ",
-         .inputs = {1, 2},
-         .reads = kSources,
-         .output = 3,
-         .writes = input::OutputKind::Workbook,
-         .run = exportPairs,
-         .fewestParameters = 4},
-        {.name = "-xlsx",
-         .purpose = "",
-         .usage = "",
-         .progress = "Exporting ",
-         .inputs = {1},
-         .reads = kSources,
-         .output = 2,
-         .writes = input::OutputKind::WorkbookTemplate,
-         .run = exportTemplate},
-    };
+    return exportRows({.name = "-xlsx",
+                       .purpose =
+                           "a workbook to translate in Excel, LibreOffice or Google Sheets, with a translation carried "
+                           "over by id",
+                       .usage = "-xlsx translations.huf [mytranslations.huf] mytranslations.xlsx",
+                       .writes = input::OutputKind::Workbook,
+                       .writesTemplate = input::OutputKind::WorkbookTemplate,
+                       .withTranslation = exportPairs,
+                       .asTemplate = exportTemplate});
 }
 
 }  // namespace vellicord::modes

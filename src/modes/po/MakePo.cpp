@@ -49,13 +49,6 @@ constexpr std::string_view kHeader =
     "Content-Type: text/plain; charset=UTF-8\n"
     "Content-Transfer-Encoding: 8bit\n"
     "X-Generator: Vellicord " VELLICORD_VERSION "\n";
-// What a source must be: a PO file's msgids are no table of source texts.
-void requireTableSource(input::InputKind kind) {
-    if (kind == input::InputKind::Po || kind == input::InputKind::Workbook) {
-        throw Error("The source is " + std::string(input::describeInputKind(kind)) +
-                    "; give the game's HUF file or a text table as the source");
-    }
-}
 
 // The texts of the inputs as the runs of active entries read them, and
 // where the runs write to.
@@ -227,7 +220,7 @@ std::string_view asText(std::span<const std::uint8_t> content) {
 PoReport write(const input::TableInput& source, std::optional<std::span<const std::uint8_t>> translation,
                std::string_view translationName, const input::TableInput* translationTable, PoWriter& writer,
                Runs& runs) {
-    requireTableSource(source.kind);
+    input::requireTableSource(source.kind);
     PoMaker maker(source, writer, runs);
     if (translationTable != nullptr) {
         maker.writePairs(*translationTable);
@@ -260,7 +253,7 @@ std::optional<input::TableInput> openHufOnDisk(const std::string& fileName) {
 }  // namespace
 
 PoFile makePoFile(std::span<const std::uint8_t> source, std::optional<std::span<const std::uint8_t>> translation) {
-    requireTableSource(input::detectInputKind(source.first(std::min(source.size(), input::kKindProbeBytes))));
+    input::requireTableSource(input::detectInputKind(source.first(std::min(source.size(), input::kKindProbeBytes))));
     const input::TableInput sourceTable = input::loadTable(source);
     PoFile file;
     const auto writeOut = [&file](std::string_view bytes) { file.text.append(bytes); };
@@ -272,7 +265,7 @@ PoFile makePoFile(std::span<const std::uint8_t> source, std::optional<std::span<
 
 PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std::string>& translationFile,
                           const std::string& outputFile, const std::function<void()>& sourceRead) {
-    if (platform::InputFile(sourceFile).positional()) requireTableSource(input::detectFileKind(sourceFile));
+    if (platform::InputFile(sourceFile).positional()) input::requireTableSource(input::detectFileKind(sourceFile));
     // A HUF translation is opened on a thread of its own while the source
     // is; any other translation is read whole, as its reader needs it.
     std::future<std::optional<input::TableInput>> opened;
@@ -293,7 +286,7 @@ PoReport makePoFileOnDisk(const std::string& sourceFile, const std::optional<std
     const bool update = translationFile && !opened.valid() && holdsSources(content);
     std::optional<input::TableInput> onDisk = update ? std::nullopt : openHufOnDisk(sourceFile);
     const input::TableInput source = onDisk ? std::move(*onDisk) : input::loadTableFile(sourceFile, update);
-    requireTableSource(source.kind);
+    input::requireTableSource(source.kind);
     if (sourceRead) sourceRead();
     std::optional<input::TableInput> translationTable;
     std::optional<model::IdPairing> pairing;
