@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "vellicord/base/FileSystem.h"
 #include "vellicord/input/InputKind.h"
 #include "vellicord/input/TableInput.h"
 #include "vellicord/json/JsonReader.h"
@@ -12,13 +13,15 @@
 namespace vellicord::input {
 namespace {
 
-model::Translation plainTable(std::span<const std::uint8_t> content) {
+// A plain table's texts stay as the table holds them (a HUF file's packed),
+// each decoded when the merge asks for it.
+model::Translation plainTable(TableInput&& table) {
     struct Held {
         TableInput table;
         TextReader reader;
     };
     auto held = std::make_shared<Held>();
-    held->table = loadTable(content);
+    held->table = std::move(table);
     model::Translation translation;
     translation.plain.emplace();
     translation.plain->ids.assign(held->table.ids.begin(), held->table.ids.end());
@@ -42,7 +45,15 @@ model::Translation readEarlierTranslation(std::span<const std::uint8_t> content,
         case InputKind::TextTable:
             break;
     }
-    return plainTable(content);
+    return plainTable(loadTable(content));
+}
+
+model::Translation readEarlierTranslationFile(const std::string& fileName) {
+    const InputKind kind = detectFileKind(fileName);
+    if ((kind == InputKind::Huf || kind == InputKind::TextTable) && platform::InputFile(fileName).positional()) {
+        return plainTable(loadTableFile(fileName, true));
+    }
+    return readEarlierTranslation(platform::readWholeFile(fileName), fileName);
 }
 
 }  // namespace vellicord::input

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "vellicord/model/Entry.h"
@@ -15,5 +16,9 @@ namespace vellicord::input {
 // Fails with the reader's message for the file's kind; fileName, where
 // known, names the file in it.
 model::Translation readEarlierTranslation(std::span<const std::uint8_t> content, std::string_view fileName = {});
+
+// The same from a file: a HUF file's texts stay packed in memory, each
+// decoded when it is used, instead of all decoded at once.
+model::Translation readEarlierTranslationFile(const std::string& fileName);
 
 }  // namespace vellicord::input

@@ -25,7 +25,7 @@ Outcome exportJson(const Parameters& parameters, bool paired, const LineWriter& 
     std::optional<model::Translation> earlier;
     if (paired) {
         writeLine(messages::readingTranslation(platform::fileNamePart(parameters[2])));
-        earlier = input::readEarlierTranslation(platform::readWholeFile(parameters[2]), parameters[2]);
+        earlier = input::readEarlierTranslationFile(parameters[2]);
         if (!earlier->unread.empty()) {
             writeLine(messages::notCarriedOver(platform::fileNamePart(parameters[2]), earlier->unread));
         }
