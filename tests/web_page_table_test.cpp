@@ -159,6 +159,31 @@ TEST(PageTable, PoColumnsHoldWhatTheFileHolds) {
     }
 }
 
+// A JSON file's columns the same way: a removed entry is left out as it is
+// from the packed table, a draft at stage 0 needs review, and a file
+// without entries is refused as -pack refuses it.
+TEST(PageTable, JsonColumnsHoldWhatTheFileHolds) {
+    web::PageTable table(
+        bytesOf("[\n{\"key\": \"1\", \"original\": \"New Game\", \"translation\": \"Neues Spiel\", \"stage\": 1},\n"
+                "{\"key\": \"7\", \"original\": \"Load\", \"translation\": \"Laden\", \"stage\": 0},\n"
+                "{\"key\": \"9\", \"original\": \"Gone\", \"translation\": \"Weg\", \"stage\": -1},\n"
+                "{\"key\": \"12\", \"original\": \"Save\", \"translation\": \"\", \"stage\": 0}\n]\n"));
+    ASSERT_EQ(table.kind(), input::InputKind::Json);
+    const input::TableInput& entries = table.entries();
+    const web::PoColumns& columns = table.poColumns();
+    EXPECT_EQ(entries.ids, (huf::LongwordArray{1, 7, 12}));
+    EXPECT_EQ(columns.msgids, (huf::WideStringArray{u"New Game", u"Load", u"Save"}));
+    EXPECT_EQ(columns.msgstrs, (huf::WideStringArray{u"Neues Spiel", u"Laden", u""}));
+    EXPECT_EQ(columns.states,
+              (std::vector<model::EntryState>{model::EntryState::Translated, model::EntryState::NeedsReview,
+                                              model::EntryState::Untranslated}));
+    EXPECT_EQ(countsOf(table.toHuf()), "1 translated, 1 needs review, 1 untranslated, 1 removed");
+
+    web::PageTable empty(bytesOf("[]"));
+    EXPECT_EQ(messageOf([&] { empty.toHuf(); }),
+              "the JSON file holds no entries; packed, it would leave the game without texts. Nothing was written");
+}
+
 // A compiled MO file is told by its magic in either byte order, and by
 // nothing less.
 TEST(MoFile, ToldByItsMagicInEitherByteOrder) {

@@ -14,11 +14,12 @@
 
 // What the page shares with the engine, as the engine defines it (its
 // vellicord_constants), set when the first worker is ready: the file
-// kinds by name and each kind's description, the conversions the worker's
-// convert request is asked for, a PO entry's states, and how many leading
-// bytes telling a file's kind needs.
+// kinds by name, each kind's description and which kinds are translations,
+// the conversions the worker's convert request is asked for, a PO entry's
+// states, and how many leading bytes telling a file's kind needs.
 let Kind = null;
 let kindDescriptions = null;
+let translationKinds = [];
 let Conversion = null;
 let EntryState = null;
 let kindProbeBytes = 0;
@@ -127,6 +128,7 @@ let chosen = [];
 converter.ready.then((constants) => {
     Kind = constants.kinds;
     kindDescriptions = constants.kindDescriptions;
+    translationKinds = constants.translationKinds;
     Conversion = constants.conversions;
     EntryState = constants.entryStates;
     kindProbeBytes = constants.kindProbeBytes;
@@ -175,8 +177,8 @@ function resultName(fileName, extension) {
     return `${stem(fileName)}.${extension}`;
 }
 
-// A PO file or workbook carried over to a new source: the old one's name
-// with the new source's after it ("de.po" for "en-v2.huf" gives
+// A PO file, workbook or JSON file carried over to a new source: the old
+// one's name with the new source's after it ("de.po" for "en-v2.huf" gives
 // "de-en-v2.po"), so that the download never takes the old file's name,
 // which the browser would number or the translator might save over, and
 // says which source it fits. When both have the same name, as a game's file
@@ -186,10 +188,11 @@ function updatedName(sourceName, oldName, extension) {
     return `${old}-${source === old ? 'updated' : source}.${extension}`;
 }
 
-// A PO file or a workbook is always the translation: it holds the source
-// texts its translator saw, but is no game's table to make one from.
+// A PO file, a workbook or a JSON file is always the translation: it holds
+// the source texts its translator saw, but is no game's table to make one
+// from.
 function isTranslationKind(kind) {
-    return kind === Kind.po || kind === Kind.workbook;
+    return translationKinds.includes(kind);
 }
 
 function formatCount(count) {
@@ -223,13 +226,13 @@ async function choose(files) {
             }
             kinds.push(reply.kind);
         }
-        // A PO file or workbook is always the translation: two of them have
-        // no source.
+        // A PO file, workbook or JSON file is always the translation: two of
+        // them have no source.
         if (kinds.length === 2 && kinds.every(isTranslationKind)) {
             const both = kinds[0] === kinds[1] ? `both ${kindDescriptions[kinds[0]].replace(/^an? /, '')}s`
                                                : `${kindDescriptions[kinds[0]]} and ${kindDescriptions[kinds[1]]}`;
-            showError(`${files[0].name} and ${files[1].name} are ${both}, and a PO file or workbook is always the ` +
-                      'translation: choose one of them with its source, a HUF file or a text table');
+            showError(`${files[0].name} and ${files[1].name} are ${both}, and a PO file, workbook or JSON file is ` +
+                      'always the translation: choose one of them with its source, a HUF file or a text table');
             return;
         }
         releaseLines();
@@ -291,8 +294,9 @@ async function openChosen() {
         } else if (isTranslationKind(reply.kind)) {
             // What the file holds: the msgstrs with their states are the
             // translation; the msgids are the source its translator saw. A
-            // workbook's rows say "needs review" where a PO file says fuzzy.
-            const fuzzyMark = reply.kind === Kind.workbook ? 'needs review' : 'fuzzy';
+            // workbook's rows and a JSON file's stages say "needs review"
+            // where a PO file says fuzzy.
+            const fuzzyMark = reply.kind === Kind.po ? 'fuzzy' : 'needs review';
             entry.entries = new UnitEntries(reply.ids, reply.msgstrs, reply.states, EntryState, fuzzyMark);
             entry.msgids = new UnitEntries(reply.ids, reply.msgids);
         } else {
@@ -304,8 +308,8 @@ async function openChosen() {
     showFiles();
     offerDownloads();
     const [source, translation] = chosen;
-    // A PO file or workbook alone is a translation beside the source texts
-    // it holds.
+    // A PO file, workbook or JSON file alone is a translation beside the
+    // source texts it holds.
     if (isTranslationKind(source.kind)) entryList.show(source.msgids, source.entries, {samePlaces: true});
     else entryList.show(source.entries, translation ? translation.entries : null);
     ui.search.value = '';
@@ -342,14 +346,14 @@ async function openHuf(slot, file) {
     return {kind: Kind.huf, entries: new LineEntries(ids, chunks), textTable: chunks.map((chunk) => chunk.bytes)};
 }
 
-// A PO file or workbook is always the translation, also when it is chosen
-// alone.
+// A PO file, workbook or JSON file is always the translation, also when it
+// is chosen alone.
 function roleOf(entry, slot) {
     return slot === 0 && !isTranslationKind(entry.kind) ? 'Source' : 'Translation';
 }
 
 // The source and the translation may trade places only when neither is a
-// PO file or workbook.
+// PO file, workbook or JSON file.
 function swappable() {
     return chosen.length === 2 && chosen.every((entry) => !isTranslationKind(entry.kind));
 }
@@ -367,8 +371,9 @@ function showFiles() {
 }
 
 // What makes sense for the files: the command line's conversions of the
-// source (a PO file or workbook alone packs into a HUF file), and its PO
-// file and workbook, each a template or paired with the translation.
+// source (a PO file, workbook or JSON file alone packs into a HUF file),
+// and its PO file, workbook and JSON file, each a template or paired with
+// the translation.
 function offerDownloads() {
     const [source, translation] = chosen;
     const named = (file, extension) => resultName(file.name, extension);
@@ -383,9 +388,11 @@ function offerDownloads() {
     if (!isTranslationKind(source.kind) && !translation) {
         offers.push([() => convertInWorker(Conversion.poTemplate), named(source.file, 'pot')]);
         offers.push([() => convertInWorker(Conversion.workbookTemplate), named(source.file, 'xlsx')]);
+        offers.push([() => convertInWorker(Conversion.jsonTemplate), named(source.file, 'json')]);
     } else if (!isTranslationKind(source.kind)) {
         offers.push([() => convertInWorker(Conversion.po), pairedName(Kind.po, 'po')]);
         offers.push([() => convertInWorker(Conversion.workbook), pairedName(Kind.workbook, 'xlsx')]);
+        offers.push([() => convertInWorker(Conversion.json), pairedName(Kind.json, 'json')]);
     }
     ui.downloads.replaceChildren(...offers.map(([make, name]) => {
         const button = document.createElement('button');

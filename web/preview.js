@@ -52,9 +52,10 @@ function firstAbove(values, value) {
     return low;
 }
 
-// Entries of a PO file or workbook: the ids, and one of its strings per
-// entry (msgid or msgstr; a workbook's source or translation) as one block
-// of UTF-16 code units with the end of each; for the msgstrs, each entry's
+// Entries of a PO file, workbook or JSON file: the ids, and one of its
+// strings per entry (msgid or msgstr; a workbook's or JSON file's source or
+// translation) as one block of UTF-16 code units with the end of each; for
+// the msgstrs, each entry's
 // state too, numbered as the engine numbers them (states, {translated,
 // fuzzy, untranslated}), a fuzzy one marked with fuzzyMark.
 class UnitEntries {

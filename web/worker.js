@@ -138,8 +138,9 @@ function columnOf(engine, slot, column, count) {
 }
 
 // A PO file's entries as the file holds them: the ids, the msgids and the
-// msgstrs, and each entry's state; a workbook's rows the same way, its
-// sources as the msgids and its translations as the msgstrs.
+// msgstrs, and each entry's state; a workbook's rows and a JSON file's
+// entries the same way, their sources as the msgids and their translations
+// as the msgstrs.
 function poEntriesOf(engine, slot) {
     const ids = idsOf(engine, slot);
     const msgids = columnOf(engine, slot, shared.poColumns.msgid, ids.length);
@@ -180,7 +181,7 @@ const handlers = {
         const kind = engine._vellicord_open(slot);
         if (kind < 0) return {error: failure(engine)};
         if (kind === shared.kinds.huf) return {kind};
-        if (kind === shared.kinds.po || kind === shared.kinds.workbook) return {kind, ...poEntriesOf(engine, slot)};
+        if (shared.translationKinds.includes(kind)) return {kind, ...poEntriesOf(engine, slot)};
         const ids = idsOf(engine, slot);
         const at = engine._vellicord_line_starts(slot);
         if (!at) return {error: failure(engine)};

@@ -3,16 +3,59 @@
 // rules of -po and -xlsx. The source is read where it lies (a HUF file's
 // texts decoded as each entry is written) and the file is written as the
 // entries come, so a large table is never held as text.
+#include "vellicord/modes/JsonMode.h"
+
+#include <algorithm>
+
 #include "vellicord/base/Error.h"
 #include "vellicord/base/FileSystem.h"
 #include "vellicord/base/Messages.h"
-#include "vellicord/input/CountsLine.h"
 #include "vellicord/input/EarlierTranslation.h"
-#include "vellicord/input/TableInput.h"
-#include "vellicord/json/JsonWriter.h"
 #include "vellicord/model/Merge.h"
 #include "vellicord/modes/ExportRows.h"
 #include "vellicord/modes/ModeList.h"
+
+namespace vellicord::json {
+
+xlsx::WorkbookReport writeJsonOf(const input::TableInput& source, const model::Translation* earlier,
+                                 const JsonWriter::Sink& sink) {
+    input::TextReader reader;
+    const model::SourceTable table{source.ids, [&](std::size_t i) { return source.textOf(i, reader); }};
+    model::Merge merge(table, earlier);
+    JsonWriter writer(sink);
+    for (std::size_t i = 0; i < source.ids.size(); ++i) writer.write(merge.entry(i));
+    writer.finish(merge.removed());
+    xlsx::WorkbookReport report;
+    report.entries = source.ids.size();
+    report.counts = merge.counts();
+    report.emptyUnpaired = merge.emptyUnpaired();
+    return report;
+}
+
+MadeJson makeJson(std::span<const std::uint8_t> source, std::optional<std::span<const std::uint8_t>> translation,
+                  std::string_view translationName) {
+    input::requireTableSource(input::detectInputKind(source.first(std::min(source.size(), input::kKindProbeBytes))));
+    const input::TableInput table = input::loadTable(source);
+    std::optional<model::Translation> earlier;
+    if (translation) earlier = input::readEarlierTranslation(*translation, translationName);
+    MadeJson made;
+    made.report = writeJsonOf(table, earlier ? &*earlier : nullptr, [&made](std::string_view bytes) {
+        made.bytes.insert(made.bytes.end(), bytes.begin(), bytes.end());
+    });
+    if (earlier) made.report.unread = earlier->unread;
+    return made;
+}
+
+input::JsonTable packableJson(std::span<const std::uint8_t> bytes, std::string_view fileName) {
+    input::JsonTable packed = input::packTableOfJson(bytes, fileName);
+    if (packed.table.ids.empty()) {
+        throw Error(std::string(fileName.empty() ? "the JSON file" : fileName) +
+                    " holds no entries; packed, it would leave the game without texts. Nothing was written");
+    }
+    return packed;
+}
+
+}  // namespace vellicord::json
 
 namespace vellicord::modes {
 namespace {
@@ -30,22 +73,16 @@ Outcome exportJson(const Parameters& parameters, bool paired, const LineWriter& 
             writeLine(messages::notCarriedOver(platform::fileNamePart(parameters[2]), earlier->unread));
         }
     }
-    input::TextReader reader;
-    const model::SourceTable table{source.ids, [&](std::size_t i) { return source.textOf(i, reader); }};
-    model::Merge merge(table, earlier ? &*earlier : nullptr);
-
     platform::ReplacementFile output(outputName);
-    json::JsonWriter writer([&output](std::string_view bytes) {
-        output.write({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
-    });
-    for (std::size_t i = 0; i < source.ids.size(); ++i) writer.write(merge.entry(i));
-    writer.finish(merge.removed());
+    const xlsx::WorkbookReport report =
+        json::writeJsonOf(source, earlier ? &*earlier : nullptr, [&output](std::string_view bytes) {
+            output.write({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+        });
     output.commit();
 
-    std::vector<std::string> summary{messages::stringsProcessed(source.ids.size())};
+    std::vector<std::string> summary{messages::stringsProcessed(report.entries)};
     if (!paired) return summary;
-    summary.push_back(input::workbookCountsLine(merge.counts()));
-    if (merge.emptyUnpaired() > 0) summary.push_back(messages::emptyUnpaired(merge.emptyUnpaired()));
+    for (std::string& line : xlsx::workbookSummary(report)) summary.push_back(std::move(line));
     return summary;
 }
 

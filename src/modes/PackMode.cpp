@@ -13,6 +13,7 @@
 #include "vellicord/input/CountsLine.h"
 #include "vellicord/input/InputKind.h"
 #include "vellicord/input/JsonTable.h"
+#include "vellicord/modes/JsonMode.h"
 #include "vellicord/modes/ModeList.h"
 
 namespace vellicord::modes {
@@ -27,11 +28,7 @@ Outcome runModeNamed(std::string_view name, const Parameters& parameters, const 
 }
 
 Outcome packJson(const Parameters& parameters, const LineWriter& writeLine) {
-    input::JsonTable packed = input::packTableOfJson(platform::readWholeFile(parameters[1]), parameters[1]);
-    if (packed.table.ids.empty()) {
-        throw Error(parameters[1] +
-                    " holds no entries; packed, it would leave the game without texts. Nothing was written");
-    }
+    input::JsonTable packed = json::packableJson(platform::readWholeFile(parameters[1]), parameters[1]);
     const std::size_t strings = packed.table.ids.size();
     huf::THufFile file;
     file.setStringTable(std::move(packed.table.ids), std::move(packed.table.texts));

@@ -9,6 +9,7 @@
 #include "vellicord/huf/HufFile.h"
 #include "vellicord/input/CountsLine.h"
 #include "vellicord/input/InputKind.h"
+#include "vellicord/modes/JsonMode.h"
 #include "vellicord/modes/PackPoMode.h"
 #include "vellicord/modes/PackXlsxMode.h"
 #include "vellicord/modes/XlsxMode.h"
@@ -42,7 +43,16 @@ const input::TableInput& PageTable::entries() {
 
 const PoColumns& PageTable::poColumns() {
     if (!poColumns_) {
-        poColumns_ = kind_ == input::InputKind::Workbook ? readWorkbookColumns(bytes_) : readPoColumns(bytes_);
+        switch (kind_) {
+            case input::InputKind::Workbook:
+                poColumns_ = readWorkbookColumns(bytes_);
+                break;
+            case input::InputKind::Json:
+                poColumns_ = readJsonColumns(bytes_);
+                break;
+            default:
+                poColumns_ = readPoColumns(bytes_);
+        }
     }
     return *poColumns_;
 }
@@ -71,13 +81,20 @@ Converted PageTable::toHuf() {
         xlsx::PackedWorkbook packed = xlsx::packWorkbook(bytes_);
         return {std::move(packed.huf), pageLines(xlsx::packSummary(packed.report)), std::move(packed.report.warnings)};
     }
-    entries();
+    std::optional<std::string> counts;
     huf::THufFile packed;
-    packed.setStringTable(std::move(entries_->ids), std::move(entries_->texts));
-    entries_.reset();
+    if (kind_ == input::InputKind::Json) {
+        input::JsonTable read = json::packableJson(bytes_);
+        counts = input::workbookCountsLine(read.counts);
+        packed.setStringTable(std::move(read.table.ids), std::move(read.table.texts));
+    } else {
+        entries();
+        packed.setStringTable(std::move(entries_->ids), std::move(entries_->texts));
+        entries_.reset();
+    }
     huf::MemoryStream stream;
     packed.Save(stream);
-    return {stream.takeBytes(), std::nullopt, HufCsv::packWarnings(packed)};
+    return {stream.takeBytes(), counts, HufCsv::packWarnings(packed)};
 }
 
 Converted PageTable::toPo(const PageTable* translation) const {
@@ -89,6 +106,13 @@ Converted PageTable::toPo(const PageTable* translation) const {
 
 Converted PageTable::toWorkbook(const PageTable* translation) const {
     xlsx::MadeWorkbook made = xlsx::makeWorkbook(bytes_, bytesOf(translation));
+    std::optional<std::string> counts;
+    if (translation != nullptr) counts = pageLines(xlsx::workbookSummary(made.report));
+    return {std::move(made.bytes), counts, {}};
+}
+
+Converted PageTable::toJson(const PageTable* translation) const {
+    json::MadeJson made = json::makeJson(bytes_, bytesOf(translation));
     std::optional<std::string> counts;
     if (translation != nullptr) counts = pageLines(xlsx::workbookSummary(made.report));
     return {std::move(made.bytes), counts, {}};

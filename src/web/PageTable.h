@@ -46,8 +46,8 @@ public:
     const input::TableInput& entries();
     // The entries if they have been read, else null.
     const input::TableInput* readEntries() const { return entries_ ? &*entries_ : nullptr; }
-    // A PO file's msgids, msgstrs and states, or a workbook's sources,
-    // translations and states, read on first use; call entries() first,
+    // A PO file's msgids, msgstrs and states, or a workbook's or JSON
+    // file's sources, translations and states, read on first use; call entries() first,
     // which reports a fault in the file.
     const PoColumns& poColumns();
     // Where each data line of a text table starts, and where the last one
@@ -57,8 +57,8 @@ public:
     std::vector<std::uint32_t> lineStarts() const;
 
     // The HUF file that -packtxt writes for a text table, -packpo for a PO
-    // file, or -packxlsx for a workbook. A text table's entries go into it; they are read again when
-    // asked for again.
+    // file, -packxlsx for a workbook, or -pack for a JSON file. A text
+    // table's entries go into it; they are read again when asked for again.
     Converted toHuf();
     // The PO file that -po writes: a template without a translation, else
     // the pairs of this source and the translation.
@@ -66,6 +66,8 @@ public:
     // The workbook that -xlsx writes: every translation empty, else filled
     // in from the translation.
     Converted toWorkbook(const PageTable* translation) const;
+    // The JSON file that -json writes, the same way.
+    Converted toJson(const PageTable* translation) const;
 
 private:
     // The PO routines read files' contents themselves.

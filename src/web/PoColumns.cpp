@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "vellicord/input/WorkbookTable.h"
+#include "vellicord/json/JsonReader.h"
 #include "vellicord/po/TableText.h"
 #include "vellicord/xlsx/Workbook.h"
 
@@ -34,6 +35,17 @@ PoColumns readWorkbookColumns(std::span<const std::uint8_t> content) {
         columns.msgids.push_back(read.row.source);
         columns.msgstrs.push_back(read.row.translation);
         columns.states.push_back(input::rowState(read.row));
+    }
+    return columns;
+}
+
+PoColumns readJsonColumns(std::span<const std::uint8_t> content) {
+    PoColumns columns;
+    for (const model::Entry& entry : json::readJson(content, {}).entries) {
+        if (entry.removed) continue;
+        columns.msgids.push_back(entry.source);
+        columns.msgstrs.push_back(entry.translation);
+        columns.states.push_back(entry.state());
     }
     return columns;
 }

@@ -30,4 +30,7 @@ PoColumns readPoColumns(std::span<const std::uint8_t> content);
 // the entries it packs into. Read it as a table first, as above.
 PoColumns readWorkbookColumns(std::span<const std::uint8_t> content);
 
+// A JSON file's active entries the same way, in the order they pack in.
+PoColumns readJsonColumns(std::span<const std::uint8_t> content);
+
 }  // namespace vellicord::web

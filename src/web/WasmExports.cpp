@@ -36,7 +36,15 @@ namespace {
 // The page's source file and its translation, each opened on its own.
 constexpr std::size_t kSlots = 2;
 
-enum class Conversion : int { Huf = 0, PoTemplate = 1, Po = 2, WorkbookTemplate = 3, Workbook = 4 };
+enum class Conversion : int {
+    Huf = 0,
+    PoTemplate = 1,
+    Po = 2,
+    WorkbookTemplate = 3,
+    Workbook = 4,
+    JsonTemplate = 5,
+    Json = 6
+};
 
 // A PO file's two texts per entry (a workbook's source and translation), as
 // the page asks for them.
@@ -87,21 +95,27 @@ web::PageTable* table(int slot) {
     return session().tables[static_cast<std::size_t>(slot)].get();
 }
 
+// A PO file, workbook or JSON file: a translation that holds the sources
+// its translator saw and each entry's state, never a source of its own.
+bool isTranslation(input::InputKind kind) {
+    return kind == input::InputKind::Po || kind == input::InputKind::Workbook || kind == input::InputKind::Json;
+}
+
 const input::TableInput* readEntries(int slot) {
     const web::PageTable* opened = table(slot);
     return opened == nullptr ? nullptr : opened->readEntries();
 }
 
-// Whether the slot holds a PO file or a workbook, read: a translation
-// with both texts of each entry and its state.
+// Whether the slot holds a PO file, a workbook or a JSON file, read: a
+// translation with both texts of each entry and its state.
 web::PageTable* tableWithColumns(int slot) {
     web::PageTable* opened = table(slot);
     if (opened == nullptr || opened->readEntries() == nullptr) return nullptr;
     const input::InputKind kind = opened->kind();
-    return kind == input::InputKind::Po || kind == input::InputKind::Workbook ? opened : nullptr;
+    return isTranslation(kind) ? opened : nullptr;
 }
 
-// A PO file's or workbook's texts of one column; null for any other slot.
+// A translation's texts of one column; null for any other slot.
 const huf::WideStringArray* poTexts(int slot, int column) {
     web::PageTable* opened = tableWithColumns(slot);
     if (opened == nullptr) return nullptr;
@@ -135,22 +149,31 @@ std::string jsonValues(std::initializer_list<std::pair<std::string_view, Enum>> 
 std::string sharedConstants() {
     using input::InputKind;
     std::string descriptions;
-    for (const InputKind kind : {InputKind::Huf, InputKind::TextTable, InputKind::Po, InputKind::Workbook}) {
+    std::string translationKinds;
+    for (const InputKind kind :
+         {InputKind::Huf, InputKind::TextTable, InputKind::Po, InputKind::Workbook, InputKind::Json}) {
         descriptions += descriptions.empty() ? '{' : ',';
         descriptions +=
             jsonString(std::to_string(static_cast<int>(kind))) + ':' + jsonString(input::describeInputKind(kind));
+        if (!isTranslation(kind)) continue;
+        translationKinds += translationKinds.empty() ? '[' : ',';
+        translationKinds += std::to_string(static_cast<int>(kind));
     }
     return "{\"kinds\":" +
            jsonValues<InputKind>({{"huf", InputKind::Huf},
                                   {"textTable", InputKind::TextTable},
                                   {"po", InputKind::Po},
-                                  {"workbook", InputKind::Workbook}}) +
-           ",\"kindDescriptions\":" + descriptions + '}' + ",\"conversions\":" +
+                                  {"workbook", InputKind::Workbook},
+                                  {"json", InputKind::Json}}) +
+           ",\"kindDescriptions\":" + descriptions + '}' + ",\"translationKinds\":" + translationKinds + ']' +
+           ",\"conversions\":" +
            jsonValues<Conversion>({{"huf", Conversion::Huf},
                                    {"poTemplate", Conversion::PoTemplate},
                                    {"po", Conversion::Po},
                                    {"workbookTemplate", Conversion::WorkbookTemplate},
-                                   {"workbook", Conversion::Workbook}}) +
+                                   {"workbook", Conversion::Workbook},
+                                   {"jsonTemplate", Conversion::JsonTemplate},
+                                   {"json", Conversion::Json}}) +
            ",\"entryStates\":" +
            jsonValues<model::EntryState>({{"translated", model::EntryState::Translated},
                                           {"fuzzy", model::EntryState::NeedsReview},
@@ -231,8 +254,9 @@ EMSCRIPTEN_KEEPALIVE const char* vellicord_strings_processed(std::size_t count) 
 }
 
 // Opens the bytes written into the input in the slot: 0 for the source, 1
-// for the translation. A text table, PO file or workbook is read now, so that a
-// failure shows at once; a HUF file's parts are read by formatting them.
+// for the translation. A text table, PO file, workbook or JSON file is read
+// now, so that a failure shows at once; a HUF file's parts are read by
+// formatting them.
 // Returns the file's kind, or -1 after a failure.
 EMSCRIPTEN_KEEPALIVE int vellicord_open(int slot) {
     int kind = -1;
@@ -242,9 +266,7 @@ EMSCRIPTEN_KEEPALIVE int vellicord_open(int slot) {
         held.reset();
         auto opened = std::make_unique<web::PageTable>(std::move(s.input));
         if (opened->kind() != input::InputKind::Huf) opened->entries();
-        if (opened->kind() == input::InputKind::Po || opened->kind() == input::InputKind::Workbook) {
-            opened->poColumns();
-        }
+        if (isTranslation(opened->kind())) opened->poColumns();
         held = std::move(opened);
         kind = static_cast<int>(held->kind());
     });
@@ -256,8 +278,8 @@ EMSCRIPTEN_KEEPALIVE void vellicord_close(int slot) {
     if (slot >= 0 && static_cast<std::size_t>(slot) < kSlots) session().tables[static_cast<std::size_t>(slot)].reset();
 }
 
-// Converts the source (with the translation, for a PO file or workbook) into the
-// result; returns whether it worked.
+// Converts the source (with the translation, for a PO file, workbook or
+// JSON file) into the result; returns whether it worked.
 EMSCRIPTEN_KEEPALIVE int vellicord_convert(int conversion) {
     return attempt([conversion](Session& s) {
         s.result = {};
@@ -280,6 +302,12 @@ EMSCRIPTEN_KEEPALIVE int vellicord_convert(int conversion) {
                 break;
             case Conversion::Workbook:
                 s.result = source->toWorkbook(table(1));
+                break;
+            case Conversion::JsonTemplate:
+                s.result = source->toJson(nullptr);
+                break;
+            case Conversion::Json:
+                s.result = source->toJson(table(1));
                 break;
         }
         s.countsLine = s.result.countsLines.value_or("");
@@ -436,7 +464,7 @@ EMSCRIPTEN_KEEPALIVE const char* vellicord_message() {
 }
 
 // The entries a slot has read, for the preview: the ids, and a PO file's
-// texts of one column (PoColumn; a workbook's too) as one block of UTF-16 code units with
+// texts of one column (PoColumn; a workbook's or JSON file's too) as one block of UTF-16 code units with
 // the end of each text, and each entry's model::EntryState.
 EMSCRIPTEN_KEEPALIVE std::size_t vellicord_entry_count(int slot) {
     const input::TableInput* opened = readEntries(slot);

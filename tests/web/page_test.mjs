@@ -386,6 +386,20 @@ async function dropFiles(page, paths) {
     await page.waitForFunction(() => document.getElementById('busy').hidden);
 }
 
+// The files' labels, "Source: ..." and "Translation: ...".
+async function fileRoles(page) {
+    return page.locator('#files-list li').allTextContents();
+}
+
+// What the page shows after the download, against the command line's lines after its "Done, ...".
+async function sameStatus(page, name, command) {
+    const run = runNative(...command, join(work, `summary-${name}`));
+    const status = (await page.textContent('#status')).split('\n');
+    const expected = run.afterDone ? [`${run.done}: ${name}`, run.afterDone] : [`${run.done}: ${name}`];
+    assert(status.join('|') === expected.join('|'),
+           `${name}: the page says "${status.join(' | ')}", the command line "${expected.join(' | ')}"`);
+}
+
 // A translation as a translator left it: finished, fuzzy (its German text
 // made for an older English one), untranslated, and the same with the
 // fuzzy flag but no text yet; ids 22 on are not in it at all.
@@ -406,15 +420,8 @@ function damagedDirectory(workbook) {
 
 await check('workbooks: templates, pairs, updates and packing: the bytes, summary and counts of -xlsx and -packxlsx',
             async () => {
-    const roles = async () => page.locator('#files-list li').allTextContents();
-    // What the page shows after the download, against the command line's lines after its "Done, ...".
-    const sameSummary = async (name, command) => {
-        const run = runNative(...command, join(work, `summary-${name}`));
-        const status = (await page.textContent('#status')).split('\n');
-        const expected = run.afterDone ? [`${run.done}: ${name}`, run.afterDone] : [`${run.done}: ${name}`];
-        assert(status.join('|') === expected.join('|'),
-               `${name}: the page says "${status.join(' | ')}", the command line "${expected.join(' | ')}"`);
-    };
+    const roles = () => fileRoles(page);
+    const sameSummary = (name, command) => sameStatus(page, name, command);
     // A template of each kind of source.
     for (const [source, name] of [[mixedHuf, 'mixed.xlsx'], [mixedTable, 'mixed.xlsx'],
                                   [resolve('examples/translations.huf'), 'translations.xlsx']]) {
@@ -469,6 +476,53 @@ await check('workbooks: templates, pairs, updates and packing: the bytes, summar
     await choose(page, workbook, sameName);
     assert((await alertText(page)).startsWith('mixed-de.xlsx and mixed.xlsx are both workbooks'),
            `two workbooks: "${await alertText(page)}"`);
+});
+
+await check('JSON files: templates, pairs, updates and packing: the bytes, summary and counts of -json and -pack, ' +
+            'and a JSON translation\'s PO file and workbook', async () => {
+    await choose(page, mixedHuf);
+    assertSameBytes((await download(page, 'mixed.json')).bytes, nativeOutput('-json', mixedHuf, 'json'), 'mixed.json');
+    await sameStatus(page, 'mixed.json', ['-json', mixedHuf]);
+    // With a PO file as the translation: named after it.
+    await choose(page, mixedHuf, markedPo);
+    const paired = await download(page, 'marks-de.json');
+    assertSameBytes(paired.bytes, nativeOutput('-json', mixedHuf, markedPo, 'json'), 'marks-de.json of a PO file');
+    await sameStatus(page, 'marks-de.json', ['-json', mixedHuf, markedPo]);
+    // A JSON file as the translation, chosen after its source or before it, or dropped: the JSON file updated,
+    // and the PO file and workbook it gives.
+    const json = writeSample('marks-de.json', paired.bytes);
+    const sameName = writeSample('mixed.json', paired.bytes);
+    const cases = [[() => choose(page, json, mixedHuf), mixedHuf, json, 'marks-de-mixed.json'],
+                   [() => dropFiles(page, [json, mixedTable]), mixedTable, json, 'marks-de-mixed.json'],
+                   [() => choose(page, mixedHuf, sameName), mixedHuf, sameName, 'mixed-updated.json']];
+    for (const [open, source, translation, name] of cases) {
+        await open();
+        const labels = await fileRoles(page);
+        assert(labels.join('|') === `Source: ${basename(source)} (${source === mixedHuf ? 'a HUF file' : 'a text table'})|` +
+                                    `Translation: ${basename(translation)} (a JSON file)`, `the labels read "${labels}"`);
+        assert(!(await page.locator('#swap').isVisible()), 'the swap button is offered with a JSON file');
+        assertSameBytes((await download(page, name)).bytes, nativeOutput('-json', source, translation, 'json'),
+                        `${name}, a JSON file updated`);
+        await sameStatus(page, name, ['-json', source, translation]);
+    }
+    await choose(page, mixedHuf, json);
+    for (const [mode, extension] of [['-po', 'po'], ['-xlsx', 'xlsx']]) {
+        assertSameBytes((await download(page, `marks-de.${extension}`)).bytes,
+                        nativeOutput(mode, mixedHuf, json, extension), `marks-de.${extension} of a JSON file`);
+    }
+    // Alone, a JSON file packs, as -pack does.
+    await choose(page, json);
+    assert((await fileRoles(page)).join() === 'Translation: marks-de.json (a JSON file)',
+           `a JSON file alone reads "${await fileRoles(page)}"`);
+    assert((await downloadNames(page)).join() === 'Download marks-de.huf', `offered: ${await downloadNames(page)}`);
+    assertSameBytes((await download(page, 'marks-de.huf')).bytes, nativeOutput('-pack', json, 'huf'),
+                    'marks-de.huf of a JSON file');
+    await sameStatus(page, 'marks-de.huf', ['-pack', json]);
+    await page.screenshot({path: join(screenshots, 'json.png'), fullPage: true});
+    // Two translations have no source.
+    await choose(page, json, markedPo);
+    assert((await alertText(page)).startsWith('marks-de.json and marks-de.po are a JSON file and a PO file'),
+           `a JSON file and a PO file: "${await alertText(page)}"`);
 });
 
 await check('a workbook the command line refuses is refused with its message', async () => {
@@ -553,6 +607,8 @@ async function markedRows(page) {
 await check('translations show what their file holds, fuzzy and untranslated entries marked, for every kind', async () => {
     const markedWorkbook = join(work, 'marks-de.xlsx');
     assert(runNative('-xlsx', mixedHuf, markedPo, markedWorkbook).status === 0, 'the native converter writes marks-de.xlsx');
+    const markedJson = join(work, 'marks-de.json');
+    assert(runNative('-json', mixedHuf, markedPo, markedJson).status === 0, 'the native converter writes marks-de.json');
     const cases = [
         // A PO file beside its source: its msgstrs, never the msgids packing puts in their place.
         [[mixedHuf, markedPo], ['1|New Game||Neues Spiel', `8|${texts[1]}|fuzzy|Über die Brücke – 13 €`,
@@ -566,6 +622,11 @@ await check('translations show what their file holds, fuzzy and untranslated ent
                                       `15|${texts[2]}|untranslated|`]],
         [[markedWorkbook], ['1|New Game||Neues Spiel', `8|${texts[1]}|needs review|Über die Brücke – 13 €`,
                             `15|${texts[2]}|untranslated|`]],
+        // So does a JSON file, alone or beside its source.
+        [[mixedHuf, markedJson], ['1|New Game||Neues Spiel', `8|${texts[1]}|needs review|Über die Brücke – 13 €`,
+                                  `15|${texts[2]}|untranslated|`]],
+        [[markedJson], ['1|New Game||Neues Spiel', `8|${texts[1]}|needs review|Über die Brücke – 13 €`,
+                        `15|${texts[2]}|untranslated|`]],
         // A table's translation has no fuzzy entries; an empty text is untranslated.
         [[mixedTable, translationTable], [`1|${texts[0]}|untranslated|`, `8|${texts[1]}||DE ${texts[1]}`,
                                           `15|${texts[2]}||DE ${texts[2]}`, '22|Tab\tand\u23CEline|untranslated|']],
