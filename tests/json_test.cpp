@@ -78,7 +78,7 @@ void expectSameEntries(const model::Translation& got, const Sample& expected) {
     std::vector<model::Entry> all = expected.active;
     all.insert(all.end(), expected.removed.begin(), expected.removed.end());
     ASSERT_EQ(got.entries.size(), all.size());
-    EXPECT_TRUE(got.hasSources());
+    EXPECT_FALSE(got.plain);
     for (std::size_t i = 0; i < all.size(); ++i) {
         const model::Entry& a = got.entries[i];
         const model::Entry& b = all[i];

@@ -28,10 +28,6 @@ void appendWithCrLf(std::u16string_view text, huf::CodeUnitBuffer& out) {
 
 }  // namespace
 
-bool isWorkbook(std::span<const std::uint8_t> content) {
-    return isZipFile(content);
-}
-
 model::EntryState rowState(const xlsx::RowView& row) {
     return model::stateOf(!row.translation.empty(), row.status == xlsx::RowStatus::NeedsReview);
 }

@@ -45,7 +45,4 @@ inline model::EntryState rowState(const xlsx::Row& row) {
     return rowState(xlsx::viewOf(row));
 }
 
-// Whether the bytes are a zip archive, which is read as a workbook.
-bool isWorkbook(std::span<const std::uint8_t> content);
-
 }  // namespace vellicord::input

@@ -66,8 +66,6 @@ struct Translation {
     // What its file holds that entries cannot carry (a workbook's columns
     // and sheets of a team's own), each named for the console.
     std::vector<std::string> unread;
-
-    bool hasSources() const { return !plain; }
 };
 
 }  // namespace vellicord::model
