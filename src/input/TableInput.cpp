@@ -16,8 +16,6 @@
 #include "vellicord/input/JsonTable.h"
 #include "vellicord/input/WorkbookInput.h"
 #include "vellicord/input/WorkbookTable.h"
-#include "vellicord/po/Catalog.h"
-#include "vellicord/po/TableText.h"
 
 namespace vellicord::input {
 namespace {
@@ -83,23 +81,15 @@ TableInput fromEntries(std::shared_ptr<huf::EntryStream> entries) {
 }
 
 TableInput fromPo(const std::vector<std::uint8_t>& bytes) {
-    const po::Catalog catalog = po::readPo({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-    const std::vector<po::IdEntry> entries = po::activeEntriesWithIds(catalog);
+    po::CheckTable read = po::checkTableOfPo({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     TableInput input;
     input.kind = InputKind::Po;
-    for (const po::IdEntry& item : entries) {
-        const po::Entry& entry = *item.entry;
-        input.ids.push_back(item.id);
-        input.lines.push_back(entry.msgstrLine);
-        input.finished.push_back(entry.translated());
-        po::appendTableText(entry.msgstr, input.texts.appendable());
-        input.texts.closeText();
-        po::appendTableText(entry.msgid, input.msgids.appendable());
-        input.msgids.closeText();
-        input.counts.add(entry.state());
-    }
-    input.counts.removed = static_cast<std::size_t>(std::count_if(
-        catalog.entries.begin(), catalog.entries.end(), [](const po::Entry& entry) { return entry.obsolete; }));
+    input.ids = std::move(read.table.ids);
+    input.texts = std::move(read.table.texts);
+    input.lines = std::move(read.table.lines);
+    input.counts = read.table.counts;
+    input.finished = std::move(read.finished);
+    input.msgids = std::move(read.msgids);
     return input;
 }
 

@@ -208,15 +208,13 @@ class EntryHandler {
 public:
     using Ch = char16_t;
 
-    EntryHandler(const HalvesStream& stream, model::Translation& translation)
-        : stream_(stream), translation_(translation) {}
+    EntryHandler(std::span<const std::uint8_t> bytes, const HalvesStream& stream, const EntrySink& onEntry)
+        : bytes_(bytes), stream_(stream), onEntry_(onEntry) {}
 
     // What went wrong and where (a byte offset), when a handler stopped
     // the reader.
     std::string failure;
     std::size_t failureAt = 0;
-    // The byte offsets of the entries' "{", for their lines.
-    std::vector<std::size_t> entryStarts;
 
     // A text field may be null, as some tools write an empty one.
     bool Null() { return depth_ == 2 && field_ != Field::Stage && field_ != Field::Key ? true : value("null"); }
@@ -266,11 +264,7 @@ public:
                           "the file holds an object; a list of entries ([{...}, {...}]) was expected");
         }
         if (depth_ == 1) {
-            entry_ = model::Entry{};
-            stageRead_ = 1;
-            hasKey_ = false;
-            field_ = Field::Unknown;
-            entryStarts.push_back(stream_.Tell() - 1);
+            startEntry(stream_.Tell() - 1);
         } else if (!nested()) {
             return false;
         }
@@ -362,16 +356,41 @@ private:
             "is (\"12 (2)\")");
     }
 
+    // A fresh entry at the "{" at offset start, its line counted on from
+    // the last entry's. The texts keep the room the last entry's took,
+    // unless the sink moved them away.
+    void startEntry(std::size_t start) {
+        model::Entry fresh;
+        fresh.source.swap(entry_.source);
+        fresh.translation.swap(entry_.translation);
+        fresh.notes.swap(entry_.notes);
+        fresh.source.clear();
+        fresh.translation.clear();
+        fresh.notes.clear();
+        entry_ = std::move(fresh);
+        line_ += static_cast<std::size_t>(std::count(bytes_.data() + counted_, bytes_.data() + start, '\n'));
+        counted_ = start;
+        entry_.line = line_;
+        entryStart_ = start;
+        stageRead_ = 1;
+        hasKey_ = false;
+        field_ = Field::Unknown;
+    }
+
     bool endEntry() {
-        if (!hasKey_) return failAt(entryStarts.back(), "the entry has no key; each entry's \"key\" holds its id");
+        if (!hasKey_) return failAt(entryStart_, "the entry has no key; each entry's \"key\" holds its id");
         entry_.removed = stageRead_ == -1;
         entry_.needsReview = stageRead_ == 2 || (stageRead_ == 0 && !entry_.translation.empty());
-        translation_.entries.push_back(std::move(entry_));
+        onEntry_(entry_);
         return true;
     }
 
+    std::span<const std::uint8_t> bytes_;
     const HalvesStream& stream_;
-    model::Translation& translation_;
+    const EntrySink& onEntry_;
+    std::size_t line_ = 1;
+    std::size_t counted_ = 0;
+    std::size_t entryStart_ = 0;
     std::size_t depth_ = 0;
     model::Entry entry_;
     Field field_ = Field::Unknown;
@@ -425,21 +444,9 @@ std::string where(std::span<const std::uint8_t> bytes, std::size_t offset, std::
            (fileName.empty() ? std::string("the JSON file") : std::string(fileName)) + ": ";
 }
 
-// Gives each entry the line of its "{", counting line breaks once.
-void setLines(std::span<const std::uint8_t> bytes, const std::vector<std::size_t>& starts,
-              std::vector<model::Entry>& entries) {
-    std::size_t line = 1;
-    std::size_t counted = 0;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        line += static_cast<std::size_t>(std::count(bytes.data() + counted, bytes.data() + starts[i], '\n'));
-        counted = starts[i];
-        entries[i].line = line;
-    }
-}
-
 }  // namespace
 
-model::Translation readJson(std::span<const std::uint8_t> bytes, std::string_view fileName) {
+void readJsonEntries(std::span<const std::uint8_t> bytes, std::string_view fileName, const EntrySink& onEntry) {
     // The parser counts a text's length in 32 bits: a file that small
     // cannot hold a text too long for it.
     if (bytes.size() > std::numeric_limits<rapidjson::SizeType>::max()) {
@@ -447,9 +454,8 @@ model::Translation readJson(std::span<const std::uint8_t> bytes, std::string_vie
                     " is larger than 4 GB, more than a JSON file of entries can be; split the translation in parts");
     }
     const bool marked = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
-    model::Translation translation;
     HalvesStream stream(bytes, marked ? 3 : 0);
-    EntryHandler handler(stream, translation);
+    EntryHandler handler(bytes, stream, onEntry);
     rapidjson::GenericReader<SourceEncoding, TargetEncoding> reader;
     const rapidjson::ParseResult result = reader.Parse<rapidjson::kParseValidateEncodingFlag>(stream, handler);
     if (result.IsError()) {
@@ -458,7 +464,11 @@ model::Translation readJson(std::span<const std::uint8_t> bytes, std::string_vie
         }
         throw Error(where(bytes, result.Offset(), fileName) + std::string(describeError(result.Code())));
     }
-    setLines(bytes, handler.entryStarts, translation.entries);
+}
+
+model::Translation readJson(std::span<const std::uint8_t> bytes, std::string_view fileName) {
+    model::Translation translation;
+    readJsonEntries(bytes, fileName, [&](model::Entry& entry) { translation.entries.push_back(std::move(entry)); });
     return translation;
 }
 

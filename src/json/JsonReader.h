@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -26,5 +27,11 @@ constexpr std::size_t kDepthLimit = 16;
 // ("the JSON file" where it is not known), the line and the column (in
 // characters, from 1) where the file is at fault.
 model::Translation readJson(std::span<const std::uint8_t> bytes, std::string_view fileName);
+
+// The same, each entry handed to onEntry as soon as it is read, so that a
+// caller that keeps only part of it never holds them all; onEntry may move
+// from it. Entries before a fault have been handed on when it is raised.
+using EntrySink = std::function<void(model::Entry&)>;
+void readJsonEntries(std::span<const std::uint8_t> bytes, std::string_view fileName, const EntrySink& onEntry);
 
 }  // namespace vellicord::json

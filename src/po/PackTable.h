@@ -27,6 +27,16 @@ struct PackTable {
     model::Counts counts;
 };
 
+// A PO file as -check reads a translation: the same entries, but with
+// each its msgstr (empty where it has none) as its text, whether that is a
+// finished translation, and its msgid, the source text the translator saw.
+// A text holding U+FFFF is taken, for the check to report on.
+struct CheckTable {
+    PackTable table;
+    std::vector<bool> finished;
+    huf::WideStringArray msgids;
+};
+
 // Fails, naming the entry's line, on an active entry without a context or
 // with one that does not begin with an id, on two active entries with the
 // same context, and on a text holding U+FFFF.
@@ -35,6 +45,10 @@ PackTable packTableOf(const Catalog& catalog);
 // The same straight from a PO file's content, without a catalog between:
 // fails as readPo and packTableOf do.
 PackTable packTableOfPo(std::string_view content);
+
+// A PO file's content as -check reads it; fails as packTableOfPo does,
+// but for U+FFFF.
+CheckTable checkTableOfPo(std::string_view content);
 
 // The same from a PO file read a block at a time (po/PoFileBlocks.h), never
 // held whole; checkStart sees its first startBytes bytes before they are

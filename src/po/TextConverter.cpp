@@ -22,7 +22,8 @@ constexpr std::size_t kBatchesInFlight = 4;
 
 }  // namespace
 
-TextConverter::TextConverter(huf::WideStringArray& texts, bool onThread) : texts_(texts) {
+TextConverter::TextConverter(huf::WideStringArray& texts, bool onThread, UFFFF uffff)
+    : texts_(texts), refuseUFFFF_(uffff == UFFFF::Refused) {
     if (!onThread || !platform::kThreadsAvailable) return;
     // Room for every batch there can be, so that moving one between the
     // lists never allocates (and cannot fail) on the thread.
@@ -37,7 +38,7 @@ TextConverter::~TextConverter() {
 
 void TextConverter::add(std::string_view poText, std::size_t line) {
     if (!thread_.joinable()) {
-        if (appendTableText(poText, texts_.appendable()).holdsUFFFF) failUFFFF(line);
+        if (appendTableText(poText, texts_.appendable()).holdsUFFFF && refuseUFFFF_) failUFFFF(line);
         texts_.closeText();
         return;
     }
@@ -83,7 +84,7 @@ std::size_t TextConverter::convert(const Batch& batch) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < batch.ends.size(); ++i) {
         const std::string_view text = std::string_view(batch.bytes).substr(start, batch.ends[i] - start);
-        if (appendTableText(text, texts_.appendable()).holdsUFFFF) return batch.lines[i];
+        if (appendTableText(text, texts_.appendable()).holdsUFFFF && refuseUFFFF_) return batch.lines[i];
         texts_.closeText();
         start = batch.ends[i];
     }

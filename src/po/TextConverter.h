@@ -8,7 +8,8 @@
 //
 // A text that cannot be packed fails with its line, and as the reader
 // stops at its own first fault, a text's fault always lies before it: it
-// is the one reported, as when the texts are converted as they come.
+// is the one reported, as when the texts are converted as they come. Texts
+// read to be checked rather than packed are taken as they are.
 #pragma once
 
 #include <condition_variable>
@@ -26,9 +27,10 @@ namespace vellicord::po {
 
 class TextConverter {
 public:
+    enum class UFFFF { Refused, Kept };
     // Converts on a thread of its own if asked to and the build has
     // threads, else as the texts come.
-    TextConverter(huf::WideStringArray& texts, bool onThread);
+    TextConverter(huf::WideStringArray& texts, bool onThread, UFFFF uffff = UFFFF::Refused);
     ~TextConverter();
     TextConverter(const TextConverter&) = delete;
     TextConverter& operator=(const TextConverter&) = delete;
@@ -59,6 +61,7 @@ private:
     void stop();
 
     huf::WideStringArray& texts_;
+    const bool refuseUFFFF_;
     Batch filling_;
     std::size_t failedLine_ = 0;
 
