@@ -46,8 +46,7 @@ public:
     enum class Purpose { Pack, Check };
 
     TableBuilder(std::size_t contentBytes, Purpose purpose)
-        : purpose_(purpose),
-          texts_(table_.table.texts, contentBytes >= kBytesWorthAThread, uffffFor(purpose)) {
+        : purpose_(purpose), texts_(table_.table.texts, contentBytes >= kBytesWorthAThread, uffffFor(purpose)) {
         // Pages reserved but never written cost nothing, and the arrays
         // never have to grow (and copy) for a file of this size.
         const std::size_t most = contentBytes / kShortestEntry + 1;
