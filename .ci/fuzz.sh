@@ -1,6 +1,6 @@
 #!/bin/bash
 # Fuzzing in CI: builds the libFuzzer harnesses with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs each, one after the other, for a bounded
+# UndefinedBehaviorSanitizer and runs each, two at a time, for a bounded
 # time from its committed corpus. libFuzzer exits non-zero on a crash, a
 # failed check, a leak, an input slower than the timeout or memory beyond the
 # limits, and that fails this script; the input is kept under
@@ -21,11 +21,34 @@ export UBSAN_OPTIONS="print_stacktrace=1"
 # The harnesses as fuzz/CMakeLists.txt builds them: every line of
 # fuzz/harnesses.txt that is a name.
 mapfile -t harnesses < <(grep -E '^[a-z0-9_]+$' fuzz/harnesses.txt)
-for harness in "${harnesses[@]}"; do
-    echo "== fuzzing $harness for ${seconds}s"
-    mkdir -p "build/fuzz/corpus/$harness" build/fuzz/artifacts
+mkdir -p build/fuzz/artifacts build/fuzz/logs
+fuzz() {
+    local harness=$1
+    mkdir -p "build/fuzz/corpus/$harness"
     "build/fuzz/fuzz_$harness" \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=64 \
         -dict="fuzz/$harness.dict" -artifact_prefix="build/fuzz/artifacts/$harness-" -print_final_stats=1 \
-        "build/fuzz/corpus/$harness" "fuzz/corpus/$harness" 2>&1 | { grep -v -E '^#[0-9]+ +(NEW|REDUCE|pulse)' || true; }
+        "build/fuzz/corpus/$harness" "fuzz/corpus/$harness" >"build/fuzz/logs/$harness.log" 2>&1
+}
+# Two harnesses at a time, one per core; each one's log is printed whole
+# when it ends, without libFuzzer's line for every new input.
+failed=0
+for ((i = 0; i < ${#harnesses[@]}; i += 2)); do
+    pair=("${harnesses[@]:i:2}")
+    pids=()
+    for harness in "${pair[@]}"; do
+        fuzz "$harness" &
+        pids+=($!)
+    done
+    for k in "${!pair[@]}"; do
+        status=0
+        wait "${pids[$k]}" || status=$?
+        echo "== fuzzed ${pair[$k]} for ${seconds}s"
+        grep -v -E '^#[0-9]+ +(NEW|REDUCE|pulse)' "build/fuzz/logs/${pair[$k]}.log" || true
+        if ((status != 0)); then
+            echo "fuzzing ${pair[$k]} failed (exit $status); the input is under build/fuzz/artifacts/"
+            failed=1
+        fi
+    done
 done
+exit "$failed"

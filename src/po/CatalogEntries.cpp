@@ -54,6 +54,7 @@ model::Translation translationOf(const Catalog& catalog) {
     model::Translation translation;
     // Checks the active entries' contexts as packing does.
     const std::vector<IdEntry> active = activeEntriesWithIds(catalog);
+    translation.entries.reserve(catalog.entries.size());
     std::size_t next = 0;
     for (std::size_t k = 0; k < catalog.entries.size(); ++k) {
         const Entry& entry = catalog.entries[k];

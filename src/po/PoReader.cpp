@@ -452,8 +452,24 @@ void PoPieceReader::finish(std::string_view rest) {
     state_->reader.finish();
 }
 
+namespace {
+
+// The lines that begin with msgstr, about one for each entry: what a
+// catalog of the content makes room for at once rather than growing (and
+// copying) its entries again and again.
+std::size_t msgstrLines(std::string_view content) {
+    std::size_t count = 0;
+    for (std::size_t at = content.find("msgstr"); at != std::string_view::npos; at = content.find("msgstr", at + 6)) {
+        if (at == 0 || content[at - 1] == '\n') ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
 Catalog readPo(std::string_view content) {
     Catalog catalog;
+    catalog.entries.reserve(msgstrLines(content));
     readPo(content, [&catalog](const Entry& read) {
         Entry entry = read;
         entry.translatorComments = catalog.store(read.translatorComments);
