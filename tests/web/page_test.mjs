@@ -303,6 +303,12 @@ await check('damaged files show the command line\'s message', async () => {
          '-packpo'],
         ['too-many-characters.cvs', textTable(Array.from({length: 170}, (_, line) => [line,
             String.fromCharCode(...Array.from({length: 100}, (_, k) => 0x4e00 + line * 100 + k))])), '-packtxt'],
+        // JSON files a script or an editor got wrong: an entry without its key, a text in Latin-1, a cut file,
+        // and a list without entries, which would leave the game without texts.
+        ['no-key.json', Buffer.from('[\n{"key": "1", "translation": "Eins"},\n{"translation": "Zwei"}\n]\n'), '-pack'],
+        ['latin1.json', Buffer.from('[{"key": "1", "translation": "Gr\xfc\xdfe"}]', 'latin1'), '-pack'],
+        ['cut.json', Buffer.from('[{"key": "1", "translation": "Eins"},\n{"key": "2", "transl'), '-pack'],
+        ['empty.json', Buffer.from('[]\n'), '-pack'],
     ];
     for (const [name, bytes, mode] of cases) {
         const path = writeSample(name, bytes);
@@ -318,7 +324,10 @@ await check('damaged files show the command line\'s message', async () => {
             await page.waitForFunction(() => document.getElementById('busy').hidden);
             shown = await alertText(page);
         }
-        assert(shown === expected.message, `${name}: the page shows "${shown}", the command line "${expected.message}"`);
+        // The command line names a JSON file by the name it was given, the
+        // page as the JSON file the translator chose.
+        const message = name.endsWith('.json') ? expected.message.replace(path, 'the JSON file') : expected.message;
+        assert(shown === message, `${name}: the page shows "${shown}", the command line "${expected.message}"`);
         if (name === 'cut.huf') await page.screenshot({path: join(screenshots, 'error.png'), fullPage: true});
     }
 });
