@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "vellicord/model/EntryState.h"
+#include "vellicord/model/SideTable.h"
 
 namespace vellicord::model {
 
@@ -32,6 +33,10 @@ struct Entry {
     // Marks a PO file sets beside "fuzzy" (such as c-format), joined by
     // ", "; kept so that they follow their entry, empty for other formats.
     std::string flags;
+    // The values of its translation's extra fields (Translation::extraFields)
+    // in their order, so that they follow their entry as notes do; shorter
+    // where the last ones are empty, and so empty for most entries.
+    std::vector<std::u16string> extras;
     bool needsReview = false;
     // Kept for an id that has left the source, never packed.
     bool removed = false;
@@ -63,9 +68,20 @@ struct Translation {
     // Active entries and removed ones, in file order.
     std::vector<Entry> entries;
     std::optional<PlainTexts> plain;
-    // What its file holds that entries cannot carry (a workbook's columns
-    // and sheets of a team's own), each named for the console.
+    // Fields a team added beside ours (a workbook's own columns: "context",
+    // "speaker"), by their names as the file heads them; each entry holds
+    // its values in Entry::extras.
+    std::vector<std::u16string> extraFields;
+    // Tables a team keeps beside the entries (a workbook's own sheets).
+    std::vector<SideTable> sideTables;
+    // What its file holds that a file of another kind cannot carry (the
+    // extra fields and side tables above, and what notKept names), each
+    // named for the console.
     std::vector<std::string> unread;
+    // What even a file of its own kind loses in an update (a sheet's
+    // formatting, a formula that keeps only its value), each named for the
+    // console.
+    std::vector<std::string> notKept;
 };
 
 }  // namespace vellicord::model
