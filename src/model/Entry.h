@@ -18,6 +18,15 @@
 
 namespace vellicord::model {
 
+// A value of one of a translation's extra fields (Translation::extraFields),
+// by the field's index.
+struct ExtraValue {
+    std::uint32_t field = 0;
+    std::u16string text;
+
+    bool operator==(const ExtraValue&) const = default;
+};
+
 struct Entry {
     std::uint32_t id = 0;
     // Which entry with this id it is among its file's active (or its
@@ -33,10 +42,11 @@ struct Entry {
     // Marks a PO file sets beside "fuzzy" (such as c-format), joined by
     // ", "; kept so that they follow their entry, empty for other formats.
     std::string flags;
-    // The values of its translation's extra fields (Translation::extraFields)
-    // in their order, so that they follow their entry as notes do; shorter
-    // where the last ones are empty, and so empty for most entries.
-    std::vector<std::u16string> extras;
+    // Its values of its translation's extra fields, so that they follow
+    // their entry as notes do: the fields' that are not empty, in the
+    // fields' order, so empty for most entries (and a file that fills one
+    // field of thousands costs one value, not thousands).
+    std::vector<ExtraValue> extras;
     bool needsReview = false;
     // Kept for an id that has left the source, never packed.
     bool removed = false;

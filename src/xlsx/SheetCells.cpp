@@ -54,7 +54,7 @@ Cell SheetCells::readCell() {
     // The cell's children: <v>, <f>, <is> with <t> directly or in rich
     // text runs <r>; phonetic runs <rPh> are readings, not the text.
     const std::size_t depth = tokens_.depth();
-    enum class In { Nothing, Value, Text } in = In::Nothing;
+    enum class In { Nothing, Value, Text, Formula } in = In::Nothing;
     std::size_t phonetic = 0;
     for (;;) {
         const Token token = tokens_.next();
@@ -62,13 +62,14 @@ Cell SheetCells::readCell() {
             if (tokens_.depth() < depth) break;
             const std::string_view name = tokens_.localName();
             if (name == "rPh") --phonetic;
-            if (name == "v" || name == "t") in = In::Nothing;
+            if (name == "v" || name == "t" || name == "f") in = In::Nothing;
         } else if (token == Token::StartElement) {
             const std::string_view name = tokens_.localName();
             if (name == "v" && tokens_.depth() == depth + 1) {
                 in = In::Value;
                 cell.hasValue = true;
             } else if (name == "f" && tokens_.depth() == depth + 1) {
+                in = In::Formula;
                 cell.formula = true;
             } else if (name == "rPh") {
                 ++phonetic;
@@ -80,6 +81,7 @@ Cell SheetCells::readCell() {
         } else if (token == Token::Text) {
             if (in == In::Value) cell.value += tokens_.text();
             if (in == In::Text) cell.inline_ += tokens_.text();
+            if (in == In::Formula) cell.formulaText += tokens_.text();
         }
     }
     return cell;

@@ -23,6 +23,13 @@ struct Cell {
     bool richText = false;  // an inline text of runs, each formatted
     std::string value;      // <v>, UTF-8
     std::string inline_;    // <is>'s text, UTF-8
+    std::string formulaText;
+
+    // A formula a spreadsheet program made rather than a user: LibreOffice
+    // saves a typed TRUE or FALSE as the formula TRUE() or FALSE().
+    bool madeFormula() const {
+        return formula && !(type == "b" && (formulaText == "TRUE()" || formulaText == "FALSE()"));
+    }
 };
 
 class SheetCells {

@@ -173,11 +173,10 @@ private:
         for (const auto& field : fields) any = any || field.has_value();
         if (any) {
             addRow(fields);
-        } else if (extrasUsed_ > 0) {
+        } else {
             for (std::uint32_t column : extraCellColumns_) losses_[column] |= kWithoutId;
         }
-        for (std::size_t k = 0; k < extrasUsed_; ++k) rowExtras_[k].clear();
-        extrasUsed_ = 0;
+        rowExtras_.clear();
         extraCellColumns_.clear();
     }
 
@@ -195,12 +194,11 @@ private:
             }
             return;
         }
-        if (cell.formula) losses_[cell.column] |= kFormula;
+        if (cell.madeFormula()) losses_[cell.column] |= kFormula;
         if (cell.type == "d" || ((cell.type.empty() || cell.type == "n") && shared_.styles.isDate(cell.style))) {
             losses_[cell.column] |= kDate;
         }
-        rowExtras_[extra] = std::move(text);
-        extrasUsed_ = std::max<std::size_t>(extrasUsed_, extra + 1);
+        rowExtras_.push_back({extra, std::move(text)});
         extraCellColumns_.push_back(cell.column);
     }
 
@@ -314,7 +312,6 @@ private:
         extraOf_[column] = extra;
         headedExtra_[column] = true;
         extraHeaders_.emplace_back(column, header);
-        if (extra != kNoExtra && rowExtras_.size() <= extra) rowExtras_.resize(extra + 1);
     }
 
     // What the team's columns of this sheet lose even in a new workbook,
@@ -323,7 +320,8 @@ private:
         std::vector<std::string>& notKept = sheets_.book.notKept;
         for (const auto& [column, header] : extraHeaders_) {
             if (losses_[column] & kFormula) {
-                notKept.push_back("every formula in " + theColumn(header) + " (its value is carried over)");
+                notKept.push_back("every formula in " + theColumn(header) +
+                                  " (its value is carried over where the file holds one)");
             }
             if (losses_[column] & kDate) {
                 notKept.push_back("the date format of " + theColumn(header) +
@@ -384,12 +382,20 @@ private:
         } else {
             read.sourceUsesCrLf = usesCrLf(read.row.source);
         }
-        if (extrasUsed_ > 0) {
-            const auto first = rowExtras_.begin();
-            std::vector<std::vector<std::u16string>>& all = sheets_.book.rowExtras;
-            all.emplace_back(std::make_move_iterator(first),
-                             std::make_move_iterator(first + static_cast<std::ptrdiff_t>(extrasUsed_)));
-            read.extras = static_cast<std::uint32_t>(all.size());
+        if (!rowExtras_.empty()) {
+            // In the book's order of the columns, which a later sheet's
+            // columns need not follow; a cell given twice counts once, the
+            // last, as in our columns.
+            const auto byField = [](const model::ExtraValue& a, const model::ExtraValue& b) {
+                return a.field < b.field;
+            };
+            std::stable_sort(rowExtras_.begin(), rowExtras_.end(), byField);
+            std::vector<model::ExtraValue>& kept = sheets_.book.rowExtras.emplace_back();
+            for (model::ExtraValue& value : rowExtras_) {
+                if (!kept.empty() && kept.back().field == value.field) kept.pop_back();
+                kept.push_back(std::move(value));
+            }
+            read.extras = static_cast<std::uint32_t>(sheets_.book.rowExtras.size());
         }
         rows_.push_back(std::move(read));
     }
@@ -414,10 +420,9 @@ private:
     std::unordered_map<std::u16string, std::size_t> usesOnSheet_;
     // Columns with content under no header, named as not kept.
     std::vector<std::uint32_t> headerless_;
-    // The current row's values of the book's extra columns, the first
-    // extrasUsed_ of them in use, and the sheet's columns they came from.
-    std::vector<std::u16string> rowExtras_;
-    std::size_t extrasUsed_ = 0;
+    // The current row's values of the book's extra columns, and the
+    // sheet's columns they came from.
+    std::vector<model::ExtraValue> rowExtras_;
     std::vector<std::uint32_t> extraCellColumns_;
 };
 

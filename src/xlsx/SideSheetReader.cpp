@@ -101,7 +101,9 @@ public:
     // one thing, as the console's line says "is" of a single one.
     void nameLosses(std::string_view sheetName, std::vector<std::string>& notKept) const {
         const std::string theSheet = "the sheet \"" + std::string(sheetName) + "\"";
-        if (formulas_) notKept.push_back("every formula of " + theSheet + " (its value is carried over)");
+        if (formulas_) {
+            notKept.push_back("every formula of " + theSheet + " (its value is carried over where the file holds one)");
+        }
         if (formatting_) notKept.push_back("the formatting of " + theSheet);
         if (objects_.empty()) return;
         std::string list;
@@ -132,7 +134,7 @@ private:
     }
 
     void take(const Cell& cell) {
-        formulas_ = formulas_ || cell.formula;
+        formulas_ = formulas_ || cell.madeFormula();
         formatting_ = formatting_ || cell.style != 0 || cell.richText || cell.type == "d";
         const std::uint32_t row = cells_.rowNumber() - 1;
         const auto add = [&](Kind kind, std::u16string_view value) { table_.add(row, cell.column, kind, value); };

@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vellicord/model/Entry.h"
 #include "vellicord/model/SideTable.h"
 
 namespace vellicord::xlsx {
@@ -43,9 +44,9 @@ struct RowView {
     std::uint32_t id = 0;
     std::u16string_view source, translation, previousSource, note;
     RowStatus status = RowStatus::Untranslated;
-    // The values of the team's own columns (WorkbookExtras::columns), in
-    // their order; shorter where the last ones are empty.
-    std::span<const std::u16string> extras;
+    // The values of the team's own columns (WorkbookExtras::columns): the
+    // non-empty ones, by the column's index, in the columns' order.
+    std::span<const model::ExtraValue> extras;
 };
 
 inline RowView viewOf(const Row& row) {
@@ -118,22 +119,23 @@ struct ReadWorkbook {
     std::vector<std::string> warnings;
     // What the rows leave out, which an update to a file of another kind
     // cannot carry over: each column whose header names none of ours ('the
-    // column "context" of entries'), and each sheet but ours ('the sheet
-    // "glossary"').
+    // column "context" of entries'), with Extras::Keep each column with
+    // values but no header, and each sheet but ours ('the sheet
+    // "glossary"', 'the chart sheet "Chart1"').
     std::vector<std::string> unread;
     // Read with Extras::Keep: the headers of the columns that name none of
-    // ours, a header repeated on several entries sheets once; the sheets
-    // but ours, by the values of their cells, named as a new workbook
-    // may name them; and what even a new workbook loses of them, each named
-    // for the console ('the formatting of the sheet "glossary"').
+    // ours (a header met on several entries sheets is one column); the
+    // worksheets but ours, by the values of their cells, under the names a
+    // new workbook gives them; and what even a new workbook loses of them,
+    // each named for the console ('the formatting of the sheet "glossary"').
     std::vector<std::u16string> extraColumns;
     std::vector<model::SideTable> extraSheets;
     std::vector<std::string> notKept;
-    // The rows' values of extraColumns, in their order, shorter where the
-    // last ones are empty; each row names its own (ReadRow::extras).
-    std::vector<std::vector<std::u16string>> rowExtras;
+    // The rows' values of extraColumns as RowView::extras holds them; each
+    // row names its own (ReadRow::extras).
+    std::vector<std::vector<model::ExtraValue>> rowExtras;
 
-    std::span<const std::u16string> extrasOf(const ReadRow& read) const {
+    std::span<const model::ExtraValue> extrasOf(const ReadRow& read) const {
         if (read.extras == 0) return {};
         return rowExtras[read.extras - 1];
     }

@@ -5,6 +5,7 @@
 // are never guessed.
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "vellicord/base/Error.h"
@@ -114,19 +115,22 @@ SheetList sheetsOf(Package& package, const std::string& workbookPart) {
     const std::vector<Relationship> relationships = relationshipsOf(package, workbookPart);
     const std::string xml = package.read(workbookPart);
     XmlTokenizer tokens(xml, package.named(workbookPart));
+    // By id, the first of an id given twice, so that a workbook of very
+    // many sheets is read in time in proportion to their number.
+    std::unordered_map<std::string_view, const Relationship*> byId;
+    for (const Relationship& relationship : relationships) byId.emplace(relationship.id, &relationship);
     SheetList sheets;
     for (Token token; (token = tokens.next()) != Token::End;) {
         if (token != Token::StartElement || tokens.localName() != "sheet") continue;
-        const std::string id = tokens.attribute("id");
-        for (const Relationship& relationship : relationships) {
-            if (relationship.id != id) continue;
-            if (endsWith(relationship.type, "/worksheet")) {
-                sheets.worksheets.push_back({tokens.attribute("name"), relationship.target});
-            } else {
-                const bool chart = endsWith(relationship.type, "/chartsheet");
-                sheets.others.push_back(std::string(chart ? "the chart sheet \"" : "the sheet \"") +
-                                        tokens.attribute("name") + "\"");
-            }
+        const auto found = byId.find(tokens.attribute("id"));
+        if (found == byId.end()) continue;
+        const Relationship& relationship = *found->second;
+        if (endsWith(relationship.type, "/worksheet")) {
+            sheets.worksheets.push_back({tokens.attribute("name"), relationship.target});
+        } else {
+            const bool chart = endsWith(relationship.type, "/chartsheet");
+            sheets.others.push_back(std::string(chart ? "the chart sheet \"" : "the sheet \"") +
+                                    tokens.attribute("name") + "\"");
         }
     }
     return sheets;

@@ -1,9 +1,9 @@
 // The workbook's parts: the package's content types and relationships, the
-// workbook with its sheet list, one style sheet, and the sheets, each
-// streamed through deflate as its XML is made. Texts go in as inline
-// strings (t="inlineStr"): a table's texts are nearly all different, so a
-// shared-strings table would only add a lookup and hold every text in
-// memory until the end.
+// workbook with its sheet list, one style sheet, and the sheets (ours, then
+// a team's own by value), each streamed through deflate as its XML is made.
+// Texts go in as inline strings (t="inlineStr"): a table's texts are nearly
+// all different, so a shared-strings table would only add a lookup and hold
+// every text in memory until the end.
 #include <algorithm>
 #include <charconv>
 #include <string>
@@ -47,6 +47,7 @@ constexpr Column kColumns[] = {
     {"source line breaks", "18"},
 };
 constexpr std::size_t kColumnCount = std::size(kColumns);
+static_assert(kColumnCount == kOwnColumns);
 
 std::string_view statusText(RowStatus status) {
     switch (status) {
@@ -200,16 +201,18 @@ private:
     // Kept apart from row(), which the writer runs for every row of a
     // table, most of them without a team's columns.
     void checkExtras(const RowView& row) const {
-        if (row.extras.size() > extraHeaders_.size()) {
-            throw Error("The row of id " + std::to_string(row.id) + " has more values than the workbook has columns.");
-        }
         for (std::size_t k = 0; k < row.extras.size(); ++k) {
-            if (row.extras[k].size() > kCellLimit) refuseExtra(row.id, k, row.extras[k].size());
+            const model::ExtraValue& value = row.extras[k];
+            if (value.field >= extraHeaders_.size() || (k > 0 && value.field <= row.extras[k - 1].field)) {
+                throw Error("The values of the row of id " + std::to_string(row.id) +
+                            " are not in the order of the workbook's columns.");
+            }
+            if (value.text.size() > kCellLimit) refuseExtra(row.id, value.field, value.text.size());
         }
     }
 
     void extraCells(const RowView& row, std::uint64_t number) {
-        for (std::size_t k = 0; k < row.extras.size(); ++k) textCell(kColumnCount + k, number, row.extras[k]);
+        for (const model::ExtraValue& value : row.extras) textCell(kColumnCount + value.field, number, value.text);
     }
 
     // A cell of an inline string; the header row takes the bold style 1,
