@@ -208,7 +208,7 @@ void writeRoundTripSeeds(const std::filesystem::path& folder) {
 // source, reversed as the translation), and by hand as other programs lay
 // them out: stored entries (which mutations reach as XML), data
 // descriptors, ZIP64, shared strings with rich text, cells without
-// references, columns in another order.
+// references, columns in another order, a team's own column and sheet.
 void writeXlsxSeeds(const std::filesystem::path& folder) {
     for (const NamedTable& named : tables()) {
         std::vector<vellicord::xlsx::Row> rows;
@@ -256,6 +256,34 @@ void writeXlsxSeeds(const std::filesystem::path& folder) {
                                         attributes + "><c><v>1</v></c></row>")}}),
         {false, false, false});
     write(folder / "seed-many-attributes.xlsx", many.data(), many.size());
+
+    // A workbook a team added to: a column of its own (on "removed" too, a
+    // formula and a number in it, a value under no header) and a glossary
+    // of texts, a number, a boolean, a formula, a style and merged cells.
+    const auto text = [](const std::string& cell, const std::string& value) {
+        return "<c r=\"" + cell + "\" t=\"inlineStr\"><is><t>" + value + "</t></is></c>";
+    };
+    const std::string header = "<row r=\"1\">" + text("A1", "id") + text("B1", "source") + text("C1", "translation") +
+                               text("H1", "context") + "</row>";
+    const Bytes team = testing_support::zipOf(
+        testing_support::workbookParts(
+            {{"entries", testing_support::sheetXml(header + "<row r=\"2\">" + text("A2", "1") + text("B2", "Hi") +
+                                                   text("H2", "menu") + "</row><row r=\"3\">" + text("A3", "2") +
+                                                   "<c r=\"H3\" t=\"str\"><f>\"a\"</f><v>a</v></c>" +
+                                                   text("J3", "loose") + "</row>")},
+             {"removed", testing_support::sheetXml(header + "<row r=\"2\">" + text("A2", "3") + text("C2", "Weg") +
+                                                   "<c r=\"H2\"><v>7</v></c></row>")},
+             {"glossary",
+              "<worksheet><cols><col min=\"1\" max=\"1\" width=\"30\" customWidth=\"1\"/></cols><sheetData>"
+              "<row r=\"1\">" +
+                  text("A1", "term") +
+                  "<c r=\"B1\" t=\"s\"><v>1</v></c></row><row r=\"3\"><c r=\"A3\"><v>-1.5E3</v>"
+                  "</c><c r=\"C3\" t=\"b\"><v>1</v></c><c r=\"D3\"><f>1+1</f><v>2</v></c><c r=\"E3\" s=\"1\">"
+                  "<v>45000</v></c></row></sheetData><mergeCells count=\"1\"><mergeCell ref=\"A1:B1\"/>"
+                  "</mergeCells><hyperlinks/></worksheet>"}},
+            shared, styles),
+        {false, false, false});
+    write(folder / "seed-team.xlsx", team.data(), team.size());
 }
 
 // JSON files as the writer makes them from the tables above (each text as

@@ -200,8 +200,9 @@ TEST_F(XlsxCli, LfForCrLfIsNoChangeOfSource) {
     EXPECT_EQ(readBytes(dir.file("updated.huf")), readBytes(dir.file("expected.huf")));
 }
 
-// What a team added to a workbook (a column, a sheet) that an update
-// cannot carry over is named on the console, never dropped in silence.
+// What a team added to a workbook (a column, a sheet) that an update to a
+// PO or JSON file cannot carry over is named on the console, never dropped
+// in silence; a new workbook keeps them and names nothing.
 TEST_F(XlsxCli, AnUpdateNamesWhatItCannotCarryOver) {
     const auto cell = [](const std::string& name, const std::string& text) {
         return "<c r=\"" + name + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
@@ -217,14 +218,16 @@ TEST_F(XlsxCli, AnUpdateNamesWhatItCannotCarryOver) {
         "Warning: team.xlsx: the column \"context\" of entries and the sheet \"glossary\" are not carried over to "
         "the new file; copy them across by hand\r\n";
     for (const std::vector<std::string>& parameters :
-         {std::vector<std::string>{"-xlsx", "new.cvs", "team.xlsx", "new.xlsx"},
-          std::vector<std::string>{"-po", "new.cvs", "team.xlsx", "new.po"},
+         {std::vector<std::string>{"-po", "new.cvs", "team.xlsx", "new.po"},
           std::vector<std::string>{"-json", "new.cvs", "team.xlsx", "new.json"}}) {
         SCOPED_TRACE(parameters[0]);
         const RunResult result = run(parameters);
         EXPECT_NE(result.output.find(warning), std::string::npos) << result.output;
         EXPECT_EQ(result.exitCode, 0);
     }
+    EXPECT_EQ(run({"-xlsx", "new.cvs", "team.xlsx", "new.xlsx"}).output,
+              done("Exporting new.cvs...\r\nReading the translation team.xlsx...", 1,
+                   "1 translated, 0 needs review, 0 untranslated\r\n"));
     // Packing loses nothing by them, and says nothing of them.
     EXPECT_EQ(run({"-packxlsx", "team.xlsx", "team.huf"}).output.find("not carried over"), std::string::npos);
 }

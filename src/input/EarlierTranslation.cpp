@@ -38,7 +38,7 @@ model::Translation readEarlierTranslation(std::span<const std::uint8_t> content,
             return po::translationOf(
                 po::readPo(std::string_view(reinterpret_cast<const char*>(content.data()), content.size())));
         case InputKind::Workbook:
-            return xlsx::translationOf(xlsx::readWorkbook(content, fileName));
+            return xlsx::translationOf(xlsx::readWorkbook(content, fileName, xlsx::Extras::Keep));
         case InputKind::Json:
             return json::readJson(content, fileName);
         case InputKind::Huf:

@@ -14,8 +14,18 @@
 #include <vector>
 
 #include "vellicord/model/EntryState.h"
+#include "vellicord/model/SideTable.h"
 
 namespace vellicord::model {
+
+// A value of one of a translation's extra fields (Translation::extraFields),
+// by the field's index.
+struct ExtraValue {
+    std::uint32_t field = 0;
+    std::u16string text;
+
+    bool operator==(const ExtraValue&) const = default;
+};
 
 struct Entry {
     std::uint32_t id = 0;
@@ -32,6 +42,11 @@ struct Entry {
     // Marks a PO file sets beside "fuzzy" (such as c-format), joined by
     // ", "; kept so that they follow their entry, empty for other formats.
     std::string flags;
+    // Its values of its translation's extra fields, so that they follow
+    // their entry as notes do: the fields' that are not empty, in the
+    // fields' order, so empty for most entries (and a file that fills one
+    // field of thousands costs one value, not thousands).
+    std::vector<ExtraValue> extras;
     bool needsReview = false;
     // Kept for an id that has left the source, never packed.
     bool removed = false;
@@ -63,9 +78,20 @@ struct Translation {
     // Active entries and removed ones, in file order.
     std::vector<Entry> entries;
     std::optional<PlainTexts> plain;
-    // What its file holds that entries cannot carry (a workbook's columns
-    // and sheets of a team's own), each named for the console.
+    // Fields a team added beside ours (a workbook's own columns: "context",
+    // "speaker"), by their names as the file heads them; each entry holds
+    // its values in Entry::extras.
+    std::vector<std::u16string> extraFields;
+    // Tables a team keeps beside the entries (a workbook's own sheets).
+    std::vector<SideTable> sideTables;
+    // What its file holds that a file of another kind cannot carry (the
+    // extra fields and side tables above, and what notKept names), each
+    // named for the console.
     std::vector<std::string> unread;
+    // What even a file of its own kind loses in an update (a sheet's
+    // formatting, a formula that keeps only its value), each named for the
+    // console.
+    std::vector<std::string> notKept;
 };
 
 }  // namespace vellicord::model

@@ -89,6 +89,7 @@ const Entry& Merge::entry(std::size_t i) {
     entry_.previousSource.reset();
     entry_.notes.clear();
     entry_.flags.clear();
+    entry_.extras.clear();
     entry_.needsReview = false;
     if (translation_ != nullptr && translation_->plain) {
         if (const std::uint32_t partner = pairing_.partnerOf(i); partner != kNoPartner) {
@@ -114,6 +115,7 @@ void Merge::carry(const Entry& earlier) {
     entry_.translation = earlier.translation;
     entry_.notes = earlier.notes;
     entry_.flags = earlier.flags;
+    entry_.extras = earlier.extras;
     const CarryOver carried =
         carryOver(earlier.state(), earlier.previousSource.has_value(), sourceChanged(earlier.source, entry_.source));
     entry_.needsReview = carried.needsReview;

@@ -1,7 +1,8 @@
 // The one merge: a source table's entries paired by (id, k) with an
 // earlier translation's, whatever file kinds both are. The rules:
-// - a paired entry takes the translation, its notes and marks; where the
-//   source changed, it needs review beside the source it was made for
+// - a paired entry takes the translation, its notes, its marks and its
+//   extra fields' values (a workbook's own columns); where the source
+//   changed, it needs review beside the source it was made for
 //   (SourceChange.h);
 // - a translated entry whose id left the source is kept as removed, and
 //   one kept so comes back when the source has its entry again;

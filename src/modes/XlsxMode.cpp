@@ -27,21 +27,21 @@ MadeWorkbook makeWorkbook(std::span<const std::uint8_t> source,
     const model::SourceTable sourceTable{table.ids, [&](std::size_t i) { return table.textOf(i, reader); }};
     model::Merge merge(sourceTable, earlier ? &*earlier : nullptr);
     // A removed entry without a translation holds nothing a row could keep.
-    std::vector<Row> removed;
+    std::vector<const model::Entry*> removed;
     for (const model::Entry& entry : merge.removed()) {
-        if (entry.translation.empty()) continue;
-        const RowView row = rowOf(entry);
-        removed.push_back(Row{row.id, std::u16string(row.source), std::u16string(row.translation),
-                              std::u16string(row.previousSource), std::u16string(row.note), row.status});
+        if (!entry.translation.empty()) removed.push_back(&entry);
     }
+    WorkbookExtras extras;
+    if (earlier) extras = {earlier->extraFields, earlier->sideTables};
     MadeWorkbook made;
     made.bytes = writeWorkbook(
-        table.ids.size(), [&](std::size_t i) { return rowOf(merge.entry(i)); }, removed);
+        table.ids.size(), [&](std::size_t i) { return rowOf(merge.entry(i)); }, removed.size(),
+        [&](std::size_t k) { return rowOf(*removed[k]); }, extras);
     made.report.entries = table.ids.size();
     made.report.counts = merge.counts();
     made.report.counts.removed = removed.size();
     made.report.emptyUnpaired = merge.emptyUnpaired();
-    if (earlier) made.report.unread = earlier->unread;
+    if (earlier) made.report.unread = earlier->notKept;
     return made;
 }
 

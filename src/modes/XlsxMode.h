@@ -3,7 +3,8 @@
 // is read as entries and merged with the source by the model's one merge
 // (model/Merge.h), whose rules -po follows too; each merged entry becomes
 // a row as the workbook's writer asks for it, and removed entries with a
-// translation go to the sheet "removed".
+// translation go to the sheet "removed". A workbook's own columns follow
+// their entries and its own sheets are copied.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +24,9 @@ struct WorkbookReport {
     model::Counts counts;
     // Translation entries without a source entry whose text is empty.
     std::size_t emptyUnpaired = 0;
-    // What the translation holds that the workbook cannot carry over.
+    // What the translation holds that the new file cannot carry over: for
+    // a workbook only what even a workbook loses (model::Translation's
+    // notKept), for a JSON file a workbook's own columns and sheets too.
     std::vector<std::string> unread;
 };
 

@@ -97,6 +97,20 @@ bool needsPreserve(std::u16string_view text) {
     return !text.empty() && (blank(text.front()) || blank(text.back()));
 }
 
+std::string utf8Of(std::u16string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (text::isHighSurrogate(text[i]) && i + 1 < text.size() && text::isLowSurrogate(text[i + 1])) {
+            c = text::joinSurrogates(text[i], text[i + 1]);
+            ++i;
+        }
+        char bytes[4];
+        out.append(bytes, text::writeUtf8(bytes, c));
+    }
+    return out;
+}
+
 bool appendDecodedCellText(std::u16string& out, std::string_view utf8) {
     const std::size_t size = utf8.size();
     std::size_t i = 0;

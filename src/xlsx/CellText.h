@@ -18,6 +18,10 @@ void appendCellText(std::string& xml, std::u16string_view text);
 // which readers may drop leading and trailing blanks.
 bool needsPreserve(std::u16string_view text);
 
+// A text as UTF-8 for a message (a header's, a column's name); a lone
+// surrogate takes the bytes its value would.
+std::string utf8Of(std::u16string_view text);
+
 // Appends a cell's text as an XML reader gives it (UTF-8, references
 // resolved) as UTF-16 code units, resolving Office escapes in one pass, so
 // that two escaped surrogates make one pair again. False for bytes that are

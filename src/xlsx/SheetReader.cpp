@@ -7,12 +7,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "vellicord/base/Error.h"
-#include "vellicord/base/Utf16.h"
-#include "vellicord/base/Utf8Form.h"
 #include "vellicord/xlsx/CellText.h"
-#include "vellicord/xlsx/XmlTokenizer.h"
+#include "vellicord/xlsx/SheetCells.h"
 
 namespace vellicord::xlsx {
 
@@ -76,9 +75,11 @@ enum Field : std::size_t {
 
 constexpr std::array<std::u16string_view, kFieldCount> kHeaders = {
     u"id", u"source", u"translation", u"status", u"previous source", u"note", u"source line breaks"};
+static_assert(kFieldCount == kOwnColumns);
 
-// Columns beyond Excel's 16,384 are refused as damage rather than read.
-constexpr std::uint32_t kColumnLimit = 16384;
+// A team's column of a sheet that is no column of the book: the new
+// workbook has no room left for it.
+constexpr std::uint32_t kNoExtra = 0xFFFFFFFF;
 
 std::u16string folded(std::u16string_view text) {
     const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
@@ -97,58 +98,37 @@ std::string ascii(std::u16string_view text) {
     return out;
 }
 
-// A header's text for a message, as UTF-8.
-std::string utf8Of(std::u16string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (text::isHighSurrogate(text[i]) && i + 1 < text.size() && text::isLowSurrogate(text[i + 1])) {
-            c = text::joinSurrogates(text[i], text[i + 1]);
-            ++i;
-        }
-        char bytes[4];
-        out.append(bytes, text::writeUtf8(bytes, c));
-    }
-    return out;
-}
+// What a cell's text is read for: the header, an id, a text (whose
+// conversions are warned of), or a value of a team's own column (taken as
+// a spreadsheet shows it, never refused).
+enum class Use { Header, Id, Text, Extra };
 
-// What a cell's text is read for: the header, an id, or a text (whose
-// conversions are warned of).
-enum class Use { Header, Id, Text };
-
-// One cell as read: its position, kind and text.
-struct Cell {
-    std::uint32_t column = 0;
-    std::string type;
-    std::uint32_t style = 0;
-    bool formula = false;
-    bool hasValue = false;
-    std::string value;    // <v>, UTF-8
-    std::string inline_;  // <is>'s text, UTF-8
-};
+// What a team's column loses even in a new workbook, by its column.
+enum Loss : std::uint8_t { kFormula = 1, kDate = 2, kWithoutId = 4 };
 
 class SheetParser {
 public:
-    SheetParser(const SheetSource& sheet, const SheetShared& shared, std::vector<ReadRow>& rows,
-                std::vector<std::string>& warnings, std::vector<std::string>& unread)
+    SheetParser(const SheetSource& sheet, const SheetShared& shared, std::vector<ReadRow>& rows, EntrySheets& sheets)
         : sheet_(sheet),
           shared_(shared),
-          tokens_(sheet.xml, sheet.part),
+          cells_(sheet.xml, sheet.part),
           rows_(rows),
-          warnings_(warnings),
-          unread_(unread) {}
+          sheets_(sheets),
+          keep_(sheets.extras == Extras::Keep) {}
 
     void run() {
-        for (Token token; (token = tokens_.next()) != Token::End;) {
-            if (token == Token::StartElement && tokens_.localName() == "row") readRow();
+        XmlTokenizer& tokens = cells_.tokens();
+        for (Token token; (token = tokens.next()) != Token::End;) {
+            if (token == Token::StartElement && tokens.localName() == "row") readRow();
         }
+        if (keep_) nameLosses();
     }
 
 private:
     // "german.xlsx: entries!C12", or without a file name "entries!C12".
     std::string where(std::uint32_t column) const {
         return (sheet_.fileName.empty() ? std::string() : std::string(sheet_.fileName) + ": ") +
-               std::string(sheet_.name) + "!" + cellName(column, rowNumber_);
+               std::string(sheet_.name) + "!" + cellName(column, cells_.rowNumber());
     }
 
     // "The sheet entries of the workbook german.xlsx"
@@ -156,36 +136,32 @@ private:
         return "The sheet " + std::string(sheet_.name) + " of the " + std::string(sheet_.workbook);
     }
 
-    std::uint32_t parseNumber(std::string_view digits, const char* what) {
-        std::uint32_t value = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (error != std::errc() || end != digits.data() + digits.size() || value == 0) {
-            tokens_.fail(std::string("a bad ") + what + " reference");
-        }
-        return value;
+    // 'the column "context" of entries'
+    std::string theColumn(std::u16string_view header) const {
+        return "the column \"" + utf8Of(header) + "\" of " + std::string(sheet_.name);
     }
 
     void readRow() {
-        const std::string r = tokens_.attribute("r");
-        const std::uint32_t number = r.empty() ? rowNumber_ + 1 : parseNumber(r, "row");
-        if (number <= rowNumber_ && rowNumber_ != 0) tokens_.fail("rows out of order");
-        rowNumber_ = number;
-        nextColumn_ = 0;
+        cells_.startRow();
         std::array<std::optional<std::u16string>, kFieldCount> fields;
         std::vector<std::pair<std::uint32_t, std::u16string>> headerCells;
-        const std::size_t depth = tokens_.depth();
+        XmlTokenizer& tokens = cells_.tokens();
+        const std::size_t depth = tokens.depth();
         for (;;) {
-            const Token token = tokens_.next();
-            if (token == Token::EndElement && tokens_.depth() < depth) break;
-            if (token != Token::StartElement || tokens_.localName() != "c") continue;
-            Cell cell = readCell();
+            const Token token = tokens.next();
+            if (token == Token::EndElement && tokens.depth() < depth) break;
+            if (token != Token::StartElement || tokens.localName() != "c") continue;
+            const Cell cell = cells_.readCell();
             if (!headerFound_) {
                 std::u16string text = textOf(cell, Use::Header);
                 if (!text.empty()) headerCells.emplace_back(cell.column, std::move(text));
                 continue;
             }
             const Field field = cell.column < columns_.size() ? columns_[cell.column] : kNone;
-            if (field == kNone) continue;
+            if (field == kNone) {
+                if (keep_) takeExtra(cell);
+                continue;
+            }
             std::u16string text = textOf(cell, field == kId ? Use::Id : Use::Text);
             if (!text.empty()) fields[field] = std::move(text);
         }
@@ -195,114 +171,78 @@ private:
         }
         bool any = false;
         for (const auto& field : fields) any = any || field.has_value();
-        if (any) addRow(fields);
-    }
-
-    Cell readCell() {
-        Cell cell;
-        const std::string r = tokens_.attribute("r");
-        if (r.empty()) {
-            cell.column = nextColumn_;
+        if (any) {
+            addRow(fields);
         } else {
-            std::size_t letters = 0;
-            std::uint32_t column = 0;
-            while (letters < r.size() && r[letters] >= 'A' && r[letters] <= 'Z') {
-                column = column * 26 + static_cast<std::uint32_t>(r[letters] - 'A' + 1);
-                if (++letters > 3) tokens_.fail("a bad cell reference");
-            }
-            if (letters == 0 || column > kColumnLimit) tokens_.fail("a bad cell reference");
-            cell.column = column - 1;
-            if (parseNumber(std::string_view(r).substr(letters), "cell") != rowNumber_) {
-                tokens_.fail("a cell outside its row");
-            }
+            for (std::uint32_t column : extraCellColumns_) losses_[column] |= kWithoutId;
         }
-        if (cell.column >= kColumnLimit) tokens_.fail("a cell beyond the last column");
-        nextColumn_ = cell.column + 1;
-        cell.type = tokens_.attribute("t");
-        const std::string style = tokens_.attribute("s");
-        std::from_chars(style.data(), style.data() + style.size(), cell.style);
-        // The cell's children: <v>, <f>, <is> with <t> directly or in rich
-        // text runs <r>; phonetic runs <rPh> are readings, not the text.
-        const std::size_t depth = tokens_.depth();
-        enum class In { Nothing, Value, Text } in = In::Nothing;
-        std::size_t phonetic = 0;
-        for (;;) {
-            const Token token = tokens_.next();
-            if (token == Token::EndElement) {
-                if (tokens_.depth() < depth) break;
-                const std::string_view name = tokens_.localName();
-                if (name == "rPh") --phonetic;
-                if (name == "v" || name == "t") in = In::Nothing;
-            } else if (token == Token::StartElement) {
-                const std::string_view name = tokens_.localName();
-                if (name == "v" && tokens_.depth() == depth + 1) {
-                    in = In::Value;
-                    cell.hasValue = true;
-                } else if (name == "f" && tokens_.depth() == depth + 1) {
-                    cell.formula = true;
-                } else if (name == "rPh") {
-                    ++phonetic;
-                } else if (name == "t" && phonetic == 0) {
-                    in = In::Text;
-                }
-            } else if (token == Token::Text) {
-                if (in == In::Value) cell.value += tokens_.text();
-                if (in == In::Text) cell.inline_ += tokens_.text();
-            }
-        }
-        return cell;
+        rowExtras_.clear();
+        extraCellColumns_.clear();
     }
 
-    std::u16string decoded(std::string_view utf8) {
-        std::u16string out;
-        if (!appendDecodedCellText(out, utf8)) tokens_.fail("text that is not UTF-8");
-        return out;
+    // A cell of a column that is none of ours: a value of the team's own
+    // column, or content under no header.
+    void takeExtra(const Cell& cell) {
+        const std::uint32_t extra = cell.column < extraOf_.size() ? extraOf_[cell.column] : kNoExtra;
+        const bool headed = cell.column < extraOf_.size() && headedExtra_[cell.column];
+        if (headed && extra == kNoExtra) return;
+        std::u16string text = textOf(cell, Use::Extra);
+        if (text.empty()) return;
+        if (!headed) {
+            if (std::find(headerless_.begin(), headerless_.end(), cell.column) == headerless_.end()) {
+                headerless_.push_back(cell.column);
+            }
+            return;
+        }
+        if (cell.madeFormula()) losses_[cell.column] |= kFormula;
+        if (cell.type == "d" || ((cell.type.empty() || cell.type == "n") && shared_.styles.isDate(cell.style))) {
+            losses_[cell.column] |= kDate;
+        }
+        rowExtras_.push_back({extra, std::move(text)});
+        extraCellColumns_.push_back(cell.column);
     }
 
     // The text a cell stands for; warns (for a text) of a conversion,
-    // refuses errors, dates and formulas whose result the file lacks.
+    // refuses (but in a team's column) errors, dates and formulas whose
+    // result the file lacks.
     std::u16string textOf(const Cell& cell, Use use) {
         const auto warning = [&](const std::string& what) {
-            if (use == Use::Text) warnings_.push_back("Warning: " + where(cell.column) + " holds " + what);
+            if (use == Use::Text) sheets_.book.warnings.push_back("Warning: " + where(cell.column) + " holds " + what);
         };
         // No <v>, or an empty one (openpyxl's way) where only a string
         // result may be empty.
         if (cell.formula && (!cell.hasValue || (cell.value.empty() && cell.type != "str"))) {
-            // A header cell's formula is no column's name, so no reason to refuse.
-            if (use == Use::Header) return {};
+            // A header cell's formula is no column's name, so no reason to
+            // refuse; a team's column keeps what it shows, nothing.
+            if (use == Use::Header || use == Use::Extra) return {};
             throw Error(where(cell.column) +
                         " holds a formula without its result, as programs that are not spreadsheets write them: "
                         "open the workbook in a spreadsheet program and save it, which computes the result, or "
                         "type the text itself instead of a formula.");
         }
         if (cell.formula) warning("a formula, taken as its cached value");
-        if (cell.type == "s") {
-            std::size_t index = 0;
-            const auto [end, error] = std::from_chars(cell.value.data(), cell.value.data() + cell.value.size(), index);
-            if (error != std::errc() || index >= shared_.strings.size()) {
-                tokens_.fail("a shared string that does not exist");
-            }
-            return shared_.strings[index];
-        }
-        if (cell.type == "inlineStr") return decoded(cell.inline_);
-        if (cell.type == "str") return decoded(cell.value);
+        if (cell.type == "s") return cells_.sharedString(cell, shared_.strings);
+        if (cell.type == "inlineStr") return cells_.decoded(cell.inline_);
+        if (cell.type == "str") return cells_.decoded(cell.value);
         if (cell.type == "b") {
             const std::u16string text = cell.value == "1" ? u"TRUE" : u"FALSE";
             if (!cell.formula) warning("a boolean, taken as the text " + ascii(text));
             return cell.hasValue ? text : std::u16string();
         }
         if (cell.type == "e") {
+            if (use == Use::Extra) return cells_.decoded(cell.value);
             throw Error(where(cell.column) + " holds the error " + cell.value +
                         " instead of a text: type the text into the cell again.");
         }
-        if (cell.type == "d" || (cell.hasValue && !cell.value.empty() && shared_.styles.isDate(cell.style))) {
+        if (use != Use::Extra &&
+            (cell.type == "d" || (cell.hasValue && !cell.value.empty() && shared_.styles.isDate(cell.style)))) {
             throw Error(where(cell.column) +
                         " holds a date the spreadsheet made of what was typed: format the cell as Text "
                         "and type the text again.");
         }
         if (!cell.hasValue || cell.value.empty()) return {};
         if (!cell.formula) warning("a number, taken as the text " + cell.value);
-        return decoded(cell.value);
+        return cells_.decoded(cell.value);
     }
 
     // The field a header names: ours, or "target", the name translation
@@ -318,12 +258,13 @@ private:
 
     void takeHeader(const std::vector<std::pair<std::uint32_t, std::u16string>>& cells) {
         headerFound_ = true;
-        headerRow_ = rowNumber_;
+        headerRow_ = cells_.rowNumber();
         std::array<const std::u16string*, kFieldCount> seen{};
         for (const auto& [column, text] : cells) {
             const Field field = fieldOf(text);
             if (field == kNone) {
-                unread_.push_back("the column \"" + utf8Of(text) + "\" of " + std::string(sheet_.name));
+                sheets_.book.unread.push_back(theColumn(text));
+                if (keep_) takeExtraHeader(column, text);
                 continue;
             }
             if (seen[field] != nullptr) {
@@ -345,6 +286,56 @@ private:
                         ": the header needs id, source and translation (or target).");
         }
         hasLineBreaks_ = seen[kLineBreaks] != nullptr;
+    }
+
+    // A team's column: the book's column of that header (its first use on
+    // this sheet the first so headed), new if the sheets before had none.
+    void takeExtraHeader(std::uint32_t column, const std::u16string& header) {
+        std::vector<std::u16string>& headers = sheets_.book.extraColumns;
+        std::vector<std::uint32_t>& same = sheets_.extraColumnsByHeader[header];
+        const std::size_t use = usesOnSheet_[header]++;
+        std::uint32_t extra = kNoExtra;
+        if (use < same.size()) {
+            extra = same[use];
+        } else if (headers.size() < kSheetColumns - kOwnColumns) {
+            extra = static_cast<std::uint32_t>(headers.size());
+            headers.push_back(header);
+            same.push_back(extra);
+        } else {
+            sheets_.book.notKept.push_back(theColumn(header) + ", as a sheet has no more columns");
+        }
+        if (extraOf_.size() <= column) {
+            extraOf_.resize(column + 1, kNoExtra);
+            headedExtra_.resize(column + 1, false);
+            losses_.resize(column + 1, 0);
+        }
+        extraOf_[column] = extra;
+        headedExtra_[column] = true;
+        extraHeaders_.emplace_back(column, header);
+    }
+
+    // What the team's columns of this sheet lose even in a new workbook,
+    // each read as one thing, as the console's line says "is" of one.
+    void nameLosses() {
+        std::vector<std::string>& notKept = sheets_.book.notKept;
+        for (const auto& [column, header] : extraHeaders_) {
+            if (losses_[column] & kFormula) {
+                notKept.push_back("every formula in " + theColumn(header) +
+                                  " (its value is carried over where the file holds one)");
+            }
+            if (losses_[column] & kDate) {
+                notKept.push_back("the date format of " + theColumn(header) +
+                                  " (its dates are carried over as numbers)");
+            }
+            if (losses_[column] & kWithoutId) notKept.push_back(theColumn(header) + " on rows without an id");
+        }
+        std::sort(headerless_.begin(), headerless_.end());
+        for (const std::uint32_t column : headerless_) {
+            std::string name =
+                "the column " + columnLetters(column) + " of " + std::string(sheet_.name) + " (it has no header)";
+            sheets_.book.unread.push_back(name);
+            notKept.push_back(std::move(name));
+        }
     }
 
     std::uint32_t columnOf(Field field) const {
@@ -378,7 +369,7 @@ private:
     void addRow(std::array<std::optional<std::u16string>, kFieldCount>& fields) {
         ReadRow read;
         read.sheet = sheet_.index;
-        read.rowNumber = rowNumber_;
+        read.rowNumber = cells_.rowNumber();
         read.row.id = idOf(fields[kId]);
         const auto take = [&](Field field) { return fields[field] ? std::move(*fields[field]) : std::u16string(); };
         read.row.source = take(kSource);
@@ -391,36 +382,54 @@ private:
         } else {
             read.sourceUsesCrLf = usesCrLf(read.row.source);
         }
+        if (!rowExtras_.empty()) {
+            // In the book's order of the columns, which a later sheet's
+            // columns need not follow; a cell given twice counts once, the
+            // last, as in our columns.
+            const auto byField = [](const model::ExtraValue& a, const model::ExtraValue& b) {
+                return a.field < b.field;
+            };
+            std::stable_sort(rowExtras_.begin(), rowExtras_.end(), byField);
+            std::vector<model::ExtraValue>& kept = sheets_.book.rowExtras.emplace_back();
+            for (model::ExtraValue& value : rowExtras_) {
+                if (!kept.empty() && kept.back().field == value.field) kept.pop_back();
+                kept.push_back(std::move(value));
+            }
+            read.extras = static_cast<std::uint32_t>(sheets_.book.rowExtras.size());
+        }
         rows_.push_back(std::move(read));
     }
 
     const SheetSource& sheet_;
     const SheetShared& shared_;
-    XmlTokenizer tokens_;
+    SheetCells cells_;
     std::vector<ReadRow>& rows_;
-    std::vector<std::string>& warnings_;
-    std::vector<std::string>& unread_;
-    std::uint32_t rowNumber_ = 0;
-    std::uint32_t nextColumn_ = 0;
+    EntrySheets& sheets_;
+    const bool keep_;
     bool headerFound_ = false;
     std::uint32_t headerRow_ = 0;
     bool hasLineBreaks_ = false;
     std::vector<Field> columns_;
+    // The team's columns, by column: which of the book's columns each is
+    // (kNoExtra where there is no room), whether it has a header, what it
+    // loses; its headers in order; how often a header was used here.
+    std::vector<std::uint32_t> extraOf_;
+    std::vector<bool> headedExtra_;
+    std::vector<std::uint8_t> losses_;
+    std::vector<std::pair<std::uint32_t, std::u16string>> extraHeaders_;
+    std::unordered_map<std::u16string, std::size_t> usesOnSheet_;
+    // Columns with content under no header, named as not kept.
+    std::vector<std::uint32_t> headerless_;
+    // The current row's values of the book's extra columns, and the
+    // sheet's columns they came from.
+    std::vector<model::ExtraValue> rowExtras_;
+    std::vector<std::uint32_t> extraCellColumns_;
 };
 
 }  // namespace
 
-std::string cellName(std::uint32_t column, std::uint32_t row) {
-    std::string letters;
-    for (std::uint32_t rest = column + 1; rest > 0; rest = (rest - 1) / 26) {
-        letters.insert(letters.begin(), static_cast<char>('A' + (rest - 1) % 26));
-    }
-    return letters + std::to_string(row);
-}
-
-void readSheet(const SheetSource& sheet, const SheetShared& shared, std::vector<ReadRow>& rows,
-               std::vector<std::string>& warnings, std::vector<std::string>& unread) {
-    SheetParser(sheet, shared, rows, warnings, unread).run();
+void readSheet(const SheetSource& sheet, const SheetShared& shared, std::vector<ReadRow>& rows, EntrySheets& sheets) {
+    SheetParser(sheet, shared, rows, sheets).run();
 }
 
 }  // namespace vellicord::xlsx

@@ -1,10 +1,11 @@
-// Reads the rows of one sheet of a workbook: its header row names the
-// columns, every later row with content is one entry.
+// Reads the rows of one sheet of entries of a workbook: its header row
+// names the columns, every later row with content is one entry.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "vellicord/xlsx/CellStyles.h"
@@ -23,17 +24,26 @@ struct SheetSource {
 
 struct SheetShared {
     const std::vector<std::u16string>& strings;
+    // By shared string: whether it is rich text, runs formatted each.
+    const std::vector<bool>& richStrings;
     const CellStyles& styles;
 };
 
-// Appends the sheet's rows and its warnings. An empty sheet has no rows;
-// otherwise its first row with content is the header, which must name
-// the id and source columns.
-// unread gains a name for each column whose header names none of ours.
-void readSheet(const SheetSource& sheet, const SheetShared& shared, std::vector<ReadRow>& rows,
-               std::vector<std::string>& warnings, std::vector<std::string>& unread);
+// What the sheets of entries read one after another share: the workbook
+// they go into, and, where the team's own columns are kept, which of
+// book.extraColumns each header already stands for, so that a header met
+// on a later sheet is the same column (its second use on a sheet the
+// second column so headed).
+struct EntrySheets {
+    ReadWorkbook& book;
+    Extras extras = Extras::Skip;
+    std::unordered_map<std::u16string, std::vector<std::uint32_t>> extraColumnsByHeader;
+};
 
-// A cell's name as spreadsheets show it, column and row from 0 and 1: C12.
-std::string cellName(std::uint32_t column, std::uint32_t row);
+// Appends the sheet's rows to rows, and its warnings and what it leaves
+// out to the book. An empty sheet has no rows; otherwise its first row with
+// content is the header, which must name the id, source and translation
+// columns.
+void readSheet(const SheetSource& sheet, const SheetShared& shared, std::vector<ReadRow>& rows, EntrySheets& sheets);
 
 }  // namespace vellicord::xlsx

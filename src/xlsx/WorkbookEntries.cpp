@@ -6,7 +6,7 @@
 namespace vellicord::xlsx {
 namespace {
 
-model::Entry entryOf(ReadRow& read, bool removed) {
+model::Entry entryOf(ReadRow& read, ReadWorkbook& book, bool removed) {
     Row& row = read.row;
     model::Entry entry;
     entry.id = row.id;
@@ -15,6 +15,7 @@ model::Entry entryOf(ReadRow& read, bool removed) {
     entry.needsReview = row.status == RowStatus::NeedsReview;
     if (entry.needsReview && !row.previousSource.empty()) entry.previousSource = std::move(row.previousSource);
     entry.notes = std::move(row.note);
+    if (read.extras != 0) entry.extras = std::move(book.rowExtras[read.extras - 1]);
     entry.removed = removed;
     entry.line = read.rowNumber;
     return entry;
@@ -25,14 +26,17 @@ model::Entry entryOf(ReadRow& read, bool removed) {
 model::Translation translationOf(ReadWorkbook&& book) {
     model::Translation translation;
     translation.entries.reserve(book.entries.size() + book.removed.size());
-    for (ReadRow& read : book.entries) translation.entries.push_back(entryOf(read, false));
+    for (ReadRow& read : book.entries) translation.entries.push_back(entryOf(read, book, false));
     // Removed rows are named among themselves: the k-th with an id.
     std::unordered_map<std::uint32_t, std::uint32_t> ranks;
     for (ReadRow& read : book.removed) {
-        model::Entry& entry = translation.entries.emplace_back(entryOf(read, true));
+        model::Entry& entry = translation.entries.emplace_back(entryOf(read, book, true));
         entry.k = ++ranks[entry.id];
     }
+    translation.extraFields = std::move(book.extraColumns);
+    translation.sideTables = std::move(book.extraSheets);
     translation.unread = std::move(book.unread);
+    translation.notKept = std::move(book.notKept);
     return translation;
 }
 
@@ -42,6 +46,7 @@ RowView rowOf(const model::Entry& entry) {
     row.source = entry.source;
     row.translation = entry.translation;
     row.note = entry.notes;
+    row.extras = entry.extras;
     switch (entry.state()) {
         case model::EntryState::Translated:
             row.status = RowStatus::Translated;

@@ -1,6 +1,7 @@
 // A workbook's rows in the model's terms (model/Entry.h) and back: the
-// status column is the entry's state, the note its notes, the sheet
-// "removed" its removed entries.
+// status column is the entry's state, the note its notes, the team's own
+// columns its extra fields and the team's own sheets the translation's
+// side tables, the sheet "removed" its removed entries.
 #pragma once
 
 #include "vellicord/model/Entry.h"

@@ -5,12 +5,15 @@
 // are never guessed.
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "vellicord/base/Error.h"
 #include "vellicord/xlsx/CellStyles.h"
 #include "vellicord/xlsx/CellText.h"
+#include "vellicord/xlsx/SheetNames.h"
 #include "vellicord/xlsx/SheetReader.h"
+#include "vellicord/xlsx/SideSheetReader.h"
 #include "vellicord/xlsx/Workbook.h"
 #include "vellicord/xlsx/WorkbookName.h"
 #include "vellicord/xlsx/XmlTokenizer.h"
@@ -101,34 +104,59 @@ struct SheetEntry {
     std::string part;
 };
 
-std::vector<SheetEntry> sheetsOf(Package& package, const std::string& workbookPart) {
+struct SheetList {
+    std::vector<SheetEntry> worksheets;
+    // Sheets of other kinds (charts, dialogs, macros), which no reader
+    // takes: 'the chart sheet "Chart1"'.
+    std::vector<std::string> others;
+};
+
+SheetList sheetsOf(Package& package, const std::string& workbookPart) {
     const std::vector<Relationship> relationships = relationshipsOf(package, workbookPart);
     const std::string xml = package.read(workbookPart);
     XmlTokenizer tokens(xml, package.named(workbookPart));
-    std::vector<SheetEntry> sheets;
+    // By id, the first of an id given twice, so that a workbook of very
+    // many sheets is read in time in proportion to their number.
+    std::unordered_map<std::string_view, const Relationship*> byId;
+    for (const Relationship& relationship : relationships) byId.emplace(relationship.id, &relationship);
+    SheetList sheets;
     for (Token token; (token = tokens.next()) != Token::End;) {
         if (token != Token::StartElement || tokens.localName() != "sheet") continue;
-        const std::string id = tokens.attribute("id");
-        for (const Relationship& relationship : relationships) {
-            if (relationship.id == id && endsWith(relationship.type, "/worksheet")) {
-                sheets.push_back({tokens.attribute("name"), relationship.target});
-            }
+        const auto found = byId.find(tokens.attribute("id"));
+        if (found == byId.end()) continue;
+        const Relationship& relationship = *found->second;
+        if (endsWith(relationship.type, "/worksheet")) {
+            sheets.worksheets.push_back({tokens.attribute("name"), relationship.target});
+        } else {
+            const bool chart = endsWith(relationship.type, "/chartsheet");
+            sheets.others.push_back(std::string(chart ? "the chart sheet \"" : "the sheet \"") +
+                                    tokens.attribute("name") + "\"");
         }
     }
     return sheets;
 }
 
-std::vector<std::u16string> sharedStringsOf(Package& package, const std::string& part) {
+struct SharedStrings {
+    std::vector<std::u16string> strings;
+    std::vector<bool> rich;  // runs formatted each
+};
+
+SharedStrings sharedStringsOf(Package& package, const std::string& part) {
     const std::string xml = package.read(part);
     XmlTokenizer tokens(xml, package.named(part));
-    std::vector<std::u16string> strings;
+    SharedStrings shared;
     std::string text;
     std::size_t phonetic = 0;
     bool inText = false;
+    bool rich = false;
     for (Token token; (token = tokens.next()) != Token::End;) {
         if (token == Token::StartElement) {
             const std::string_view name = tokens.localName();
-            if (name == "si") text.clear();
+            if (name == "si") {
+                text.clear();
+                rich = false;
+            }
+            if (name == "r") rich = true;
             if (name == "rPh") ++phonetic;
             if (name == "t" && phonetic == 0) inText = true;
         } else if (token == Token::EndElement) {
@@ -138,13 +166,14 @@ std::vector<std::u16string> sharedStringsOf(Package& package, const std::string&
             if (name == "si") {
                 std::u16string decoded;
                 if (!appendDecodedCellText(decoded, text)) tokens.fail("text that is not UTF-8");
-                strings.push_back(std::move(decoded));
+                shared.strings.push_back(std::move(decoded));
+                shared.rich.push_back(rich);
             }
         } else if (token == Token::Text && inText) {
             text += tokens.text();
         }
     }
-    return strings;
+    return shared;
 }
 
 // "entries", "entries (2)", ...: the sheets of entries the writer makes,
@@ -159,7 +188,7 @@ std::size_t entriesSheetNumber(std::string_view name) {
 
 }  // namespace
 
-ReadWorkbook readWorkbook(std::span<const std::uint8_t> bytes, std::string_view fileName) {
+ReadWorkbook readWorkbook(std::span<const std::uint8_t> bytes, std::string_view fileName, Extras extras) {
     ZipReader zip(bytes, fileName);
     Package package{zip, workbookNamed(fileName)};
     if (!zip.has("_rels/.rels")) notAWorkbook(fileName, "it has no package relationships");
@@ -168,10 +197,11 @@ ReadWorkbook readWorkbook(std::span<const std::uint8_t> bytes, std::string_view 
     if (office == nullptr) notAWorkbook(fileName, "it names no main document");
     const std::string workbookPart = office->target;
     const std::vector<Relationship> relationships = relationshipsOf(package, workbookPart);
-    std::vector<SheetEntry> sheets = sheetsOf(package, workbookPart);
+    const SheetList list = sheetsOf(package, workbookPart);
+    const std::vector<SheetEntry>& sheets = list.worksheets;
     if (sheets.empty()) notAWorkbook(fileName, "it has no sheets");
 
-    std::vector<std::u16string> strings;
+    SharedStrings strings;
     if (const Relationship* shared = ofType(relationships, "/sharedStrings"); shared && zip.has(shared->target)) {
         strings = sharedStringsOf(package, shared->target);
     }
@@ -182,31 +212,60 @@ ReadWorkbook readWorkbook(std::span<const std::uint8_t> bytes, std::string_view 
 
     // The entries sheets in the order of their numbers, whatever order a
     // dragged tab left them in; without one, the first sheet.
-    std::vector<std::pair<std::size_t, const SheetEntry*>> entrySheets;
-    const SheetEntry* removedSheet = nullptr;
-    for (const SheetEntry& sheet : sheets) {
-        if (const std::size_t number = entriesSheetNumber(sheet.name)) entrySheets.emplace_back(number, &sheet);
-        if (sheet.name == "removed" && removedSheet == nullptr) removedSheet = &sheet;
+    std::vector<std::pair<std::size_t, std::size_t>> entrySheets;
+    std::vector<bool> taken(sheets.size(), false);
+    std::size_t removedSheet = sheets.size();
+    for (std::size_t k = 0; k < sheets.size(); ++k) {
+        if (const std::size_t number = entriesSheetNumber(sheets[k].name)) {
+            entrySheets.emplace_back(number, k);
+            taken[k] = true;
+        }
+        if (sheets[k].name == "removed") {
+            if (removedSheet == sheets.size()) removedSheet = k;
+            taken[k] = true;
+        }
     }
     std::stable_sort(entrySheets.begin(), entrySheets.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    if (entrySheets.empty()) entrySheets.emplace_back(1, &sheets.front());
+    if (entrySheets.empty()) {
+        entrySheets.emplace_back(1, 0);
+        taken[0] = true;
+    }
 
     ReadWorkbook workbook;
-    const SheetShared shared{strings, styles};
+    EntrySheets entries{workbook, extras, {}};
+    const SheetShared shared{strings.strings, strings.rich, styles};
+    const auto source = [&](const SheetEntry& sheet, const std::string& xml, std::uint32_t index) {
+        return SheetSource{xml, package.named(sheet.part), sheet.name, index, fileName, package.workbook};
+    };
     const auto read = [&](const SheetEntry& sheet, std::vector<ReadRow>& rows) {
         const std::string xml = zip.read(sheet.part);
         const auto index = static_cast<std::uint32_t>(workbook.sheetNames.size());
         workbook.sheetNames.push_back(sheet.name);
-        readSheet({xml, package.named(sheet.part), sheet.name, index, fileName, package.workbook}, shared, rows,
-                  workbook.warnings, workbook.unread);
+        readSheet(source(sheet, xml, index), shared, rows, entries);
     };
-    for (const auto& [number, sheet] : entrySheets) read(*sheet, workbook.entries);
-    if (removedSheet != nullptr && removedSheet != entrySheets.front().second) read(*removedSheet, workbook.removed);
-    for (const SheetEntry& sheet : sheets) {
-        const bool taken = sheet.name == "removed" || std::any_of(entrySheets.begin(), entrySheets.end(),
-                                                                  [&](const auto& e) { return e.second == &sheet; });
-        if (!taken) workbook.unread.push_back("the sheet \"" + sheet.name + "\"");
+    for (const auto& [number, k] : entrySheets) read(sheets[k], workbook.entries);
+    if (removedSheet != sheets.size() && removedSheet != entrySheets.front().second) {
+        read(sheets[removedSheet], workbook.removed);
+    }
+    KeptSheetNames keptNames;
+    for (std::size_t k = 0; k < sheets.size(); ++k) {
+        if (taken[k]) continue;
+        const SheetEntry& sheet = sheets[k];
+        const std::string theSheet = "the sheet \"" + sheet.name + "\"";
+        workbook.unread.push_back(theSheet);
+        if (extras == Extras::Skip) continue;
+        model::SideTable& table = workbook.extraSheets.emplace_back();
+        table.name = keptNames.take(sheet.name);
+        if (table.name != sheet.name) {
+            workbook.notKept.push_back("the name of " + theSheet + " (it is \"" + table.name + "\" in the new file)");
+        }
+        const std::string xml = zip.read(sheet.part);
+        readSideSheet(source(sheet, xml, 0), shared, table, workbook.notKept);
+    }
+    for (const std::string& other : list.others) {
+        workbook.unread.push_back(other);
+        if (extras == Extras::Keep) workbook.notKept.push_back(other);
     }
     return workbook;
 }
