@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "support/ConverterInFolder.h"
 #include "support/RunProgram.h"
@@ -305,6 +306,11 @@ TEST_F(XlsxCli, TheOutputGuardKnowsWorkbooks) {
 
 TEST_F(XlsxCli, RefusalsSayWhy) {
     expectRuns({"-xlsx", "source.cvs", "book.xlsx"});
+    // A character no table can pack, named by its row once the whole
+    // workbook has read well.
+    const std::vector<Row> unpackable{{1, u"one", u"eins", u"", u"", RowStatus::Translated},
+                                      {7, u"seven", u"sieben \xFFFF", u"", u"", RowStatus::Translated}};
+    writeBytes(dir.file("uffff.xlsx"), vellicord::xlsx::writeWorkbook(unpackable, {}));
     struct Case {
         std::vector<std::string> parameters;
         std::string message;
@@ -317,11 +323,14 @@ TEST_F(XlsxCli, RefusalsSayWhy) {
               "the translation"},
              {{"-packxlsx", "source.cvs", "x.huf"}, "\"source.cvs\" is a text table, not a workbook"},
              {{"-packtxt", "book.xlsx", "x.huf"}, "\"book.xlsx\" is a workbook, not a text table"},
+             {{"-packxlsx", "uffff.xlsx", "x.huf"}, "entries row 3 (id 7): the character U+FFFF cannot be packed"},
+             {{"-pack", "uffff.xlsx", "x.huf"}, "entries row 3 (id 7): the character U+FFFF cannot be packed"},
          }) {
         SCOPED_TRACE(c.parameters[0]);
         const RunResult result = run(c.parameters);
         EXPECT_NE(result.output.find("Fatal error!\r\n" + c.message), std::string::npos) << result.output;
         EXPECT_EQ(result.exitCode, 1);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("x.huf")));
     }
 }
 

@@ -6,15 +6,14 @@
 namespace vellicord::input {
 
 TableInput workbookTranslation(std::span<const std::uint8_t> bytes, std::string_view fileName) {
-    const xlsx::ReadWorkbook book = xlsx::readWorkbook(bytes, fileName);
     TableInput table;
     table.kind = InputKind::Workbook;
-    for (const xlsx::ReadRow& read : book.entries) {
+    const auto onEntryRow = [&table](const xlsx::ReadRow& read) {
         table.addChecked(read.row.id, read.rowNumber, rowState(read.row), read.row.translation, read.row.source);
         table.sheets.push_back(read.sheet);
-    }
-    table.counts.removed = book.removed.size();
-    table.sheetNames = book.sheetNames;
+    };
+    const auto onRemovedRow = [&table](const xlsx::ReadRow&) { ++table.counts.removed; };
+    table.sheetNames = xlsx::readWorkbookRows(bytes, fileName, onEntryRow, onRemovedRow).sheetNames;
     return table;
 }
 

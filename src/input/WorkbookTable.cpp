@@ -1,13 +1,22 @@
 #include "vellicord/input/WorkbookTable.h"
 
+#include <optional>
+
 #include "vellicord/base/Error.h"
 
 namespace vellicord::input {
 namespace {
 
+// Where a row is: its sheet, row number and id.
+struct RowPlace {
+    std::uint32_t sheet = 0;
+    std::uint32_t rowNumber = 0;
+    std::uint32_t id = 0;
+};
+
 // "entries row 12 (id 42)": where a row's fault is, for messages.
-std::string rowName(const xlsx::ReadWorkbook& book, const xlsx::ReadRow& row) {
-    return book.sheetNames[row.sheet] + " row " + std::to_string(row.rowNumber) + " (id " + std::to_string(row.row.id) +
+std::string rowName(const xlsx::ReadWorkbook& book, const RowPlace& row) {
+    return book.sheetNames[row.sheet] + " row " + std::to_string(row.rowNumber) + " (id " + std::to_string(row.id) +
            ")";
 }
 
@@ -33,18 +42,19 @@ model::EntryState rowState(const xlsx::RowView& row) {
 }
 
 WorkbookTable packTableOfWorkbook(std::span<const std::uint8_t> bytes, std::string_view fileName) {
-    xlsx::ReadWorkbook book = xlsx::readWorkbook(bytes, fileName);
     WorkbookTable packed;
     TableInput& table = packed.table;
     table.kind = InputKind::Workbook;
-    table.lines.reserve(book.entries.size());
-    for (const xlsx::ReadRow& read : book.entries) {
+    // Named once the whole workbook has read well: a damaged part later in
+    // the file is the fault to report first.
+    std::optional<RowPlace> unpackable;
+    const auto onEntryRow = [&](const xlsx::ReadRow& read) {
         const xlsx::Row& row = read.row;
         const model::EntryState state = rowState(row);
         packed.counts.add(state);
         const std::u16string& text = state == model::EntryState::Translated ? row.translation : row.source;
-        if (text.find(u'\uFFFF') != std::u16string::npos) {
-            throw Error(rowName(book, read) + ": the character U+FFFF cannot be packed");
+        if (!unpackable && text.find(u'\uFFFF') != std::u16string::npos) {
+            unpackable = RowPlace{read.sheet, read.rowNumber, row.id};
         }
         table.ids.push_back(row.id);
         huf::CodeUnitBuffer& out = table.texts.appendable();
@@ -56,8 +66,10 @@ WorkbookTable packTableOfWorkbook(std::span<const std::uint8_t> bytes, std::stri
         }
         table.texts.closeText();
         table.lines.push_back(read.rowNumber);
-    }
-    packed.counts.removed = book.removed.size();
+    };
+    const auto onRemovedRow = [&](const xlsx::ReadRow&) { ++packed.counts.removed; };
+    xlsx::ReadWorkbook book = xlsx::readWorkbookRows(bytes, fileName, onEntryRow, onRemovedRow);
+    if (unpackable) throw Error(rowName(book, *unpackable) + ": the character U+FFFF cannot be packed");
     packed.warnings = std::move(book.warnings);
     return packed;
 }

@@ -108,11 +108,11 @@ enum Loss : std::uint8_t { kFormula = 1, kDate = 2, kWithoutId = 4 };
 
 class SheetParser {
 public:
-    SheetParser(const SheetSource& sheet, const SheetShared& shared, std::vector<ReadRow>& rows, EntrySheets& sheets)
+    SheetParser(const SheetSource& sheet, const SheetShared& shared, const RowSink& onRow, EntrySheets& sheets)
         : sheet_(sheet),
           shared_(shared),
           cells_(sheet.xml, sheet.part),
-          rows_(rows),
+          onRow_(onRow),
           sheets_(sheets),
           keep_(sheets.extras == Extras::Keep) {}
 
@@ -397,13 +397,13 @@ private:
             }
             read.extras = static_cast<std::uint32_t>(sheets_.book.rowExtras.size());
         }
-        rows_.push_back(std::move(read));
+        onRow_(read);
     }
 
     const SheetSource& sheet_;
     const SheetShared& shared_;
     SheetCells cells_;
-    std::vector<ReadRow>& rows_;
+    const RowSink& onRow_;
     EntrySheets& sheets_;
     const bool keep_;
     bool headerFound_ = false;
@@ -428,8 +428,8 @@ private:
 
 }  // namespace
 
-void readSheet(const SheetSource& sheet, const SheetShared& shared, std::vector<ReadRow>& rows, EntrySheets& sheets) {
-    SheetParser(sheet, shared, rows, sheets).run();
+void readSheet(const SheetSource& sheet, const SheetShared& shared, const RowSink& onRow, EntrySheets& sheets) {
+    SheetParser(sheet, shared, onRow, sheets).run();
 }
 
 }  // namespace vellicord::xlsx

@@ -40,10 +40,10 @@ struct EntrySheets {
     std::unordered_map<std::u16string, std::vector<std::uint32_t>> extraColumnsByHeader;
 };
 
-// Appends the sheet's rows to rows, and its warnings and what it leaves
-// out to the book. An empty sheet has no rows; otherwise its first row with
+// Hands the sheet's rows to onRow as they are read, and adds its warnings
+// and what it leaves out to the book. An empty sheet has no rows; otherwise its first row with
 // content is the header, which must name the id, source and translation
 // columns.
-void readSheet(const SheetSource& sheet, const SheetShared& shared, std::vector<ReadRow>& rows, EntrySheets& sheets);
+void readSheet(const SheetSource& sheet, const SheetShared& shared, const RowSink& onRow, EntrySheets& sheets);
 
 }  // namespace vellicord::xlsx

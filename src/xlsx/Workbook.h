@@ -158,4 +158,14 @@ enum class Extras { Skip, Keep };
 ReadWorkbook readWorkbook(std::span<const std::uint8_t> bytes, std::string_view fileName = {},
                           Extras extras = Extras::Skip);
 
+// A row as the reader hands it on, once, its texts free to be moved from.
+using RowSink = std::function<void(ReadRow&)>;
+
+// The same, without the team's own columns and sheets, each row handed on
+// as it is read instead of kept: for a reader that keeps only part of each
+// row (packing, checking), so that a large workbook's rows are never held
+// whole. The book's entries and removed stay empty.
+ReadWorkbook readWorkbookRows(std::span<const std::uint8_t> bytes, std::string_view fileName, const RowSink& onEntryRow,
+                              const RowSink& onRemovedRow);
+
 }  // namespace vellicord::xlsx

@@ -188,7 +188,11 @@ std::size_t entriesSheetNumber(std::string_view name) {
 
 }  // namespace
 
-ReadWorkbook readWorkbook(std::span<const std::uint8_t> bytes, std::string_view fileName, Extras extras) {
+namespace {
+
+// Rows go to the sinks given, or into the book where there are none.
+ReadWorkbook readBook(std::span<const std::uint8_t> bytes, std::string_view fileName, Extras extras,
+                      const RowSink* onEntryRow, const RowSink* onRemovedRow) {
     ZipReader zip(bytes, fileName);
     Package package{zip, workbookNamed(fileName)};
     if (!zip.has("_rels/.rels")) notAWorkbook(fileName, "it has no package relationships");
@@ -238,15 +242,17 @@ ReadWorkbook readWorkbook(std::span<const std::uint8_t> bytes, std::string_view 
     const auto source = [&](const SheetEntry& sheet, const std::string& xml, std::uint32_t index) {
         return SheetSource{xml, package.named(sheet.part), sheet.name, index, fileName, package.workbook};
     };
-    const auto read = [&](const SheetEntry& sheet, std::vector<ReadRow>& rows) {
+    const RowSink keepEntry = [&workbook](ReadRow& row) { workbook.entries.push_back(std::move(row)); };
+    const RowSink keepRemoved = [&workbook](ReadRow& row) { workbook.removed.push_back(std::move(row)); };
+    const auto read = [&](const SheetEntry& sheet, const RowSink& onRow) {
         const std::string xml = zip.read(sheet.part);
         const auto index = static_cast<std::uint32_t>(workbook.sheetNames.size());
         workbook.sheetNames.push_back(sheet.name);
-        readSheet(source(sheet, xml, index), shared, rows, entries);
+        readSheet(source(sheet, xml, index), shared, onRow, entries);
     };
-    for (const auto& [number, k] : entrySheets) read(sheets[k], workbook.entries);
+    for (const auto& [number, k] : entrySheets) read(sheets[k], onEntryRow ? *onEntryRow : keepEntry);
     if (removedSheet != sheets.size() && removedSheet != entrySheets.front().second) {
-        read(sheets[removedSheet], workbook.removed);
+        read(sheets[removedSheet], onRemovedRow ? *onRemovedRow : keepRemoved);
     }
     KeptSheetNames keptNames;
     for (std::size_t k = 0; k < sheets.size(); ++k) {
@@ -268,6 +274,17 @@ ReadWorkbook readWorkbook(std::span<const std::uint8_t> bytes, std::string_view 
         if (extras == Extras::Keep) workbook.notKept.push_back(other);
     }
     return workbook;
+}
+
+}  // namespace
+
+ReadWorkbook readWorkbook(std::span<const std::uint8_t> bytes, std::string_view fileName, Extras extras) {
+    return readBook(bytes, fileName, extras, nullptr, nullptr);
+}
+
+ReadWorkbook readWorkbookRows(std::span<const std::uint8_t> bytes, std::string_view fileName, const RowSink& onEntryRow,
+                              const RowSink& onRemovedRow) {
+    return readBook(bytes, fileName, Extras::Skip, &onEntryRow, &onRemovedRow);
 }
 
 }  // namespace vellicord::xlsx
