@@ -77,7 +77,7 @@ protected:
     }
     std::string part(const std::string& book, const std::string& name) {
         const auto bytes = readBytes(dir.file(book));
-        return vellicord::xlsx::ZipReader(bytes).read(name);
+        return std::string(vellicord::xlsx::ZipReader(bytes).read(name).text());
     }
     // The warning of an update to a workbook that loses what, a list of
     // many things or one.

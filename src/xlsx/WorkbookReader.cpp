@@ -68,7 +68,7 @@ struct Package {
     ZipReader& zip;
     std::string workbook;  // "workbook german.xlsx"
 
-    std::string read(const std::string& part) { return zip.read(part); }
+    ZipPart read(const std::string& part) { return zip.read(part); }
     std::string named(const std::string& part) const { return part + " of the " + workbook; }
 };
 
@@ -76,8 +76,8 @@ std::vector<Relationship> relationshipsOf(Package& package, const std::string& p
     const std::string relsPart = folderOf(part) + "_rels/" + part.substr(folderOf(part).size()) + ".rels";
     std::vector<Relationship> relationships;
     if (!package.zip.has(relsPart)) return relationships;
-    const std::string xml = package.read(relsPart);
-    XmlTokenizer tokens(xml, package.named(relsPart));
+    const ZipPart xml = package.read(relsPart);
+    XmlTokenizer tokens(xml.text(), package.named(relsPart));
     for (Token token; (token = tokens.next()) != Token::End;) {
         if (token == Token::StartElement && tokens.localName() == "Relationship") {
             relationships.push_back({tokens.attribute("Id"), tokens.attribute("Type"),
@@ -113,8 +113,8 @@ struct SheetList {
 
 SheetList sheetsOf(Package& package, const std::string& workbookPart) {
     const std::vector<Relationship> relationships = relationshipsOf(package, workbookPart);
-    const std::string xml = package.read(workbookPart);
-    XmlTokenizer tokens(xml, package.named(workbookPart));
+    const ZipPart xml = package.read(workbookPart);
+    XmlTokenizer tokens(xml.text(), package.named(workbookPart));
     // By id, the first of an id given twice, so that a workbook of very
     // many sheets is read in time in proportion to their number.
     std::unordered_map<std::string_view, const Relationship*> byId;
@@ -142,8 +142,8 @@ struct SharedStrings {
 };
 
 SharedStrings sharedStringsOf(Package& package, const std::string& part) {
-    const std::string xml = package.read(part);
-    XmlTokenizer tokens(xml, package.named(part));
+    const ZipPart xml = package.read(part);
+    XmlTokenizer tokens(xml.text(), package.named(part));
     SharedStrings shared;
     std::string text;
     std::size_t phonetic = 0;
@@ -211,7 +211,7 @@ ReadWorkbook readBook(std::span<const std::uint8_t> bytes, std::string_view file
     }
     CellStyles styles;
     if (const Relationship* style = ofType(relationships, "/styles"); style && zip.has(style->target)) {
-        styles = CellStyles(package.read(style->target), package.named(style->target));
+        styles = CellStyles(package.read(style->target).text(), package.named(style->target));
     }
 
     // The entries sheets in the order of their numbers, whatever order a
@@ -239,13 +239,13 @@ ReadWorkbook readBook(std::span<const std::uint8_t> bytes, std::string_view file
     ReadWorkbook workbook;
     EntrySheets entries{workbook, extras, {}};
     const SheetShared shared{strings.strings, strings.rich, styles};
-    const auto source = [&](const SheetEntry& sheet, const std::string& xml, std::uint32_t index) {
-        return SheetSource{xml, package.named(sheet.part), sheet.name, index, fileName, package.workbook};
+    const auto source = [&](const SheetEntry& sheet, const ZipPart& xml, std::uint32_t index) {
+        return SheetSource{xml.text(), package.named(sheet.part), sheet.name, index, fileName, package.workbook};
     };
     const RowSink keepEntry = [&workbook](ReadRow& row) { workbook.entries.push_back(std::move(row)); };
     const RowSink keepRemoved = [&workbook](ReadRow& row) { workbook.removed.push_back(std::move(row)); };
     const auto read = [&](const SheetEntry& sheet, const RowSink& onRow) {
-        const std::string xml = zip.read(sheet.part);
+        const ZipPart xml = zip.read(sheet.part);
         const auto index = static_cast<std::uint32_t>(workbook.sheetNames.size());
         workbook.sheetNames.push_back(sheet.name);
         readSheet(source(sheet, xml, index), shared, onRow, entries);
@@ -266,7 +266,7 @@ ReadWorkbook readBook(std::span<const std::uint8_t> bytes, std::string_view file
         if (table.name != sheet.name) {
             workbook.notKept.push_back("the name of " + theSheet + " (it is \"" + table.name + "\" in the new file)");
         }
-        const std::string xml = zip.read(sheet.part);
+        const ZipPart xml = zip.read(sheet.part);
         readSideSheet(source(sheet, xml, 0), shared, table, workbook.notKept);
     }
     for (const std::string& other : list.others) {

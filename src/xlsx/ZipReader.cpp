@@ -197,7 +197,7 @@ bool ZipReader::has(std::string_view name) const {
     return find(name) != nullptr;
 }
 
-std::string ZipReader::read(std::string_view name) {
+ZipPart ZipReader::read(std::string_view name) {
     const Entry* entry = find(name);
     if (entry == nullptr) damaged(workbook_, "the part " + std::string(name) + " is missing");
     if (entry->flags & (kEncrypted | kStrongEncryption)) {
@@ -219,8 +219,8 @@ std::string ZipReader::read(std::string_view name) {
     // the budget bounds what it inflates to, so both fit in memory's sizes.
     const auto data =
         bytes_.subspan(static_cast<std::size_t>(entry->dataOffset), static_cast<std::size_t>(entry->compressedSize));
-    std::string contents(static_cast<std::size_t>(entry->size), '\0');
-    const std::span<std::uint8_t> out(reinterpret_cast<std::uint8_t*>(contents.data()), contents.size());
+    ZipPart contents(static_cast<std::size_t>(entry->size));
+    const std::span<std::uint8_t> out = contents.writable();
     if (entry->method == kStored) {
         if (entry->compressedSize != entry->size)
             damaged(workbook_, "the stored part " + entry->name + " has two sizes");

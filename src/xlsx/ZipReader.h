@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,6 +16,22 @@
 #include <vector>
 
 namespace vellicord::xlsx {
+
+// A part's contents as the reader inflated them, into memory that was
+// never cleared first: a large sheet is hundreds of megabytes, and
+// clearing them costs a good part of what inflating them does.
+class ZipPart {
+public:
+    ZipPart() = default;
+    explicit ZipPart(std::size_t size) : bytes_(new char[size]), size_(size) {}
+
+    std::string_view text() const { return {bytes_.get(), size_}; }
+    std::span<std::uint8_t> writable() { return {reinterpret_cast<std::uint8_t*>(bytes_.get()), size_}; }
+
+private:
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_ = 0;
+};
 
 class ZipReader {
 public:
@@ -34,7 +51,7 @@ public:
     // format says: without regard to ASCII case).
     bool has(std::string_view name) const;
     // The entry's contents, inflated and checked.
-    std::string read(std::string_view name);
+    ZipPart read(std::string_view name);
 
 private:
     struct Entry {
