@@ -127,24 +127,9 @@ bool appendDecodedCellText(std::u16string& out, std::string_view utf8) {
             }
             continue;
         }
-        std::size_t length = 0;
-        char32_t value = 0, least = 0;
-        if (byte >= 0xC2 && byte <= 0xDF) {
-            length = 2, value = byte & 0x1F, least = 0x80;
-        } else if (byte >= 0xE0 && byte <= 0xEF) {
-            length = 3, value = byte & 0x0F, least = 0x800;
-        } else if (byte >= 0xF0 && byte <= 0xF4) {
-            length = 4, value = byte & 0x07, least = 0x10000;
-        } else {
-            return false;
-        }
-        if (size - i < length) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            value = value << 6 | (next & 0x3F);
-        }
-        if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+        const text::Utf8Character read = text::readUtf8(utf8.substr(i));
+        if (read.length == 0) return false;
+        const char32_t value = read.value;
         if (value >= 0x10000) {
             char16_t pair[2];
             text::writeSurrogates(pair, value);
@@ -152,7 +137,7 @@ bool appendDecodedCellText(std::u16string& out, std::string_view utf8) {
         } else {
             out.push_back(static_cast<char16_t>(value));
         }
-        i += length;
+        i += read.length;
     }
     return true;
 }

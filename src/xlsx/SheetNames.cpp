@@ -21,27 +21,9 @@ constexpr char32_t kNotUtf8 = 0xFFFFFFFF;
 std::u32string charactersOf(std::string_view utf8) {
     std::u32string out;
     for (std::size_t i = 0; i < utf8.size();) {
-        const auto byte = static_cast<unsigned char>(utf8[i]);
-        std::size_t length = 1;
-        char32_t value = byte, least = 0;
-        if (byte >= 0xC2 && byte <= 0xDF) {
-            length = 2, value = byte & 0x1F, least = 0x80;
-        } else if (byte >= 0xE0 && byte <= 0xEF) {
-            length = 3, value = byte & 0x0F, least = 0x800;
-        } else if (byte >= 0xF0 && byte <= 0xF4) {
-            length = 4, value = byte & 0x07, least = 0x10000;
-        } else if (byte >= 0x80) {
-            length = 0;
-        }
-        bool valid = length > 0 && utf8.size() - i >= length;
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            value = value << 6 | (next & 0x3F);
-        }
-        valid = valid && value >= least && value <= 0x10FFFF;
-        out.push_back(valid ? value : kNotUtf8);
-        i += valid ? length : 1;
+        const text::Utf8Character read = text::readUtf8(utf8.substr(i));
+        out.push_back(read.length > 0 ? read.value : kNotUtf8);
+        i += read.length > 0 ? read.length : 1;
     }
     return out;
 }
